@@ -1,0 +1,21 @@
+// Load-time state for every subsystem, so that a run (or a test) starts from the same ground.
+#include "app/app_state.h"
+#include "app/program.h"
+#include "browse/file_view.h"
+#include "report/report_writer.h"
+#include "scan/dir_table.h"
+
+namespace vantro::app {
+
+void reset_program_state() {
+    normal_attr = 0x1F;
+    highlight_attr = 0x4F;
+    video_segment = 0xB800;
+    saved_attr = 0x07;
+    pending_scan = 0;
+    scan::reset_scan_state();
+    browse::reset_browse_state();
+    report::reset_report_state();
+}
+
+}  // namespace vantro::app

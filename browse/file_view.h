@@ -1,0 +1,16 @@
+// The file list view: one directory's files in a box over the directory list.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::browse {
+
+// The directory being listed, as stored in its DirEntry; the viewer builds full names from it.
+extern char view_dir_path[80];
+
+void view_files(int16_t directory_index);
+// The list browser's row drawer for file_table[item]; ignores the offset.
+void draw_file_row(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr);
+void reset_browse_state();
+
+}  // namespace vantro::browse

@@ -1,0 +1,31 @@
+// What a host sets up in the DOS layer: its drives, the current drive and directory, a disk quota
+// for the out-of-disk-space paths, and the translation of host paths given on the command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vantro::platform {
+
+// No drives, no current directory, no quota; every cache dropped.
+void dos_reset();
+// Drive `letter` (A-Z, either case) shows the host folder `host_folder` as its root.
+// False when the folder cannot be opened.
+bool dos_mount(char letter, const std::string& host_folder);
+// Makes `letter` the current drive and `dos_dir` (a DOS path from its root, such as "\" or
+// "\WORK", resolved by DOS names) its current directory. False when it does not resolve.
+bool dos_set_current(char letter, const char* dos_dir);
+// The terminal host's start: C: on "/", current directory the host's working folder in its DOS
+// form (the root when it has none within DOS's limits).
+void dos_start_on_host_root();
+// Writes through dos_printf fail once this many bytes have gone to files in all; nullopt: no quota.
+void dos_set_disk_quota(std::optional<std::uint64_t> bytes);
+
+// A host-style command-line argument: it starts with "/", "./", "../" or "~", or is ".".
+bool is_host_style_path(const char* argument);
+// The DOS form (on drive C:, which is the host's root) of the host folder or file `host_path`,
+// into `out` of `capacity` bytes. False when it has none (missing, or past DOS's limits).
+bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity);
+
+}  // namespace vantro::platform

@@ -1,0 +1,28 @@
+// The seam between the PC model and whatever shows it: the terminal host for the real program,
+// the headless host for tests. Exactly one host is installed at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::platform {
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Called when the keyboard queue is empty and the program waits for a key: show the page,
+    // then block until at least one key is queued in pc().keys.
+    virtual void wait_for_key() = 0;
+    virtual void tone(unsigned hz) = 0;
+    virtual void tone_off() = 0;
+    // Show the page, then let the time pass.
+    virtual void wait(unsigned milliseconds) = 0;
+    // The console was written during long work (the scan's progress): a chance to show it.
+    virtual void console_written() = 0;
+    [[noreturn]] virtual void exit(int status) = 0;
+};
+
+// The host stays owned by its creator, who must uninstall it (install nullptr) before it dies.
+void install_host(Host* host);
+Host& host();
+
+}  // namespace vantro::platform

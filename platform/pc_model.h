@@ -1,0 +1,36 @@
+// The host-independent PC: the text page, the BIOS state (mode byte, cursor), the console's
+// attribute and the keyboard queue. Both hosts run this same model, so a test sees exactly the
+// cells a user sees.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+struct PcModel {
+    uint8_t video_mode = 3;
+    std::array<uint8_t, page_bytes> page{};     // the displayed page
+    std::array<uint8_t, page_bytes> scratch{};  // what a wrong segment writes into
+    uint16_t cursor_shape = 0x0607;
+    int cursor_column = 1;  // 1-based, where the console writes next
+    int cursor_row = 1;
+    uint8_t console_attr = 0x07;
+    uint8_t start_attr = 0x07;
+    std::deque<BiosKey> keys;
+};
+
+// The one PC of the process.
+PcModel& pc();
+
+// Back to power-on: blank page in 0x07, the mode's start-up cursor shape, cursor at (1, 1),
+// console attribute 0x07, empty keyboard queue.
+void pc_reset(uint8_t video_mode);
+
+// The segment of the displayed page for a mode.
+constexpr uint16_t active_segment(uint8_t video_mode) { return video_mode == 7 ? 0xB000 : 0xB800; }
+
+}  // namespace vantro::platform

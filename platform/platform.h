@@ -1,0 +1,159 @@
+// The one header through which the program reaches the machine beneath it: the PC's text page,
+// BIOS video and keyboard, the console layer, the speaker and clock, the process, the DOS file
+// services and the heap. Everything here behaves as the program expects of a PC under DOS; how
+// that is done on a POSIX host is the platform's own business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace vantro::platform {
+
+// ---- Text page and BIOS video ----------------------------------------------------------------
+
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+inline constexpr std::size_t page_bytes = screen_columns * screen_rows * 2;
+
+// The 4,000 bytes at segment:0000 (character, attribute per cell, row-major). Only the active
+// adapter's segment (0xB800 in modes 2 and 3, 0xB000 in mode 7) is the displayed page; any other
+// segment gives a scratch page that nobody sees. The pointer lives as long as the process.
+uint8_t* video_memory(uint16_t segment);
+
+// The BIOS video-mode byte at 0040:0049: 2, 3 or 7.
+uint8_t bios_video_mode();
+
+// INT 10h 03h and 01h: the cursor shape word (high byte first scan line, low byte last; 0x2000
+// hides the cursor).
+uint16_t bios_get_cursor_shape();
+void bios_set_cursor_shape(uint16_t shape);
+
+// INT 10h 06h: scroll a window up by `lines` (0 blanks it), new rows in `attr`. Corners are
+// 0-based and inclusive, as the BIOS takes them; a window outside the page is cut to it.
+void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                    uint8_t right);
+
+// INT 16h 00h: waits for a key and removes it from the buffer. An extended key has ascii 0.
+struct BiosKey {
+    uint8_t ascii;
+    uint8_t scan;
+};
+BiosKey bios_read_key();
+
+// ---- Console layer (1-based column 1..80, row 1..25) -----------------------------------------
+
+void console_goto(int column, int row);
+int console_column();
+int console_row();
+// Writes at the cursor in the console attribute: CR to column 1, LF down a row (on row 25 the page
+// scrolls up one line and row 25 is blanked in the console attribute), wrap after column 80.
+void console_put_char(char c);
+void console_put_text(const char* text);
+void console_set_attr(uint8_t attr);
+// The attribute in force when the program started (bit 7 cleared).
+uint8_t console_start_attr();
+
+// ---- Speaker and time ------------------------------------------------------------------------
+
+void speaker_tone(unsigned hz);
+void speaker_off();
+void wait_ms(unsigned milliseconds);
+
+// ---- Process ---------------------------------------------------------------------------------
+
+[[noreturn]] void process_exit(int status);
+
+// ---- Heap ------------------------------------------------------------------------------------
+
+// Every block the program allocates comes from here, so running short is real: null when the
+// heap has no room. The caller owns the block until it hands it to heap_free.
+void* heap_alloc(std::size_t bytes);
+// count * size bytes, all zero; null when the heap has no room (or the product overflows).
+void* heap_alloc_zeroed(std::size_t count, std::size_t size);
+void heap_free(void* block);  // null is ignored
+
+struct HeapFree {
+    void operator()(void* block) const { heap_free(block); }
+};
+// Sole owner of one heap block.
+template <class T>
+using HeapPtr = std::unique_ptr<T, HeapFree>;
+
+// ---- DOS directory search (INT 21h 4Eh / 4Fh) ------------------------------------------------
+
+namespace dos_attr {
+inline constexpr uint8_t read_only = 0x01;
+inline constexpr uint8_t hidden = 0x02;
+inline constexpr uint8_t system = 0x04;
+inline constexpr uint8_t volume = 0x08;
+inline constexpr uint8_t directory = 0x10;
+inline constexpr uint8_t archive = 0x20;
+}  // namespace dos_attr
+
+struct SearchState;  // the platform's own
+
+// The DOS search record. Each search site owns one, so nested searches never disturb each
+// other; the record releases its search when it goes out of scope.
+struct FindRecord {
+    uint8_t attrib = 0;
+    uint16_t time = 0;   // DOS packed time of the last write
+    uint16_t date = 0;   // DOS packed date of the last write
+    int32_t size = 0;
+    char name[13] = {};  // up to 8 characters, a dot, up to 3
+
+    FindRecord();
+    ~FindRecord();
+    FindRecord(const FindRecord&) = delete;
+    FindRecord& operator=(const FindRecord&) = delete;
+
+    std::unique_ptr<SearchState> state;
+};
+
+// `pattern` is a DOS path whose last component may hold ? and * (the program passes
+// directory + "*.*"). Normal files always match; hidden, system and directory entries only when
+// `mask` has their bit. 0 while an entry is found, -1 when there is none (or no more).
+int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record);
+int dos_find_next(FindRecord& record);
+
+// INT 21h 19h + 47h: "C:\WORK" (drive, colon, backslash, the current directory of the current
+// drive without a closing backslash; just "C:\" at the root). `buffer` holds 80 bytes.
+void dos_get_current_dir(char* buffer);
+
+// The path split: drive (letter and colon), directory with its backslashes, name, extension with
+// its dot. Parts that do not fit their field are cut.
+struct PathParts {
+    char drive[3] = {};
+    char dir[80] = {};
+    char name[9] = {};
+    char ext[5] = {};
+    bool has_drive = false;
+    bool has_dir = false;
+};
+PathParts dos_split_path(const char* path);
+
+// ---- DOS files -------------------------------------------------------------------------------
+
+struct DosFile;  // the platform's own
+
+// "rt" and "rb" open an existing regular file for reading; "wt" creates or empties one and
+// writes each "\n" as CR LF. Null, at once and without blocking, when it cannot be opened.
+DosFile* dos_open(const char* path, const char* mode);
+int dos_close(DosFile* file);  // 0, or -1 when flushing failed; null is ignored
+int dos_getc(DosFile* file);   // the next byte, or -1 at the end of the file
+bool dos_eof(DosFile* file);   // set once a read has found the end of the file
+// Reads up to and including the first line feed, at most size - 1 bytes, and terminates the
+// buffer; null when nothing could be read.
+char* dos_gets(char* buffer, int size, DosFile* file);
+int32_t dos_tell(DosFile* file);
+int dos_seek(DosFile* file, int32_t offset);  // from the start; 0 or -1
+// Formatted write; the number of bytes, or -1 when the write failed.
+int dos_printf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+struct DosFileClose {
+    void operator()(DosFile* file) const { dos_close(file); }
+};
+// Sole owner of one open file; closing is the destructor's.
+using DosFilePtr = std::unique_ptr<DosFile, DosFileClose>;
+
+}  // namespace vantro::platform

@@ -1,0 +1,37 @@
+// The directory table: one row per directory of the last scan, the grand totals, and the
+// recursive walk that fills it.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::scan {
+
+struct DirEntry {
+    char* name;     // heap copy of the path text, owned by the row; ends in a backslash
+    int32_t bytes;  // this directory's own files
+    uint16_t files;
+};
+
+inline constexpr int16_t dir_table_slots = 2048;
+
+extern DirEntry** dir_table;  // heap table of dir_table_slots pointers; null before the first scan
+extern int16_t dir_count;     // -1: no scan; between commands the number of slots in use
+extern int16_t listed_count;  // rows from slot 0 that are shown, summarised and reported
+extern uint16_t total_files;  // wraps modulo 65,536
+extern int32_t total_bytes;   // wraps modulo 2^32
+extern uint16_t name_width;   // widest path any walk recorded, at least 10; never shrinks
+extern char scan_spec[80];
+extern int16_t progress_col;
+extern int16_t progress_row;
+
+// Records `path` in the next slot and walks everything below it, adding to the totals and
+// writing the progress counter. Returns the counter, or -1 (table full or heap exhausted).
+int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int16_t capacity,
+                       uint16_t& widest);
+
+// Frees every row, every name and the table of the current scan; dir_count becomes -1.
+void free_dir_table();
+// Load-time values, the table freed.
+void reset_scan_state();
+
+}  // namespace vantro::scan

@@ -1,0 +1,19 @@
+// The "Get New Drive, Directory" command and the summary line of the current scan.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::scan {
+
+// 0 after a scan that ended in the directory list; -1 when nothing was scanned.
+int16_t scan_command();
+// " %s  Dirs: %d  Files: %s  Bytes: %s." at column 4 of row 4; nothing while dir_count < 0.
+void show_summary();
+// Puts the current drive in front of a text that names none. `buffer` holds 80 bytes.
+char* complete_path(char* buffer);
+// 0 when `path` matches the first `count` characters of `pattern` (? one character, * the rest).
+int16_t match_pattern(const char* pattern, const char* path, int16_t count);
+// For qsort over DirEntry* slots: by name, byte by byte, unsigned.
+int compare_dir_names(const void* a, const void* b);
+
+}  // namespace vantro::scan

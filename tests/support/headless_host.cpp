@@ -1,0 +1,165 @@
+// The headless host.
+#include "tests/support/headless_host.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/program.h"
+#include "platform/dos_control.h"
+#include "platform/heap_control.h"
+#include "platform/pc_model.h"
+#include "platform/platform.h"
+
+namespace vantro::testing {
+
+namespace pf = vantro::platform;
+
+HeadlessHost::HeadlessHost(uint8_t video_mode) {
+    pf::pc_reset(video_mode);
+    pf::heap_set_budget(std::nullopt);
+    pf::dos_reset();
+    pf::install_host(this);
+    app::reset_program_state();
+}
+
+HeadlessHost::~HeadlessHost() {
+    pf::heap_set_budget(std::nullopt);
+    app::reset_program_state();
+    pf::dos_reset();
+    pf::install_host(nullptr);
+}
+
+void HeadlessHost::press(int code) {
+    if (code >= 256) {
+        pf::pc().keys.push_back({0, static_cast<uint8_t>(code - 256)});
+    } else {
+        pf::pc().keys.push_back({static_cast<uint8_t>(code), 0});
+    }
+}
+
+void HeadlessHost::press(std::initializer_list<int> codes) {
+    for (int code : codes) press(code);
+}
+
+void HeadlessHost::type(std::string_view text) {
+    for (char c : text) press(static_cast<uint8_t>(c));
+}
+
+std::size_t HeadlessHost::keys_left() const { return pf::pc().keys.size(); }
+
+std::string HeadlessHost::row_text(int row) const { return text_at(1, row, 80); }
+
+std::string HeadlessHost::text_at(int column, int row, int length) const {
+    std::string text;
+    const auto& page = pf::pc().page;
+    for (int i = 0; i < length; ++i) {
+        const std::size_t offset = static_cast<std::size_t>((row - 1) * 80 + (column - 1 + i)) * 2;
+        if (offset >= page.size()) break;
+        text.push_back(static_cast<char>(page[offset]));
+    }
+    return text;
+}
+
+uint8_t HeadlessHost::attr_at(int column, int row) const {
+    return pf::pc().page[static_cast<std::size_t>((row - 1) * 80 + (column - 1)) * 2 + 1];
+}
+
+bool HeadlessHost::attrs_are(int row, int first, int last, uint8_t attr) const {
+    for (int c = first; c <= last; ++c) {
+        if (attr_at(c, row) != attr) return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> HeadlessHost::page() const {
+    return {pf::pc().page.begin(), pf::pc().page.end()};
+}
+
+uint16_t HeadlessHost::cursor_shape() const { return pf::pc().cursor_shape; }
+
+bool HeadlessHost::cursor_hidden() const { return (pf::pc().cursor_shape & 0x2000) != 0; }
+
+int HeadlessHost::cursor_column() const { return pf::pc().cursor_column; }
+
+int HeadlessHost::cursor_row() const { return pf::pc().cursor_row; }
+
+int HeadlessHost::run_program(const std::vector<std::string>& args) {
+    std::vector<std::string> storage{"vantro"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    try {
+        app::program_main(static_cast<int>(storage.size()), argv.data());
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+}
+
+void HeadlessHost::set_heap_budget(std::optional<std::size_t> bytes) { pf::heap_set_budget(bytes); }
+
+void HeadlessHost::leave_heap_free(std::size_t bytes) {
+    pf::heap_set_budget(pf::heap_bytes_in_use() + bytes);
+}
+
+void HeadlessHost::set_disk_quota(std::optional<std::uint64_t> bytes) { pf::dos_set_disk_quota(bytes); }
+
+void HeadlessHost::mount(char drive, const std::filesystem::path& folder, const char* current_dir) {
+    if (!pf::dos_mount(drive, folder.string())) throw std::runtime_error("mount failed: " + folder.string());
+    if (!pf::dos_set_current(drive, current_dir)) throw std::runtime_error("no such current dir");
+}
+
+void HeadlessHost::wait_for_key() {
+    if (pf::pc().keys.empty()) throw OutOfKeys{};
+}
+
+void HeadlessHost::tone(unsigned hz) {
+    tones_.push_back(hz);
+    if (hz == 120) ++beeps_;
+}
+
+void HeadlessHost::exit(int status) { throw ProgramExit{status}; }
+
+FixtureDir::FixtureDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "vantro-test-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = templ;
+}
+
+FixtureDir::~FixtureDir() {
+    std::error_code ec;
+    // Restore write and search bits a test may have taken away, so everything can go.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             root_, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(root_, ec);
+}
+
+std::filesystem::path FixtureDir::dir(const std::string& relative) const {
+    auto p = root_ / relative;
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+std::filesystem::path FixtureDir::file(const std::string& relative, std::string_view content) const {
+    auto p = root_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    return p;
+}
+
+std::string read_host_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace vantro::testing

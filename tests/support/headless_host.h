@@ -1,0 +1,108 @@
+// The headless host: the PC model driven by a test. Keys are scripted, the page is read back as
+// text and attributes, tones and waits are recorded without sleeping, the exit is caught, and
+// drives are mounted on fixture folders. A program that waits for a key the script does not
+// hold throws OutOfKeys, so the test fails instead of hanging.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace vantro::testing {
+
+struct ProgramExit {
+    int status;
+};
+struct OutOfKeys {};
+
+class HeadlessHost final : public platform::Host {
+public:
+    // Power-on PC in `video_mode`, no heap budget, no drives, program state at load time.
+    explicit HeadlessHost(uint8_t video_mode = 3);
+    ~HeadlessHost() override;
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Keys, in get_key's codes: the ASCII byte, or 256 + scan code for an extended key.
+    void press(int code);
+    void press(std::initializer_list<int> codes);
+    void type(std::string_view text);
+    std::size_t keys_left() const;
+
+    // The displayed page, 1-based.
+    std::string row_text(int row) const;  // all 80 characters, CP437 bytes as stored
+    std::string text_at(int column, int row, int length) const;
+    uint8_t attr_at(int column, int row) const;
+    // True when every cell from `first` to `last` column of `row` has `attr`.
+    bool attrs_are(int row, int first, int last, uint8_t attr) const;
+    std::vector<uint8_t> page() const;  // 4,000 bytes
+    uint16_t cursor_shape() const;
+    bool cursor_hidden() const;
+    int cursor_column() const;
+    int cursor_row() const;
+
+    // Sound and time.
+    int beeps() const { return beeps_; }  // 120 Hz tones
+    const std::vector<unsigned>& tones() const { return tones_; }
+    unsigned waited_ms() const { return waited_ms_; }
+    void clear_sound() {
+        beeps_ = 0;
+        tones_.clear();
+    }
+    // How often long work wrote to the console.
+    int console_writes() const { return console_writes_; }
+
+    // Runs the whole program (start-up, menu loop) until it exits; returns the exit status.
+    int run_program(const std::vector<std::string>& args = {});
+
+    // Faults and drives.
+    void set_heap_budget(std::optional<std::size_t> bytes);
+    // A budget that leaves `bytes` free beyond what is in use now.
+    void leave_heap_free(std::size_t bytes);
+    void set_disk_quota(std::optional<std::uint64_t> bytes);
+    void mount(char drive, const std::filesystem::path& folder, const char* current_dir = "\\");
+
+    // platform::Host
+    void wait_for_key() override;
+    void tone(unsigned hz) override;
+    void tone_off() override {}
+    void wait(unsigned milliseconds) override { waited_ms_ += milliseconds; }
+    void console_written() override { ++console_writes_; }
+    [[noreturn]] void exit(int status) override;
+
+private:
+    int beeps_ = 0;
+    std::vector<unsigned> tones_;
+    unsigned waited_ms_ = 0;
+    int console_writes_ = 0;
+};
+
+// A temporary folder for one test's fixture tree, removed with everything in it at the end.
+class FixtureDir {
+public:
+    FixtureDir();
+    ~FixtureDir();
+    FixtureDir(const FixtureDir&) = delete;
+    FixtureDir& operator=(const FixtureDir&) = delete;
+
+    const std::filesystem::path& path() const { return root_; }
+    std::filesystem::path operator/(const std::string& relative) const { return root_ / relative; }
+    // Makes the folder and its parents.
+    std::filesystem::path dir(const std::string& relative) const;
+    // Writes `content` into the file, making its folders.
+    std::filesystem::path file(const std::string& relative, std::string_view content = {}) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+// The bytes of a host file.
+std::string read_host_file(const std::filesystem::path& path);
+
+}  // namespace vantro::testing

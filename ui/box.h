@@ -1,0 +1,42 @@
+// Pop-up boxes: a framed rectangle over the screen whose cells are saved first and given back
+// when the box closes. Boxes close in the reverse order of opening.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::ui {
+
+// The shared message texts; each carries one blank at either end.
+inline constexpr const char out_of_memory_text[] = " Out of memory ";
+inline constexpr const char out_of_disk_text[] = " Out of disk space ";
+
+// Copies the rectangle's cells into a new heap block (width * height * 2 bytes, row by row);
+// null when the heap has no room. The caller owns the block until restore_region takes it.
+uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height);
+// Writes the block back to the same rectangle and frees it; a null block does nothing.
+void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, uint8_t height);
+// Saves the rectangle and draws the framed box with its centred title and footer, all in `attr`.
+// Returns the saved block (close the box with restore_region), or null when nothing was drawn.
+uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+                  const char* footer, uint8_t attr);
+// A three-row box with `message` highlighted in its middle, closed by any key. Shows nothing and
+// waits for nothing when the heap cannot hold the cells under it.
+void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
+                 const char* message);
+
+// Sole owner of one open box (or saved region): restores it when it leaves scope.
+class OpenBox {
+public:
+    OpenBox(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+            const char* footer, uint8_t attr);
+    ~OpenBox();
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+    bool opened() const { return block_ != nullptr; }
+
+private:
+    uint8_t* block_;
+    uint8_t column_, row_, width_, height_;
+};
+
+}  // namespace vantro::ui

@@ -1,0 +1,15 @@
+// Number and date texts for the columns of the lists and the report.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::ui {
+
+// Decimal with a comma between groups of three digits ("-2,147,483,648" at the longest), in
+// `buffer` of at least 15 bytes; returns buffer.
+char* format_thousands(int32_t value, char* buffer);
+// " MM-DD-YY HH:MMa" from the DOS date and time words. Returns the one shared 16-character text,
+// valid only until the next call.
+const char* format_date_time(uint16_t date, uint16_t time);
+
+}  // namespace vantro::ui

@@ -1,0 +1,21 @@
+// Prompt input: a single key out of a set, and the one-line editor with insert and overwrite
+// modes. Both read the BIOS keyboard directly and beep at every refused key.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::ui {
+
+// Waits for a key in `allowed` (upper-case characters; a byte of 128 or more stands for the
+// extended key with scan code byte - 128). Returns the upper-cased character or 128 + scan.
+uint8_t choose_key(const char* allowed);
+// Edits `buffer` in place at the cursor (the field starts where the cursor stands). `allowed`
+// empty accepts any character from 32 to 127. The buffer holds max_length + 1 bytes.
+// Returns the text's length after Enter or Shift+Tab, -1 after Esc (changes are kept).
+int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert);
+// Pre: text has room for one more character and index <= its length.
+void insert_char(char* text, int index, char character);
+// Pre: index + count <= the text's length.
+void delete_chars(char* text, int index, int count);
+
+}  // namespace vantro::ui

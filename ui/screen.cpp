@@ -1,0 +1,59 @@
+// Screen primitives over the text page and the BIOS services.
+#include "ui/screen.h"
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+
+namespace vantro::ui {
+
+namespace pf = vantro::platform;
+
+namespace {
+constexpr uint16_t cursor_hidden = 0x2000;
+}
+
+void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr) {
+    uint8_t* page = pf::video_memory(app::video_segment);
+    int offset = (row - 1) * 160 + (column - 1) * 2;
+    for (; *text != '\0'; ++text, offset += 2) {
+        // The page ends at the 4,000th byte; what a caller would write past it lands nowhere.
+        if (offset < 0 || offset + 1 >= static_cast<int>(pf::page_bytes)) continue;
+        page[offset] = static_cast<uint8_t>(*text);
+        page[offset + 1] = attr;
+    }
+}
+
+void clear_region(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
+    pf::bios_scroll_up(0, attr, top - 1, left - 1, bottom - 1, right - 1);
+}
+
+void show_cursor(int visible) {
+    uint16_t shape = pf::bios_get_cursor_shape();
+    shape = visible != 0 ? shape & ~cursor_hidden : shape | cursor_hidden;
+    pf::bios_set_cursor_shape(shape);
+}
+
+void set_edit_cursor(int insert) {
+    const bool mono = pf::bios_video_mode() == 7;
+    static constexpr uint16_t shapes[2][2] = {{0x0607, 0x0107}, {0x0C0D, 0x010D}};
+    pf::bios_set_cursor_shape(shapes[mono ? 1 : 0][insert != 0 ? 1 : 0]);
+}
+
+void beep() {
+    pf::speaker_tone(120);
+    pf::wait_ms(100);
+    pf::speaker_off();
+}
+
+int get_key() {
+    const pf::BiosKey k = pf::bios_read_key();
+    return k.ascii != 0 ? k.ascii : 256 + k.scan;
+}
+
+char* fill_text(char* buffer, char character, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) buffer[i] = character;
+    buffer[count] = '\0';
+    return buffer;
+}
+
+}  // namespace vantro::ui

@@ -1,0 +1,47 @@
+// Screen primitives: text straight into the text page, window blanking and cursor shapes through
+// the BIOS, keys from the BIOS keyboard, and the error beep. Coordinates are 1-based.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::ui {
+
+// Key codes as get_key yields them: the ASCII byte, or 256 + the scan code of an extended key.
+namespace key {
+inline constexpr int backspace = 8;
+inline constexpr int tab = 9;
+inline constexpr int enter = 13;
+inline constexpr int esc = 27;
+inline constexpr int space = 32;
+inline constexpr int shift_tab = 256 + 0x0F;
+inline constexpr int f1 = 256 + 0x3B;
+inline constexpr int home = 256 + 0x47;
+inline constexpr int up = 256 + 0x48;
+inline constexpr int pgup = 256 + 0x49;
+inline constexpr int left = 256 + 0x4B;
+inline constexpr int right = 256 + 0x4D;
+inline constexpr int end = 256 + 0x4F;
+inline constexpr int down = 256 + 0x50;
+inline constexpr int pgdn = 256 + 0x51;
+inline constexpr int ins = 256 + 0x52;
+inline constexpr int del = 256 + 0x53;
+inline constexpr int ctrl_left = 256 + 0x73;
+inline constexpr int ctrl_home = 256 + 0x77;
+}  // namespace key
+
+// Writes text's bytes into consecutive cells from (column, row), all in `attr`; no clipping, so
+// text past column 80 goes on at column 1 of the next row. The cursor does not move.
+void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr);
+// Blanks the rectangle (corners inclusive) in `attr`. The cursor does not move.
+void clear_region(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
+void show_cursor(int visible);
+// The insert (tall block) or overwrite (underline) shape for the adapter; always visible.
+void set_edit_cursor(int insert);
+// 120 Hz for 100 ms: the answer to every refused key.
+void beep();
+// Waits for a key: its ASCII code, or 256 + its scan code when the ASCII code is 0.
+int get_key();
+// count copies of buffer[0], then a zero byte; buffer holds count + 1 bytes. Returns buffer.
+char* fill_text(char* buffer, char character, uint16_t count);
+
+}  // namespace vantro::ui
