@@ -1,6 +1,5 @@
 // Placeholders until the toolkit's boxes, prompts, list browser and formatters land.
 #include "ui/box.h"
-#include "ui/format.h"
 #include "ui/list_browser.h"
 #include "ui/prompt.h"
 
@@ -21,7 +20,5 @@ int16_t browse_list(int16_t, int16_t, int16_t, int16_t, int16_t selection, int16
                     DrawRow, OnEnter, OnHelp) { return selection; }
 void no_enter(int16_t) {}
 void no_help() {}
-char* format_thousands(int32_t, char* buffer) { buffer[0] = '\0'; return buffer; }
-const char* format_date_time(uint16_t, uint16_t) { return " MM-DD-YY HH:MMa"; }
 
 }  // namespace vantro::ui
