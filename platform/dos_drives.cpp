@@ -11,7 +11,6 @@
 
 #include "platform/dos_control.h"
 #include "platform/dos_listing.h"
-#include "platform/dos_names.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -49,38 +48,50 @@ std::size_t path_length(const std::vector<std::string>& names) {
     return length;
 }
 
-// "." and ".." are taken on the names, so ".." stops at the root.
-void apply_component(std::vector<std::string>& names, std::string_view component) {
-    if (component.empty() || component == ".") return;
-    if (component == "..") {
-        if (!names.empty()) names.pop_back();
-        return;
-    }
-    names.push_back(dos_upper(component));
-}
-
-// Opens the folder `names` on `drive` by its DOS names; `folder.names` gets the names as the
-// listings give them.
-bool open_folder(int drive, const std::vector<std::string>& names, DosFolder& folder) {
-    if (path_length(names) > dos_dir_path_max) return false;
+// Opens, from the root of `drive`, the folders `start` (DOS names) and then `components` in
+// turn, as DOS walks a path: every folder named on the way must exist, "." stays and ".." goes
+// back one folder but never above the root. `folder.names` gets the names as the listings give
+// them.
+bool open_folder(int drive, const std::vector<std::string>& start, const std::vector<std::string_view>& components,
+                 DosFolder& folder) {
     const std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
     if (!mounted) return false;
-    HostFd fd(fcntl(mounted->root.get(), F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) return false;
+    std::vector<HostFd> opened;
+    opened.emplace_back(fcntl(mounted->root.get(), F_DUPFD_CLOEXEC, 0));
+    if (!opened.back().valid()) return false;
     folder.drive = drive;
     folder.names.clear();
-    for (const std::string& name : names) {
-        const auto listing = dos_listing_cached(fd.get(), folder.names.empty());
-        if (!listing) return false;
-        const DosEntry* entry = listing->find(name);
-        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0) return false;
-        // Never through a symbolic link: DOS sees a link as a file.
-        HostFd next(openat(fd.get(), entry->host_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid()) return false;
-        fd = std::move(next);
+
+    const auto enter = [&](std::string_view name) {
+        if (name.empty() || name == ".") return true;
+        if (name == "..") {
+            if (opened.size() > 1) {
+                opened.pop_back();
+                folder.names.pop_back();
+            }
+            return true;
+        }
+        const int fd = opened.back().get();
+        const auto listing = dos_listing_cached(fd, folder.names.empty());
+        const DosEntry* entry = listing ? listing->find(name) : nullptr;
+        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->dos_name == "." ||
+            entry->dos_name == "..")
+            return false;
         folder.names.push_back(entry->dos_name);
+        if (path_length(folder.names) > dos_dir_path_max) return false;
+        // Never through a symbolic link: DOS sees a link as a file.
+        HostFd next(openat(fd, entry->host_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid()) return false;
+        opened.push_back(std::move(next));
+        return true;
+    };
+    for (const std::string& name : start) {
+        if (!enter(name)) return false;
     }
-    folder.fd = std::move(fd);
+    for (std::string_view component : components) {
+        if (!enter(component)) return false;
+    }
+    folder.fd = std::move(opened.back());
     return true;
 }
 
@@ -110,8 +121,10 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
     }
     if (drive < 0 || !state().drives[static_cast<std::size_t>(drive)]) return false;
 
-    std::vector<std::string> names;
-    if (rest.empty() || !is_separator(rest[0])) names = state().drives[static_cast<std::size_t>(drive)]->current;
+    static const std::vector<std::string> root;
+    const bool from_root = !rest.empty() && is_separator(rest[0]);
+    const auto& start = from_root ? root : state().drives[static_cast<std::size_t>(drive)]->current;
+    std::vector<std::string_view> components;
     for (;;) {
         std::size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) ++end;
@@ -119,10 +132,10 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
             last = std::string(rest);
             break;
         }
-        apply_component(names, rest.substr(0, end));
+        components.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
-    return open_folder(drive, names, folder);
+    return open_folder(drive, start, components, folder);
 }
 
 void dos_reset() {
