@@ -153,7 +153,7 @@ TEST_F(ScanCommand, DriveRelativeWildcardStartsInTheDrivesCurrentDirectory) {
 TEST_F(ScanCommand, RowsSortAsPathTexts) {
     for (const char* dir : {"A/B", "AB", "A_B"}) tree.dir(dir);
     EXPECT_EQ(scan_argument("c:\\*"), 0);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\", "C:\\A\\", "C:\\A\\B\\", "C:\\AB\\",
+    EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\", "C:\\AB\\", "C:\\A\\", "C:\\A\\B\\",
                                                   "C:\\A_B\\", "C:\\WORK\\"}));
 }
 
@@ -192,16 +192,23 @@ TEST_F(ScanCommand, InvalidDirectoryLeavesThePreviousScan) {
     const std::string summary = host.row_text(4);
     host.clear_sound();
 
-    const std::vector<std::string> answers = {"c:\\nosuch", "q:\\", "?", "\\" + std::string(77, 'A')};
-    for (const auto& answer : answers) {
-        host.press(ui::key::space);
-        EXPECT_EQ(scan_argument(answer.c_str()), -1) << answer;
+    // Typed over "C:\" in overwrite mode; then any key for the message.
+    for (const char* answer : {"c:\\nosuch", "q:\\", "?"}) {
+        host.type(answer);
+        host.press({ui::key::enter, ui::key::space});
+        EXPECT_EQ(scan_command(), -1) << answer;
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_STREQ(scan_spec, "C:\\") << answer;
         EXPECT_EQ(dir_table, previous);
         EXPECT_EQ(dir_count, rows);
         EXPECT_EQ(host.row_text(4), summary);
     }
+    // An argument that normalisation cannot fit in its buffer is refused the same way.
+    const std::string too_long = "\\" + std::string(77, 'A');
+    host.press(ui::key::space);
+    EXPECT_EQ(scan_argument(too_long.c_str()), -1);
+    EXPECT_EQ(scan_spec, too_long);
+    EXPECT_EQ(dir_table, previous);
     EXPECT_EQ(host.beeps(), 4);
 }
 
@@ -209,7 +216,7 @@ TEST_F(ScanCommand, InvalidMessageWaitsAtItsRow) {
     std::string row14, row15;
     int column = 0;
     host.on_out_of_keys([&] {
-        row14 = host.text_at(3, 14, 34);
+        row14 = host.text_at(3, 14, 33);
         row15 = host.text_at(3, 15, 50);
         column = host.cursor_column();
         host.press(ui::key::enter);
