@@ -26,6 +26,11 @@ protected:
         tree.dir("WORK");
         host.mount('D', drive_d.path());
         host.mount('C', tree.path(), "\\WORK");
+        // A scan that succeeds ends in the directory list, which waits for Esc.
+        host.on_out_of_keys([this] {
+            ++unscripted_waits;
+            host.press(ui::key::esc);
+        });
     }
     void TearDown() override {
         free_dir_table();
@@ -48,6 +53,7 @@ protected:
     testing::HeadlessHost host;
     testing::FixtureDir tree;
     testing::FixtureDir drive_d;
+    int unscripted_waits = 0;
 };
 
 TEST_F(ScanCommand, NormalisationTable) {
@@ -107,7 +113,14 @@ TEST_F(ScanCommand, ArgumentScansAtOnceWithPromptAndSummary) {
     tree.file("TOOLS/B.TXT", "1");
     drive_d.dir("X");
 
+    // The editor would be waiting with the prompt on screen; the list view waits on a new frame.
+    bool editor_waited = false;
+    host.on_out_of_keys([&] {
+        editor_waited = editor_waited || host.text_at(3, 14, 6) == "Enter ";
+        host.press(ui::key::esc);
+    });
     EXPECT_EQ(scan_argument("d:\\"), 0);
+    EXPECT_FALSE(editor_waited);
     EXPECT_EQ(app::pending_scan, 0);
     EXPECT_STREQ(scan_spec, "D:\\");
     EXPECT_EQ(dir_count, 2);
@@ -272,9 +285,11 @@ TEST_F(ScanCommand, HeapFailuresLeaveNothingBehindForTheNextScan) {
         free_dir_table();
         host.leave_heap_free(c.room);
         if (c.box_shows) host.press(ui::key::esc);
+        unscripted_waits = 0;
         EXPECT_EQ(scan_argument("c:\\work"), -1) << c.room;
         host.set_heap_budget(std::nullopt);
         EXPECT_EQ(host.keys_left(), 0u) << c.room;
+        EXPECT_EQ(unscripted_waits, 0) << c.room;
         EXPECT_EQ(dir_count, c.dir_count) << c.room;
         if (c.dir_count > 0) {
             EXPECT_EQ(listed_count, 0);
