@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "platform/platform.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 
@@ -17,42 +16,20 @@ namespace vantro::ui {
 namespace {
 
 using testing::HeadlessHost;
+using testing::SteppingHost;
 namespace pf = vantro::platform;
 
-// Hands the program one key at a time and notes the cursor each time it waits, so a test sees
-// the cursor's column and shape after every key.
-class SteppingHost final : public pf::Host {
-public:
-    struct Seen {
-        int column;
-        uint16_t shape;
-    };
+struct Seen {
+    int column;
+    uint16_t shape;
+};
 
-    SteppingHost(HeadlessHost& inner, std::vector<int> keys)
-        : inner_(inner), keys_(keys.begin(), keys.end()) {
-        pf::install_host(this);
+// The cursor's column and shape each time the editor waits for a key.
+struct CursorWatch {
+    CursorWatch(SteppingHost& stepper, const HeadlessHost& host) {
+        stepper.on_wait = [this, &host] { seen.push_back({host.cursor_column(), host.cursor_shape()}); };
     }
-    ~SteppingHost() override { pf::install_host(&inner_); }
-    const std::vector<Seen>& seen() const { return seen_; }
-
-    void wait_for_key() override {
-        seen_.push_back({inner_.cursor_column(), inner_.cursor_shape()});
-        if (!keys_.empty()) {
-            inner_.press(keys_.front());
-            keys_.pop_front();
-        }
-        inner_.wait_for_key();
-    }
-    void tone(unsigned hz) override { inner_.tone(hz); }
-    void tone_off() override { inner_.tone_off(); }
-    void wait(unsigned ms) override { inner_.wait(ms); }
-    void console_written() override { inner_.console_written(); }
-    [[noreturn]] void exit(int status) override { inner_.exit(status); }
-
-private:
-    HeadlessHost& inner_;
-    std::deque<int> keys_;
-    std::vector<Seen> seen_;
+    std::vector<Seen> seen;
 };
 
 constexpr int field_column = 26;
@@ -122,13 +99,14 @@ TEST_F(EditLineTest, KeySequences) {
         host.clear_sound();
         pf::console_goto(field_column, field_row);
         SteppingHost stepper(host, c.keys);
+        CursorWatch watch(stepper, host);
         const int16_t result = edit_line(buffer, c.allowed, 48, c.insert);
         EXPECT_EQ(buffer, c.text);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(host.beeps(), c.beeps);
-        ASSERT_EQ(stepper.seen().size(), c.keys.size());
-        EXPECT_EQ(stepper.seen().back().column, field_column + c.index);
-        EXPECT_EQ(stepper.seen().back().shape, c.shape);
+        ASSERT_EQ(watch.seen.size(), c.keys.size());
+        EXPECT_EQ(watch.seen.back().column, field_column + c.index);
+        EXPECT_EQ(watch.seen.back().shape, c.shape);
         // Every edit ends with the underline and, after Enter or Shift+Tab, just after the text.
         EXPECT_EQ(host.cursor_shape(), underline);
         if (result >= 0) {
@@ -149,9 +127,10 @@ TEST_F(EditLineTest, ShowsTheTextWithTheCursorOnItsFirstCharacter) {
     pf::console_set_attr(0x1F);
     pf::console_goto(field_column, field_row);
     SteppingHost stepper(host, {key::backspace, key::end, key::backspace, key::backspace, key::enter});
+    CursorWatch watch(stepper, host);
     EXPECT_EQ(edit_line(buffer, "", 48, 0), 6);
-    EXPECT_EQ(stepper.seen().front().column, field_column);
-    EXPECT_EQ(stepper.seen().front().shape, underline);
+    EXPECT_EQ(watch.seen.front().column, field_column);
+    EXPECT_EQ(watch.seen.front().shape, underline);
     // Each Backspace clears the one cell the text left; nothing else on the row changes.
     EXPECT_EQ(host.row_text(field_row),
               std::string(25, '.') + "C:\\WOR  " + std::string(80 - 33, '.'));
@@ -164,9 +143,10 @@ TEST_F(EditLineTest, MonochromeShapes) {
     char buffer[80] = "";
     pf::console_goto(field_column, field_row);
     SteppingHost stepper(mono, {key::ins, key::enter});
+    CursorWatch watch(stepper, mono);
     edit_line(buffer, "", 48, 1);
-    EXPECT_EQ(stepper.seen()[0].shape, 0x010D);
-    EXPECT_EQ(stepper.seen()[1].shape, 0x0C0D);
+    EXPECT_EQ(watch.seen[0].shape, 0x010D);
+    EXPECT_EQ(watch.seen[1].shape, 0x0C0D);
     EXPECT_EQ(mono.cursor_shape(), 0x0C0D);
 }
 
