@@ -131,8 +131,8 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
     set_edit_cursor(insert);
     const int column = pf::console_column();
     const int room = pf::screen_columns - column;
-    Field field{buffer, allowed, column, pf::console_row(), room, std::min<int>(max_length, room), 0,
-                insert != 0};
+    const int max_text = std::min<int>(max_length, room);
+    Field field{buffer, allowed, column, pf::console_row(), room, max_text, 0, insert != 0};
     field.rewrite(false);
     field.place_cursor(0);
 
@@ -160,10 +160,18 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
                 break;
             case scan::home: field.index = 0; break;
             case scan::left:
-                if (field.index > 0) --field.index; else beep();
+                if (field.index == 0) {
+                    beep();
+                } else {
+                    --field.index;
+                }
                 break;
             case scan::right:
-                if (field.index < field.length()) ++field.index; else beep();
+                if (field.index == field.length()) {
+                    beep();
+                } else {
+                    ++field.index;
+                }
                 break;
             case scan::end: field.index = field.length(); break;
             case scan::ins: field.toggle_insert(); break;
@@ -190,7 +198,8 @@ void delete_chars(char* text, int index, int count) {
     // Never move bytes from beyond the terminator, whatever the caller asks.
     if (index < 0 || index > length || count <= 0) return;
     count = std::min(count, length - index);
-    std::memmove(text + index, text + index + count, static_cast<std::size_t>(length - index - count) + 1);
+    std::memmove(text + index, text + index + count,
+                 static_cast<std::size_t>(length - index - count) + 1);
 }
 
 }  // namespace vantro::ui
