@@ -105,6 +105,22 @@ struct Field {
         rewrite(true);
     }
 
+    void left() {
+        if (index == 0) {
+            beep();
+        } else {
+            --index;
+        }
+    }
+
+    void right() {
+        if (index == length()) {
+            beep();
+        } else {
+            ++index;
+        }
+    }
+
     void toggle_insert() {
         insert = !insert;
         set_edit_cursor(insert ? 1 : 0);
@@ -159,20 +175,8 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
                 done = true;
                 break;
             case scan::home: field.index = 0; break;
-            case scan::left:
-                if (field.index == 0) {
-                    beep();
-                } else {
-                    --field.index;
-                }
-                break;
-            case scan::right:
-                if (field.index == field.length()) {
-                    beep();
-                } else {
-                    ++field.index;
-                }
-                break;
+            case scan::left: field.left(); break;
+            case scan::right: field.right(); break;
             case scan::end: field.index = field.length(); break;
             case scan::ins: field.toggle_insert(); break;
             case scan::del: field.del(); break;
