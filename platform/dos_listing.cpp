@@ -98,6 +98,13 @@ const DosEntry* DosListing::find(std::string_view dos_name) const {
     return nullptr;
 }
 
+const DosEntry* DosListing::find_host(std::string_view host_name) const {
+    for (const DosEntry& entry : entries) {
+        if (entry.host_name == host_name) return &entry;
+    }
+    return nullptr;
+}
+
 void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time) {
     std::tm local{};
     const bool known = localtime_r(&when, &local) != nullptr;

@@ -36,6 +36,8 @@ struct DosListing {
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long
     // as the listing.
     const DosEntry* find(std::string_view dos_name) const;
+    // The entry whose host name is exactly `host_name`, or null.
+    const DosEntry* find_host(std::string_view host_name) const;
 };
 
 // The DOS date and time words of a host time, in local time, clamped to 1980..2107.
