@@ -49,6 +49,7 @@ std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
 
 void fill_from_stat(DosEntry& entry, const struct stat& st) {
     entry.type = st.st_mode & S_IFMT;
+    entry.device = st.st_dev;
     entry.inode = st.st_ino;
     if (S_ISDIR(st.st_mode)) {
         entry.attrib = dos_attr::directory;

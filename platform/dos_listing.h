@@ -23,6 +23,7 @@ struct DosEntry {
     uint16_t date = 0;
     int32_t size = 0;
     mode_t type = 0;  // the host's S_IFMT bits, of the entry itself (a link is a link)
+    dev_t device = 0;
     ino_t inode = 0;
 };
 
