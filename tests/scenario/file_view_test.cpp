@@ -111,6 +111,25 @@ TEST_F(FileViewTest, ListsTheFilesInABoxAndGivesTheDirectoryListBack) {
     EXPECT_EQ(screens[3].heap_blocks, screens[1].heap_blocks);
 }
 
+TEST_F(FileViewTest, EnterOpensTheViewerAndEachEscGivesBackTheLevelBelow) {
+    tree.file("NOTE.TXT", "first line\r\nsecond line\r\n");
+    const auto screens =
+        testing::scan_and_browse(host, tree, {key::enter, key::enter, key::esc, key::esc, key::esc});
+    ASSERT_EQ(screens.size(), 6u);
+    EXPECT_EQ(screens[1].text(38, 8, 8), "NOTE    ");
+    EXPECT_EQ(screens[2].text(1, 1, 80).find("D:\\NOTE.TXT"), 34u);
+    EXPECT_EQ(screens[2].text(2, 3, 11), "first line ");
+    EXPECT_EQ(screens[2].text(2, 4, 12), "second line ");
+    EXPECT_TRUE(screens[2].cursor_hidden);
+
+    EXPECT_EQ(screens[3].page, screens[1].page);
+    EXPECT_EQ(screens[3].heap_blocks, screens[1].heap_blocks);
+    EXPECT_TRUE(screens[3].cursor_hidden);
+    EXPECT_EQ(screens[4].page, screens[0].page);
+    EXPECT_EQ(screens[4].heap_blocks, screens[0].heap_blocks);
+    EXPECT_TRUE(screens[4].cursor_hidden);
+}
+
 TEST_F(FileViewTest, TheTitleKeepsTheLast38CharactersOfThePath) {
     struct Case {
         std::size_t length;
