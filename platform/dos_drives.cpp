@@ -102,7 +102,7 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
         }
         // Never through a symbolic link: DOS sees a link as a file.
         auto next = std::make_shared<const HostFd>(
-            openat(fd, entry->host_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            openat(fd, entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
         if (!next->valid() || fstat(next->get(), &st) != 0) return false;
         opened.push_back(next);

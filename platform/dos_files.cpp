@@ -56,7 +56,7 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
     // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
     // is checked again on what was opened.
-    HostFd fd(openat(folder.fd(), entry->host_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    HostFd fd(openat(folder.fd(), entry->host_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return fd;
@@ -74,7 +74,7 @@ HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
         return HostFd(openat(folder.fd(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
     }
     if (entry->type != S_IFREG || (entry->attrib & dos_attr::read_only) != 0) return {};
-    HostFd fd(openat(folder.fd(), entry->host_name.c_str(), flags));
+    HostFd fd(openat(folder.fd(), entry->host_name, flags));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != entry->inode ||
         (st.st_mode & S_IWUSR) == 0)
