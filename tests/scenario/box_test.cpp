@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/app_state.h"
 #include "platform/heap_control.h"
-#include "platform/host.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
 #include "ui/box.h"
 #include "ui/screen.h"
 
@@ -19,6 +17,7 @@ namespace vantro::ui {
 namespace {
 
 using testing::HeadlessHost;
+using testing::SteppingHost;
 
 const std::string top_left = "\xDA", top_right = "\xBF", bottom_left = "\xC0",
                   bottom_right = "\xD9", horizontal = "\xC4", vertical = "\xB3";
@@ -38,28 +37,6 @@ void paint_pattern() {
         }
     }
 }
-
-// Forwards to the headless host but runs `on_wait` once when the program first waits for a key,
-// so a test can look at a box that is open only while its caller waits.
-class WatchingHost final : public platform::Host {
-public:
-    explicit WatchingHost(HeadlessHost& inner) : inner_(inner) { platform::install_host(this); }
-    ~WatchingHost() override { platform::install_host(&inner_); }
-    std::function<void()> on_wait;
-
-    void wait_for_key() override {
-        if (on_wait) std::exchange(on_wait, nullptr)();
-        inner_.wait_for_key();
-    }
-    void tone(unsigned hz) override { inner_.tone(hz); }
-    void tone_off() override { inner_.tone_off(); }
-    void wait(unsigned ms) override { inner_.wait(ms); }
-    void console_written() override { inner_.console_written(); }
-    [[noreturn]] void exit(int status) override { inner_.exit(status); }
-
-private:
-    HeadlessHost& inner_;
-};
 
 class BoxTest : public ::testing::Test {
 protected:
@@ -214,12 +191,9 @@ TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
     for (const Case& c : cases) {
         for (int k : keys) {
             const auto before = host.page();
-            WatchingHost watcher(host);
+            SteppingHost stepper(host, {k});
             std::vector<uint8_t> shown;
-            watcher.on_wait = [&] {
-                shown = host.page();
-                host.press(k);
-            };
+            stepper.on_wait = [&] { shown = host.page(); };
             message_box(c.column, c.row, c.width, c.title, "", c.message);
             ASSERT_FALSE(shown.empty());
             EXPECT_EQ(host.page(), before) << "closed by " << k;
