@@ -1,27 +1,11 @@
 // Placeholders until the toolkit's boxes, prompts, list browser and formatters land.
-#include "ui/box.h"
-#include "ui/format.h"
 #include "ui/list_browser.h"
-#include "ui/prompt.h"
 
 namespace vantro::ui {
 
-uint8_t* save_region(uint8_t, uint8_t, uint8_t, uint8_t) { return nullptr; }
-void restore_region(uint8_t*, uint8_t, uint8_t, uint8_t, uint8_t) {}
-uint8_t* open_box(uint8_t, uint8_t, uint8_t, uint8_t, const char*, const char*, uint8_t) { return nullptr; }
-void message_box(uint8_t, uint8_t, uint8_t, const char*, const char*, const char*) {}
-OpenBox::OpenBox(uint8_t c, uint8_t r, uint8_t w, uint8_t h, const char*, const char*, uint8_t)
-    : block_(nullptr), column_(c), row_(r), width_(w), height_(h) {}
-OpenBox::~OpenBox() = default;
-uint8_t choose_key(const char*) { return 'N'; }
-int16_t edit_line(char*, const char*, uint16_t, uint16_t) { return -1; }
-void insert_char(char*, int, char) {}
-void delete_chars(char*, int, int) {}
 int16_t browse_list(int16_t, int16_t, int16_t, int16_t, int16_t selection, int16_t, uint8_t, uint8_t,
                     DrawRow, OnEnter, OnHelp) { return selection; }
 void no_enter(int16_t) {}
 void no_help() {}
-char* format_thousands(int32_t, char* buffer) { buffer[0] = '\0'; return buffer; }
-const char* format_date_time(uint16_t, uint16_t) { return " MM-DD-YY HH:MMa"; }
 
 }  // namespace vantro::ui

@@ -1,0 +1,60 @@
+// The DOS drives: which host folder each letter shows, the current drive and each drive's current
+// directory, and the resolution of DOS paths through the folders' DOS names.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantro::platform {
+
+// Sole owner of one host file descriptor.
+class HostFd {
+public:
+    HostFd() = default;
+    explicit HostFd(int fd) : fd_(fd) {}
+    ~HostFd() { reset(); }
+    HostFd(HostFd&& other) noexcept : fd_(other.release()) {}
+    HostFd& operator=(HostFd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    HostFd(const HostFd&) = delete;
+    HostFd& operator=(const HostFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset();
+
+private:
+    int fd_ = -1;
+};
+
+// DOS could not reach a directory whose path, with drive, colon and closing backslash, is longer.
+inline constexpr std::size_t dos_dir_path_max = 67;
+
+// A folder reached by a DOS path.
+struct DosFolder {
+    HostFd fd;                       // open for reading its names
+    int drive = 0;                   // 0 for A:
+    std::vector<std::string> names;  // its DOS names from the drive's root; empty at the root
+
+    bool is_root() const { return names.empty(); }
+    // "C:\WORK\SUB\": drive, colon and every name followed by a backslash.
+    std::string dos_path() const;
+};
+
+// Resolves every component of `path` but the last (which may hold wildcards) into `folder`;
+// `last` gets that final component, empty when the path ends in a backslash. A path without a
+// drive is on the current drive; one without a leading backslash starts at its current directory.
+bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last);
+
+}  // namespace vantro::platform

@@ -1,0 +1,226 @@
+// DOS files over host files: reading through a buffer with C-stdio semantics, and text-mode
+// writing through our own buffer (each "\n" as CR LF) under the disk quota. A file is opened
+// only when it is a regular file, and never in a way that could block.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_control.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_listing.h"
+#include "platform/dos_names.h"
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+struct DosFile {
+    HostFd fd;
+    bool writing = false;
+    std::array<char, 16384> buffer{};
+    std::size_t pos = 0;       // reading: next byte; writing: bytes waiting
+    std::size_t end = 0;       // reading: bytes in the buffer
+    int64_t buffer_at = 0;     // file offset of buffer[0]
+    bool at_eof = false;
+    bool failed = false;       // a write failed: every later write fails too
+};
+
+namespace {
+
+struct Quota {
+    std::optional<std::uint64_t> limit;
+    std::uint64_t used = 0;
+};
+
+Quota& quota() {
+    static Quota q;
+    return q;
+}
+
+bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// The entry `last` of `folder` for reading: it must name a regular file, or a link to one.
+HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
+    if (last.empty() || has_wildcard(last)) return {};
+    const auto listing = dos_listing_cached(folder.fd.get(), folder.is_root());
+    const DosEntry* entry = listing ? listing->find(last) : nullptr;
+    if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
+    // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
+    // is checked again on what was opened.
+    HostFd fd(openat(folder.fd.get(), entry->host_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return fd;
+}
+
+// Creates the file `last` in `folder`, or empties the existing one. A link is never followed
+// and a read-only file is refused whoever we run as, so a report cannot clobber anything else.
+HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
+    if (!dos_name_is_valid(last)) return {};
+    const auto listing = dos_listing_read(folder.fd.get(), folder.is_root());
+    if (!listing) return {};
+    const DosEntry* entry = listing->find(last);
+    constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (entry == nullptr) {
+        return HostFd(openat(folder.fd.get(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
+    }
+    if (entry->type != S_IFREG || (entry->attrib & dos_attr::read_only) != 0) return {};
+    HostFd fd(openat(folder.fd.get(), entry->host_name.c_str(), flags));
+    struct stat st {};
+    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != entry->inode ||
+        (st.st_mode & S_IWUSR) == 0)
+        return {};
+    if (ftruncate(fd.get(), 0) != 0) return {};
+    return fd;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = write(fd, data, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+bool flush(DosFile& file) {
+    if (!file.writing || file.pos == 0) return !file.failed;
+    if (!write_all(file.fd.get(), file.buffer.data(), file.pos)) file.failed = true;
+    file.buffer_at += static_cast<int64_t>(file.pos);
+    file.pos = 0;
+    return !file.failed;
+}
+
+// One byte into the write buffer, within the quota.
+bool put_byte(DosFile& file, char c) {
+    Quota& q = quota();
+    if (q.limit && q.used >= *q.limit) {
+        file.failed = true;
+        return false;
+    }
+    if (file.pos == file.buffer.size() && !flush(file)) return false;
+    file.buffer[file.pos++] = c;
+    ++q.used;
+    return true;
+}
+
+bool refill(DosFile& file) {
+    file.buffer_at += static_cast<int64_t>(file.end);
+    file.pos = 0;
+    file.end = 0;
+    for (;;) {
+        const ssize_t got = read(file.fd.get(), file.buffer.data(), file.buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            file.at_eof = true;
+            return false;
+        }
+        file.end = static_cast<std::size_t>(got);
+        return true;
+    }
+}
+
+}  // namespace
+
+DosFile* dos_open(const char* path, const char* mode) {
+    if (path == nullptr || mode == nullptr) return nullptr;
+    const std::string_view how = mode;
+    const bool writing = how == "wt";
+    if (!writing && how != "rt" && how != "rb") return nullptr;
+    DosFolder folder;
+    std::string last;
+    if (!dos_resolve_parent(path, folder, last)) return nullptr;
+    HostFd fd = writing ? open_for_writing(folder, last) : open_for_reading(folder, last);
+    if (!fd.valid()) return nullptr;
+    auto* file = new DosFile;
+    file->fd = std::move(fd);
+    file->writing = writing;
+    return file;
+}
+
+int dos_close(DosFile* file) {
+    if (file == nullptr) return 0;
+    bool ok = flush(*file);
+    if (close(file->fd.release()) != 0 && file->writing) ok = false;
+    delete file;
+    return ok ? 0 : -1;
+}
+
+int dos_getc(DosFile* file) {
+    if (file == nullptr || file->writing) return -1;
+    if (file->pos == file->end && !refill(*file)) return -1;
+    return static_cast<unsigned char>(file->buffer[file->pos++]);
+}
+
+bool dos_eof(DosFile* file) { return file == nullptr || file->at_eof; }
+
+char* dos_gets(char* buffer, int size, DosFile* file) {
+    if (buffer == nullptr || size <= 0 || file == nullptr) return nullptr;
+    int stored = 0;
+    while (stored < size - 1) {
+        const int c = dos_getc(file);
+        if (c < 0) break;
+        buffer[stored++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[stored] = '\0';
+    return stored == 0 && size > 1 ? nullptr : buffer;
+}
+
+int32_t dos_tell(DosFile* file) {
+    if (file == nullptr) return -1;
+    const int64_t at = file->buffer_at + static_cast<int64_t>(file->pos);
+    return static_cast<int32_t>(std::min<int64_t>(at, std::numeric_limits<int32_t>::max()));
+}
+
+int dos_seek(DosFile* file, int32_t offset) {
+    if (file == nullptr || offset < 0 || !flush(*file)) return -1;
+    if (lseek(file->fd.get(), offset, SEEK_SET) < 0) return -1;
+    file->buffer_at = offset;
+    file->pos = 0;
+    file->end = 0;
+    file->at_eof = false;
+    return 0;
+}
+
+int dos_printf(DosFile* file, const char* format, ...) {
+    if (file == nullptr || !file->writing || file->failed) return -1;
+    char small[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (length < 0) return -1;
+    std::string large;
+    const char* text = small;
+    if (static_cast<std::size_t>(length) >= sizeof small) {
+        large.resize(static_cast<std::size_t>(length) + 1);
+        va_start(args, format);
+        std::vsnprintf(large.data(), large.size(), format, args);
+        va_end(args);
+        text = large.data();
+    }
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == '\n' && !put_byte(*file, '\r')) return -1;
+        if (!put_byte(*file, text[i])) return -1;
+    }
+    return file->failed ? -1 : length;
+}
+
+void dos_set_disk_quota(std::optional<std::uint64_t> bytes) {
+    quota().limit = bytes;
+    quota().used = 0;
+}
+
+}  // namespace vantro::platform

@@ -1,0 +1,81 @@
+// Find first / find next: a fresh listing of the folder the pattern names, filtered by the
+// pattern's last component and the attribute mask. Each FindRecord owns its own search, so
+// nested searches never disturb one another.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/dos_drives.h"
+#include "platform/dos_listing.h"
+#include "platform/dos_names.h"
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+struct SearchState {
+    std::shared_ptr<const DosListing> listing;  // kept whole while the search lasts
+    std::size_t next = 0;
+    std::string pattern;
+    uint8_t mask = 0;
+    std::size_t folder_path_length = 0;  // "C:\WORK\" of the folder searched
+};
+
+FindRecord::FindRecord() = default;
+FindRecord::~FindRecord() = default;
+
+namespace {
+
+constexpr uint8_t special_bits = dos_attr::hidden | dos_attr::system | dos_attr::directory;
+
+bool wanted(const SearchState& search, const DosEntry& entry) {
+    if ((entry.attrib & special_bits & ~search.mask) != 0) return false;
+    if (!dos_name_matches(search.pattern, entry.dos_name)) return false;
+    // A directory DOS could not reach by its path is not shown at all.
+    const bool is_dots = entry.dos_name == "." || entry.dos_name == "..";
+    if ((entry.attrib & dos_attr::directory) != 0 && !is_dots &&
+        search.folder_path_length + entry.dos_name.size() + 1 > dos_dir_path_max)
+        return false;
+    return true;
+}
+
+int advance(FindRecord& record) {
+    SearchState* search = record.state.get();
+    if (search == nullptr) return -1;
+    const auto& entries = search->listing->entries;
+    while (search->next < entries.size()) {
+        const DosEntry& entry = entries[search->next++];
+        if (!wanted(*search, entry)) continue;
+        record.attrib = entry.attrib;
+        record.time = entry.time;
+        record.date = entry.date;
+        record.size = entry.size;
+        const std::size_t length = std::min(entry.dos_name.size(), sizeof record.name - 1);
+        std::memcpy(record.name, entry.dos_name.data(), length);
+        record.name[length] = '\0';
+        return 0;
+    }
+    record.state.reset();
+    return -1;
+}
+
+}  // namespace
+
+int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
+    record.state.reset();
+    DosFolder folder;
+    std::string last;
+    if (!dos_resolve_parent(pattern, folder, last)) return -1;
+    auto listing = dos_listing_read(folder.fd.get(), folder.is_root());
+    if (!listing) return -1;
+    auto search = std::make_unique<SearchState>();
+    search->listing = std::move(listing);
+    search->pattern = std::move(last);
+    search->mask = mask;
+    search->folder_path_length = folder.dos_path().size();
+    record.state = std::move(search);
+    return advance(record);
+}
+
+int dos_find_next(FindRecord& record) { return advance(record); }
+
+}  // namespace vantro::platform

@@ -1,0 +1,175 @@
+// Reading host folders into DOS listings, and the cache that lets a path be resolved without
+// reading every folder on it again.
+#include "platform/dos_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "platform/dos_names.h"
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+namespace {
+
+constexpr int64_t ns_per_second = 1'000'000'000;
+// Past this many kept listings the cache starts again, so a walk of a huge tree stays bounded.
+constexpr std::size_t cache_limit = 16384;
+
+int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
+
+int64_t now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return to_ns(t);
+}
+
+// Floor division, so that times before 1970 fall in the right second.
+int64_t second_of(int64_t ns) { return ns >= 0 ? ns / ns_per_second : -((-ns + ns_per_second - 1) / ns_per_second); }
+
+struct CacheKey {
+    dev_t device;
+    ino_t inode;
+    bool is_root;
+    auto operator<=>(const CacheKey&) const = default;
+};
+
+std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
+    static std::map<CacheKey, std::shared_ptr<const DosListing>> listings;
+    return listings;
+}
+
+void fill_from_stat(DosEntry& entry, const struct stat& st) {
+    entry.type = st.st_mode & S_IFMT;
+    entry.inode = st.st_ino;
+    if (S_ISDIR(st.st_mode)) {
+        entry.attrib = dos_attr::directory;
+    } else {
+        entry.attrib = dos_attr::archive;
+        if ((st.st_mode & S_IWUSR) == 0) entry.attrib |= dos_attr::read_only;
+        const auto limit = static_cast<off_t>(std::numeric_limits<int32_t>::max());
+        entry.size = static_cast<int32_t>(std::min(st.st_size, limit));
+    }
+    if (!entry.host_name.empty() && entry.host_name[0] == '.' && entry.dos_name != "." && entry.dos_name != "..")
+        entry.attrib |= dos_attr::hidden;
+    dos_stamp(st.st_mtim.tv_sec, entry.date, entry.time);
+}
+
+// The folder's own names, without "." and "..", in byte order. False when it cannot be read.
+bool read_names(int folder_fd, std::vector<std::string>& names) {
+    if (lseek(folder_fd, 0, SEEK_SET) < 0) return false;
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
+        if (got < 0) return false;
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+            const std::string_view name = d->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            at += d->d_reclen;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+bool still_valid(const DosListing& listing, const struct stat& st) {
+    return listing.device == st.st_dev && listing.inode == st.st_ino && listing.mtime_ns == to_ns(st.st_mtim) &&
+           // Read in the same second as the last change: a change within that second may not
+           // have moved the time, so the names could be out of date.
+           second_of(listing.read_at_ns) > second_of(listing.mtime_ns);
+}
+
+}  // namespace
+
+const DosEntry* DosListing::find(std::string_view dos_name) const {
+    for (const DosEntry& entry : entries) {
+        if (dos_names_equal(entry.dos_name, dos_name)) return &entry;
+    }
+    return nullptr;
+}
+
+void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time) {
+    std::tm local{};
+    const bool known = localtime_r(&when, &local) != nullptr;
+    const int year = known ? local.tm_year + 1900 : (when < 0 ? 0 : 9999);
+    if (year < 1980) {
+        date = (1 << 5) | 1;
+        time = 0;
+    } else if (year > 2107) {
+        date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+        time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    } else {
+        date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+        time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    }
+}
+
+std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) {
+    struct stat folder_st {};
+    if (fstat(folder_fd, &folder_st) != 0) return nullptr;
+    auto listing = std::make_shared<DosListing>();
+    listing->device = folder_st.st_dev;
+    listing->inode = folder_st.st_ino;
+    listing->mtime_ns = to_ns(folder_st.st_mtim);
+    listing->read_at_ns = now_ns();
+
+    std::vector<std::string> host_names;
+    if (!read_names(folder_fd, host_names)) return nullptr;
+    const std::vector<std::string_view> views(host_names.begin(), host_names.end());
+    std::vector<std::string> dos_names = dos_names_for_folder(views);
+
+    listing->entries.reserve(host_names.size() + 2);
+    if (!is_root) {
+        for (const char* dots : {".", ".."}) {
+            DosEntry& entry = listing->entries.emplace_back();
+            entry.host_name = dots;
+            entry.dos_name = dots;
+            fill_from_stat(entry, folder_st);
+        }
+    }
+    for (std::size_t i = 0; i < host_names.size(); ++i) {
+        DosEntry entry;
+        entry.host_name = std::move(host_names[i]);
+        entry.dos_name = std::move(dos_names[i]);
+        struct stat st {};
+        if (fstatat(folder_fd, entry.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            fill_from_stat(entry, st);
+        } else if (errno == ENOENT) {
+            continue;  // gone since the names were read
+        } else {
+            // Named but not statable (a folder we may read but not search): an empty file.
+            st = {};
+            st.st_mode = S_IFREG | S_IWUSR;
+            fill_from_stat(entry, st);
+        }
+        listing->entries.push_back(std::move(entry));
+    }
+
+    auto& kept = cache();
+    if (kept.size() >= cache_limit) kept.clear();
+    kept[{listing->device, listing->inode, is_root}] = listing;
+    return listing;
+}
+
+std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root) {
+    struct stat st {};
+    if (fstat(folder_fd, &st) != 0) return nullptr;
+    auto& kept = cache();
+    const auto found = kept.find({st.st_dev, st.st_ino, is_root});
+    if (found != kept.end() && still_valid(*found->second, st)) return found->second;
+    return dos_listing_read(folder_fd, is_root);
+}
+
+void dos_listing_drop_all() { cache().clear(); }
+
+}  // namespace vantro::platform

@@ -1,0 +1,181 @@
+// DOS 8.3 names: validity, VFAT-style aliases and wildcard matching.
+#include "platform/dos_names.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vantro::platform {
+
+namespace {
+
+constexpr std::size_t base_max = 8;
+constexpr std::size_t ext_max = 3;
+
+char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The characters DOS takes in a name besides letters and digits.
+bool is_name_char(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
+    return punctuation.find(c) != std::string_view::npos;
+}
+
+bool is_valid_field(std::string_view field, std::size_t max) {
+    if (field.empty() || field.size() > max) return false;
+    for (char c : field) {
+        if (!is_name_char(c)) return false;
+    }
+    return true;
+}
+
+// Length of the UTF-8 character at the start of `text`, or 0 when it is not one; each invalid
+// byte then stands alone, so every broken sequence still gives one replacement per byte.
+std::size_t utf8_length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+// One field of an alias: spaces and dots dropped, other characters DOS refuses become "_" (one
+// per character, however many bytes it takes), letters upper-cased.
+std::string alias_field(std::string_view raw) {
+    std::string field;
+    for (std::size_t i = 0; i < raw.size();) {
+        const char c = raw[i];
+        if (c == ' ' || c == '.') {
+            ++i;
+        } else if (is_name_char(c)) {
+            field.push_back(upper_char(c));
+            ++i;
+        } else {
+            field.push_back('_');
+            const std::size_t length = utf8_length(raw.substr(i));
+            i += length == 0 ? 1 : length;
+        }
+    }
+    return field;
+}
+
+struct AliasStem {
+    std::string base;
+    std::string ext;
+};
+
+AliasStem alias_stem(std::string_view host_name) {
+    const std::size_t first = host_name.find_first_not_of('.');
+    const std::string_view name = first == std::string_view::npos ? std::string_view{} : host_name.substr(first);
+    const std::size_t dot = name.rfind('.');
+    AliasStem stem;
+    if (dot == std::string_view::npos) {
+        stem.base = alias_field(name);
+    } else {
+        stem.base = alias_field(name.substr(0, dot));
+        stem.ext = alias_field(name.substr(dot + 1)).substr(0, ext_max);
+    }
+    // A name of nothing but dots and spaces still needs a base.
+    if (stem.base.empty()) stem.base = "_";
+    return stem;
+}
+
+std::string alias_for(const AliasStem& stem, unsigned n) {
+    const std::string number = "~" + std::to_string(n);
+    std::string alias = stem.base.substr(0, base_max - number.size()) + number;
+    if (!stem.ext.empty()) alias += "." + stem.ext;
+    return alias;
+}
+
+// The padded 8 + 3 form DOS compares: blanks in unused places, ? for each place a * covers.
+std::array<char, base_max + ext_max> padded_form(std::string_view text) {
+    std::array<char, base_max + ext_max> form;
+    form.fill(' ');
+    const std::size_t dot = text.find('.');
+    const std::string_view fields[2] = {text.substr(0, dot),
+                                        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1)};
+    const std::size_t starts[2] = {0, base_max};
+    const std::size_t sizes[2] = {base_max, ext_max};
+    for (int f = 0; f < 2; ++f) {
+        for (std::size_t i = 0; i < fields[f].size() && i < sizes[f]; ++i) {
+            if (fields[f][i] == '*') {
+                for (std::size_t j = i; j < sizes[f]; ++j) form[starts[f] + j] = '?';
+                break;
+            }
+            form[starts[f] + i] = upper_char(fields[f][i]);
+        }
+    }
+    return form;
+}
+
+}  // namespace
+
+std::string dos_upper(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = upper_char(c);
+    return upper;
+}
+
+bool dos_name_is_valid(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return is_valid_field(name, base_max);
+    return is_valid_field(name.substr(0, dot), base_max) && is_valid_field(name.substr(dot + 1), ext_max);
+}
+
+std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names) {
+    std::vector<std::string> names;
+    names.reserve(host_names.size());
+    std::unordered_set<std::string> taken;
+    taken.reserve(host_names.size() * 2);
+    // Names are only ever taken, so the smallest free number of a stem never goes down: each
+    // stem's search starts where its last one ended, which keeps large folders of look-alike
+    // names from costing the square of their size.
+    std::unordered_map<std::string, unsigned> next_number;
+    for (std::string_view host_name : host_names) {
+        if (dos_name_is_valid(host_name)) {
+            std::string upper = dos_upper(host_name);
+            if (taken.insert(upper).second) {
+                names.push_back(std::move(upper));
+                continue;
+            }
+        }
+        const AliasStem stem = alias_stem(host_name);
+        const std::string key = stem.base + "." + stem.ext;
+        unsigned& n = next_number.try_emplace(key, 1).first->second;
+        std::string alias = alias_for(stem, n);
+        while (!taken.insert(alias).second) alias = alias_for(stem, ++n);
+        names.push_back(std::move(alias));
+    }
+    return names;
+}
+
+bool dos_name_matches(std::string_view pattern, std::string_view dos_name) {
+    const auto wanted = padded_form(pattern);
+    if (dos_name == "." || dos_name == "..") {
+        for (char c : wanted) {
+            if (c != '?') return false;
+        }
+        return true;
+    }
+    const auto name = padded_form(dos_name);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] != '?' && wanted[i] != name[i]) return false;
+    }
+    return true;
+}
+
+bool dos_names_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper_char(a[i]) != upper_char(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace vantro::platform

@@ -1,0 +1,30 @@
+// DOS 8.3 names for host names: which host names are already valid DOS names, the aliases the
+// rest get, and DOS's wildcard match. Pure: no file system here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantro::platform {
+
+// True when `name`, once upper-cased, is a valid 8.3 name (base of 1-8 allowed characters,
+// optionally a dot and an extension of 1-3).
+bool dos_name_is_valid(std::string_view name);
+
+// `name` with a to z upper-cased.
+std::string dos_upper(std::string_view name);
+
+// One DOS name per host name, in the same order. `host_names` must be in the order the folder's
+// entries are named in (byte order), so that the result stays the same while the folder does.
+std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names);
+
+// DOS's match of a search pattern (? and * allowed, case ignored) against a DOS name, field by
+// field on the padded 8 + 3 form: ? takes any character or the padding, * fills the rest of its
+// field with ?. "." and ".." match only patterns that take every name.
+bool dos_name_matches(std::string_view pattern, std::string_view dos_name);
+
+// Equality of DOS names, case ignored.
+bool dos_names_equal(std::string_view a, std::string_view b);
+
+}  // namespace vantro::platform
