@@ -49,6 +49,7 @@ std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
 
 void fill_from_stat(DosEntry& entry, const struct stat& st) {
     entry.type = st.st_mode & S_IFMT;
+    entry.device = st.st_dev;
     entry.inode = st.st_ino;
     if (S_ISDIR(st.st_mode)) {
         entry.attrib = dos_attr::directory;
@@ -94,6 +95,13 @@ bool still_valid(const DosListing& listing, const struct stat& st) {
 const DosEntry* DosListing::find(std::string_view dos_name) const {
     for (const DosEntry& entry : entries) {
         if (dos_names_equal(entry.dos_name, dos_name)) return &entry;
+    }
+    return nullptr;
+}
+
+const DosEntry* DosListing::find_host(std::string_view host_name) const {
+    for (const DosEntry& entry : entries) {
+        if (entry.host_name == host_name) return &entry;
     }
     return nullptr;
 }

@@ -23,6 +23,7 @@ struct DosEntry {
     uint16_t date = 0;
     int32_t size = 0;
     mode_t type = 0;  // the host's S_IFMT bits, of the entry itself (a link is a link)
+    dev_t device = 0;
     ino_t inode = 0;
 };
 
@@ -36,6 +37,8 @@ struct DosListing {
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long
     // as the listing.
     const DosEntry* find(std::string_view dos_name) const;
+    // The entry whose host name is exactly `host_name`, or null.
+    const DosEntry* find_host(std::string_view host_name) const;
 };
 
 // The DOS date and time words of a host time, in local time, clamped to 1980..2107.
