@@ -112,6 +112,7 @@ void HeadlessHost::mount(char drive, const std::filesystem::path& folder, const 
 }
 
 void HeadlessHost::wait_for_key() {
+    if (pf::pc().keys.empty() && out_of_keys_) out_of_keys_();
     if (pf::pc().keys.empty()) throw OutOfKeys{};
 }
 
