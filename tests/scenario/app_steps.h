@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
 
 namespace vantro::testing {
 
@@ -15,16 +17,30 @@ struct Step {
     int key;
 };
 
-// Runs `steps` in order at the program's key waits; a wait beyond the last step throws OutOfKeys.
-inline void at_each_wait(HeadlessHost& host, std::vector<Step> steps) {
-    auto script = std::make_shared<std::vector<Step>>(std::move(steps));
-    auto next = std::make_shared<std::size_t>(0);
-    host.on_out_of_keys([&host, script, next] {
-        if (*next >= script->size()) return;
-        const Step& step = (*script)[(*next)++];
-        if (step.check) step.check();
-        host.press(step.key);
-    });
-}
+// Installed for its lifetime; a wait beyond the last step throws OutOfKeys.
+class AppSteps {
+public:
+    AppSteps(HeadlessHost& host, std::vector<Step> steps)
+        : steps_(std::move(steps)), stepping_(host, keys_of(steps_)) {
+        stepping_.on_wait = [this] {
+            const std::size_t index = stepping_.waits() - 1;
+            if (index < steps_.size() && steps_[index].check) steps_[index].check();
+        };
+    }
+    // A program that stopped reading keys early would skip the remaining checks unseen.
+    ~AppSteps() { EXPECT_EQ(stepping_.waits(), steps_.size()); }
+    AppSteps(const AppSteps&) = delete;
+    AppSteps& operator=(const AppSteps&) = delete;
+
+private:
+    static std::vector<int> keys_of(const std::vector<Step>& steps) {
+        std::vector<int> keys;
+        for (const Step& step : steps) keys.push_back(step.key);
+        return keys;
+    }
+
+    std::vector<Step> steps_;
+    SteppingHost stepping_;
+};
 
 }  // namespace vantro::testing

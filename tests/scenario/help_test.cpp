@@ -75,7 +75,7 @@ protected:
 TEST_F(Help, PageRowsWhileItWaits) {
     // Something left inside the frame by the screen before; the page blanks it.
     ui::put_text(40, 14, "left over", highlight_attr);
-    testing::at_each_wait(host, {{[&] {
+    testing::AppSteps steps(host, {{[&] {
                                       for (const auto& [row, text] : expected_page) {
                                           EXPECT_EQ(inside(host, row), text.empty() ? "" : " " + text)
                                               << row;
@@ -130,7 +130,7 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
         SCOPED_TRACE(ending);
         HeadlessHost host;
         bool menu_back = false;
-        testing::at_each_wait(host, {{{}, 'h'},
+        testing::AppSteps steps(host, {{{}, 'h'},
                                      {{}, ending},
                                      {[&] {
                                           menu_back = true;

@@ -99,7 +99,7 @@ TEST(MainMenu, HidesTheCursorWhileItRuns) {
     HeadlessHost host;
     const uint16_t shape = host.cursor_shape();
     bool hidden_while_waiting = false;
-    testing::at_each_wait(host, {{[&] { hidden_while_waiting = host.cursor_hidden(); }, key::enter}});
+    testing::AppSteps steps(host, {{[&] { hidden_while_waiting = host.cursor_hidden(); }, key::enter}});
     run_menu(main_menu, main_menu_count, 0, normal_attr, highlight_attr);
     EXPECT_TRUE(hidden_while_waiting);
     EXPECT_EQ(host.cursor_shape(), shape);

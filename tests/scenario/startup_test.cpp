@@ -38,8 +38,7 @@ TEST(Startup, ColoursAndSegmentByVideoMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         HeadlessHost host(c.mode);
-        std::vector<uint8_t> other_page;
-        testing::at_each_wait(host, {{[&] {
+        testing::AppSteps steps(host, {{[&] {
                                           EXPECT_EQ(normal_attr, c.normal);
                                           EXPECT_EQ(highlight_attr, c.highlight);
                                           EXPECT_EQ(video_segment, c.segment);
@@ -67,7 +66,7 @@ TEST(Startup, TextWrittenToTheOtherAdaptersSegmentShowsNothing) {
 
 TEST(Startup, FrameAndTitle) {
     HeadlessHost host;
-    testing::at_each_wait(host, {{[&] {
+    testing::AppSteps steps(host, {{[&] {
                                       const std::string top = host.row_text(1);
                                       const std::string bottom = host.row_text(25);
                                       EXPECT_EQ(top, "\xDA" + std::string(78, '\xC4') + "\xBF");
@@ -93,7 +92,7 @@ TEST(Startup, GuardRefusesViewAndSaveBeforeAScan) {
     for (int choice : {'v', 'S'}) {
         SCOPED_TRACE(choice);
         HeadlessHost host;
-        testing::at_each_wait(
+        testing::AppSteps steps(
             host,
             {{[&] {
                   // Marks just inside and just outside the span the guard blanks.
@@ -124,7 +123,7 @@ TEST(Startup, GuardRefusesViewAndSaveBeforeAScan) {
 TEST(Startup, QuitScrollsThePageUpAndEndsWithStatusOne) {
     HeadlessHost host;
     std::vector<uint8_t> before;
-    testing::at_each_wait(host, {{{}, key::end}, {[&] { before = host.page(); }, key::enter}});
+    testing::AppSteps steps(host, {{{}, key::end}, {[&] { before = host.page(); }, key::enter}});
     EXPECT_EQ(host.run_program(), 1);
 
     const std::vector<uint8_t> after = host.page();
@@ -141,7 +140,7 @@ TEST(Startup, QuitScrollsThePageUpAndEndsWithStatusOne) {
 
 TEST(Startup, TwoArgumentsAreIgnored) {
     HeadlessHost host;
-    testing::at_each_wait(host, {{[&] {
+    testing::AppSteps steps(host, {{[&] {
                                       EXPECT_EQ(pending_scan, 0);
                                       EXPECT_STREQ(scan::scan_spec, "");
                                       EXPECT_EQ(highlighted_menu_row(host), 8);
@@ -165,7 +164,7 @@ protected:
 TEST_F(StartupWithDrive, OneArgumentScansAtOnce) {
     // The scan is made before the first key is read: no menu and no editor come first. Esc
     // leaves the directory list, or only beeps when the menu is already there.
-    testing::at_each_wait(host, {{[&] { EXPECT_EQ(scan::dir_count, 2); }, key::esc},
+    testing::AppSteps steps(host, {{[&] { EXPECT_EQ(scan::dir_count, 2); }, key::esc},
                                  {[&] { EXPECT_EQ(highlighted_menu_row(host), 9); }, 'q'}});
     EXPECT_EQ(host.run_program({"c:\\work"}), 1);
     EXPECT_EQ(pending_scan, 0);
@@ -174,7 +173,7 @@ TEST_F(StartupWithDrive, OneArgumentScansAtOnce) {
 
 TEST_F(StartupWithDrive, OverlongArgumentIsCutAndRefusedByTheScan) {
     const std::string argument = "C:\\" + std::string(120, 'A');
-    testing::at_each_wait(host, {{[&] {
+    testing::AppSteps steps(host, {{[&] {
                                       EXPECT_EQ(std::string(scan::scan_spec).size(), 79u);
                                       EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive ");
                                   },
