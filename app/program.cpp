@@ -22,6 +22,7 @@ namespace {
 constexpr uint8_t select_scan = 0;
 constexpr uint8_t select_view = 1;
 constexpr uint8_t select_save = 2;
+constexpr uint8_t select_help = 3;
 
 constexpr char no_scan_text[] = "Must get drive, directory before using this option.";
 
@@ -37,7 +38,7 @@ uint8_t run_save() {
 }
 uint8_t run_help() {
     show_help();
-    return 3;
+    return select_help;
 }
 uint8_t run_quit() { quit_program(1); }
 
