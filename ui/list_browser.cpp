@@ -128,7 +128,8 @@ int16_t browse_list(int16_t column, int16_t marker_row, int16_t first_shown, int
     const int n = std::max<int>(count, 0);
     // A window too low for its rows still shows the selection.
     const int rows = std::clamp(height - 2, std::min(n, 1), n);
-    Browser b{column, marker_row, n, rows, highlight_attr, normal_attr, draw_row, on_enter, on_help};
+    Browser b{column,      marker_row, n,        rows,   highlight_attr,
+              normal_attr, draw_row,   on_enter, on_help};
     // Callers start at 0; anything else is brought inside the list with the selection shown.
     b.selection = std::clamp<int>(selection, 0, b.last_item());
     b.top = std::clamp<int>(first_shown, 0, b.last_top());

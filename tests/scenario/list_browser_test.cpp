@@ -37,7 +37,9 @@ void record_row(int16_t item, int16_t column, int16_t row, int16_t offset, uint8
 void record_enter(int16_t item) { entered.push_back(item); }
 void record_help() { ++helped; }
 
-std::vector<int> repeat(int key, int times) { return std::vector<int>(static_cast<std::size_t>(times), key); }
+std::vector<int> repeat(int key, int times) {
+    return std::vector<int>(static_cast<std::size_t>(times), key);
+}
 
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -68,9 +70,9 @@ protected:
             seen = draws.size();
             run.hidden.push_back(host.cursor_hidden());
         };
-        run.result = browse_list(list_column, marker_row, 0, static_cast<int16_t>(height), 0,
-                                 static_cast<int16_t>(count), hi, lo, record_row, record_enter,
-                                 record_help);
+        run.result =
+            browse_list(list_column, marker_row, 0, static_cast<int16_t>(height), 0,
+                        static_cast<int16_t>(count), hi, lo, record_row, record_enter, record_help);
         return run;
     }
 
@@ -115,8 +117,8 @@ TEST_F(ListBrowserTest, KeySequences) {
         {"100: PgDn from 80", 100, 18, to80 + std::vector{pgdn}, 84, 96, 0, 16},
         {"100: Down to 83 inside the window", 100, 18, to80 + repeat(down, 3), 80, 83, 0, 2},
         {"100: PgDn from 83", 100, 18, to80 + repeat(down, 3) + std::vector{pgdn}, 84, 99, 0, 16},
-        {"100: PgUp from 20", 100, 18, std::vector{pgdn} + repeat(down, 4) + std::vector{pgup}, 4, 4,
-         0, 16},
+        {"100: PgUp from 20", 100, 18, std::vector{pgdn} + repeat(down, 4) + std::vector{pgup}, 4,
+         4, 0, 16},
         {"100: PgUp from 16", 100, 18, {pgdn, pgup}, 0, 0, 0, 16},
         {"Down inside the window repaints two rows", 100, 18, {down}, 0, 1, 0, 2},
         {"Down from the window's last row scrolls", 100, 18, repeat(down, 16), 1, 16, 0, 16},
@@ -146,7 +148,8 @@ TEST_F(ListBrowserTest, KeySequences) {
         const auto& last = run.passes.back();
         ASSERT_EQ(static_cast<int>(last.size()), c.repainted);
         // The highlighted row comes first in a two-row repaint, the old one after it.
-        const Draw& selected = c.repainted == 2 ? last.front() : last[static_cast<std::size_t>(c.selection - c.top)];
+        const Draw& selected =
+            c.repainted == 2 ? last.front() : last[static_cast<std::size_t>(c.selection - c.top)];
         EXPECT_EQ(selected.item, c.selection);
         EXPECT_EQ(selected.attr, hi);
         EXPECT_EQ(selected.item - (selected.row - marker_row - 1), c.top);
@@ -155,7 +158,8 @@ TEST_F(ListBrowserTest, KeySequences) {
             EXPECT_EQ(last.back().attr, lo);
         }
         if (c.repainted == rows) {
-            for (int k = 0; k < rows; ++k) EXPECT_EQ(last[static_cast<std::size_t>(k)].item, c.top + k);
+            for (int k = 0; k < rows; ++k)
+                EXPECT_EQ(last[static_cast<std::size_t>(k)].item, c.top + k);
         }
         EXPECT_EQ(run.result, c.selection);
     }
@@ -179,7 +183,8 @@ TEST_F(ListBrowserTest, MarkersShowWhereItemsLieBeyondTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        for (int row = marker_row; row <= 25; ++row) put_text(1, row, std::string(80, '#').c_str(), 0x07);
+        for (int row = marker_row; row <= 25; ++row)
+            put_text(1, row, std::string(80, '#').c_str(), 0x07);
         browse(c.count, 18, c.keys);
         EXPECT_EQ(host.text_at(list_column, marker_row, 9), c.upper);
         EXPECT_EQ(host.text_at(list_column, c.lower_row, 9), c.lower);
@@ -196,7 +201,8 @@ TEST_F(ListBrowserTest, MarkersShowWhereItemsLieBeyondTheWindow) {
 
 TEST_F(ListBrowserTest, AnEmptyListDrawsNothingAndNeverCallsEnter) {
     using namespace key;
-    const Browse run = browse(0, 18, {down, up, pgdn, pgup, end, home, enter, ctrl_home, right, f1});
+    const Browse run =
+        browse(0, 18, {down, up, pgdn, pgup, end, home, enter, ctrl_home, right, f1});
     EXPECT_TRUE(draws.empty());
     EXPECT_TRUE(entered.empty());
     EXPECT_EQ(helped, 1);
@@ -204,7 +210,8 @@ TEST_F(ListBrowserTest, AnEmptyListDrawsNothingAndNeverCallsEnter) {
 }
 
 TEST_F(ListBrowserTest, EnterAndF1GoToTheActions) {
-    const Browse run = browse(100, 18, {key::pgdn, key::down, key::enter, key::f1, key::end, key::enter});
+    const Browse run =
+        browse(100, 18, {key::pgdn, key::down, key::enter, key::f1, key::end, key::enter});
     EXPECT_EQ(entered, (std::vector<int>{17, 99}));
     EXPECT_EQ(helped, 1);
     EXPECT_EQ(run.result, 99);

@@ -13,6 +13,7 @@
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
 #include "ui/screen.h"
 
 namespace vantro::scan {
@@ -26,6 +27,11 @@ protected:
         tree.dir("WORK");
         host.mount('D', drive_d.path());
         host.mount('C', tree.path(), "\\WORK");
+        // A scan that succeeds ends in the directory list, which waits for Esc.
+        stepping.on_wait = [this] {
+            ++unscripted_waits;
+            host.press(ui::key::esc);
+        };
     }
     void TearDown() override {
         free_dir_table();
@@ -46,8 +52,10 @@ protected:
     }
 
     testing::HeadlessHost host;
+    testing::SteppingHost stepping{host};
     testing::FixtureDir tree;
     testing::FixtureDir drive_d;
+    int unscripted_waits = 0;
 };
 
 TEST_F(ScanCommand, NormalisationTable) {
@@ -107,7 +115,14 @@ TEST_F(ScanCommand, ArgumentScansAtOnceWithPromptAndSummary) {
     tree.file("TOOLS/B.TXT", "1");
     drive_d.dir("X");
 
+    // The editor would be waiting with the prompt on screen; the list view waits on a new frame.
+    bool editor_waited = false;
+    stepping.on_wait = [&] {
+        editor_waited = editor_waited || host.text_at(3, 14, 6) == "Enter ";
+        host.press(ui::key::esc);
+    };
     EXPECT_EQ(scan_argument("d:\\"), 0);
+    EXPECT_FALSE(editor_waited);
     EXPECT_EQ(app::pending_scan, 0);
     EXPECT_STREQ(scan_spec, "D:\\");
     EXPECT_EQ(dir_count, 2);
@@ -215,12 +230,12 @@ TEST_F(ScanCommand, InvalidDirectoryLeavesThePreviousScan) {
 TEST_F(ScanCommand, InvalidMessageWaitsAtItsRow) {
     std::string row14, row15;
     int column = 0;
-    host.on_out_of_keys([&] {
+    stepping.on_wait = [&] {
         row14 = host.text_at(3, 14, 33);
         row15 = host.text_at(3, 15, 50);
         column = host.cursor_column();
         host.press(ui::key::enter);
-    });
+    };
     EXPECT_EQ(scan_argument("c:\\nosuch"), -1);
     EXPECT_EQ(row14, "Enter drive:\\dir(opt): C:\\NOSUCH\\");
     EXPECT_EQ(row15, "Invalid drive and/or directory, or drive is empty.");
@@ -240,12 +255,12 @@ TEST_F(ScanCommand, TooManyDirectoriesShowsOutOfMemoryAndListsNothing) {
     for (int i = 1; i <= dir_table_slots; ++i) tree.dir("WORK/D" + std::to_string(i));
     std::string box_row, progress;
     uint8_t message_attr = 0;
-    host.on_out_of_keys([&] {
+    stepping.on_wait = [&] {
         box_row = host.text_at(37, 17, 26);
         message_attr = host.attr_at(42, 17);
         progress = host.text_at(3, 15, 25);
         host.press(ui::key::esc);
-    });
+    };
     EXPECT_EQ(scan_argument("c:\\work"), -1);
     EXPECT_EQ(box_row, "\xB3" + std::string(4, ' ') + " Out of memory " + std::string(5, ' ') + "\xB3");
     EXPECT_EQ(message_attr, app::highlight_attr);
@@ -272,9 +287,11 @@ TEST_F(ScanCommand, HeapFailuresLeaveNothingBehindForTheNextScan) {
         free_dir_table();
         host.leave_heap_free(c.room);
         if (c.box_shows) host.press(ui::key::esc);
+        unscripted_waits = 0;
         EXPECT_EQ(scan_argument("c:\\work"), -1) << c.room;
         host.set_heap_budget(std::nullopt);
         EXPECT_EQ(host.keys_left(), 0u) << c.room;
+        EXPECT_EQ(unscripted_waits, 0) << c.room;
         EXPECT_EQ(dir_count, c.dir_count) << c.room;
         if (c.dir_count > 0) {
             EXPECT_EQ(listed_count, 0);
