@@ -3,8 +3,10 @@
 #include "platform/dos_drives.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -19,9 +21,20 @@ namespace {
 
 constexpr int drive_count = 26;
 
+// A folder opened on the way to another, kept so that the next path through it need not open
+// it again. It stays usable only while its parent's listing is valid and still gives its name
+// to the same inode.
+struct OpenedFolder {
+    std::string dos_name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::shared_ptr<const HostFd> handle;
+};
+
 struct Drive {
-    HostFd root;
+    std::shared_ptr<const HostFd> root;
     std::vector<std::string> current;  // DOS names from the root
+    std::vector<OpenedFolder> last_path;  // the folders of the last path resolved, root first
 };
 
 struct Drives {
@@ -54,11 +67,10 @@ std::size_t path_length(const std::vector<std::string>& names) {
 // them.
 bool open_folder(int drive, const std::vector<std::string>& start, const std::vector<std::string_view>& components,
                  DosFolder& folder) {
-    const std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
+    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
     if (!mounted) return false;
-    std::vector<HostFd> opened;
-    opened.emplace_back(fcntl(mounted->root.get(), F_DUPFD_CLOEXEC, 0));
-    if (!opened.back().valid()) return false;
+    std::vector<std::shared_ptr<const HostFd>> opened{mounted->root};
+    std::vector<OpenedFolder>& kept = mounted->last_path;
     folder.drive = drive;
     folder.names.clear();
 
@@ -71,18 +83,34 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
             }
             return true;
         }
-        const int fd = opened.back().get();
+        const int fd = opened.back()->get();
         const auto listing = dos_listing_cached(fd, folder.names.empty());
         const DosEntry* entry = listing ? listing->find(name) : nullptr;
         if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->dos_name == "." ||
             entry->dos_name == "..")
             return false;
+        const std::size_t depth = folder.names.size();
         folder.names.push_back(entry->dos_name);
         if (path_length(folder.names) > dos_dir_path_max) return false;
+        // Every folder opened so far on this path is the kept one of its depth, so a kept folder
+        // at this depth has the right parent; the parent's listing has just been checked, so if
+        // it still gives this name to the kept inode, the kept folder is still this one.
+        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name && kept[depth].device == entry->device &&
+            kept[depth].inode == entry->inode) {
+            opened.push_back(kept[depth].handle);
+            return true;
+        }
         // Never through a symbolic link: DOS sees a link as a file.
-        HostFd next(openat(fd, entry->host_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid()) return false;
-        opened.push_back(std::move(next));
+        auto next = std::make_shared<const HostFd>(
+            openat(fd, entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!next->valid() || fstat(next->get(), &st) != 0) return false;
+        opened.push_back(next);
+        // Kept only when its parent is kept too, and it is what the listing named (not a folder
+        // renamed into its place meanwhile).
+        const bool keep = kept.size() >= depth && st.st_dev == entry->device && st.st_ino == entry->inode;
+        kept.resize(std::min(kept.size(), depth));
+        if (keep) kept.push_back({entry->dos_name, entry->device, entry->inode, std::move(next)});
         return true;
     };
     for (const std::string& name : start) {
@@ -91,7 +119,7 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
     for (std::string_view component : components) {
         if (!enter(component)) return false;
     }
-    folder.fd = std::move(opened.back());
+    folder.handle = opened.back();
     return true;
 }
 
@@ -147,9 +175,9 @@ void dos_reset() {
 bool dos_mount(char letter, const std::string& host_folder) {
     const int drive = drive_index(letter);
     if (drive < 0) return false;
-    HostFd root(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root.valid()) return false;
-    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}};
+    auto root = std::make_shared<const HostFd>(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root->valid()) return false;
+    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}};
     if (state().current < 0) state().current = drive;
     return true;
 }

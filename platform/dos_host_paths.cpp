@@ -79,7 +79,7 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
         if (is_dir) {
             // DOS could not reach a folder past this depth, nor anything in it.
             if (dos.size() + 1 > dos_dir_path_max) return false;
-            HostFd next(openat(folder.get(), entry->host_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            HostFd next(openat(folder.get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (!next.valid()) return false;
             folder = std::move(next);
         }
