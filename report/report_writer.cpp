@@ -2,6 +2,7 @@
 // by row, with each directory's files when asked for.
 #include "report/report_writer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "app/app_state.h"
@@ -40,10 +41,10 @@ void say(uint16_t column, uint16_t row, const char* text) {
     ui::put_text(column, row, text, app::normal_attr);
 }
 
-// The prompt at column 3 of `row`, the cursor after it.
-void prompt(uint16_t row, const char* text, int cursor_column) {
+// The prompt at column 3 of `row`, the cursor just after it.
+void prompt(uint16_t row, const char* text) {
     say(3, row, text);
-    pf::console_goto(cursor_column, row);
+    pf::console_goto(3 + static_cast<int>(std::strlen(text)), row);
 }
 
 // N or Y, echoed where the cursor stands.
@@ -102,19 +103,16 @@ void wait_then_redraw() {
 // The file is open and the dialogue done: write it all, or say what stopped it.
 void write_report_file(pf::DosFilePtr file, bool details) {
     scan::FileTableGuard table;
-    Outcome outcome = Outcome::written;
-    if (details && !scan::allocate_file_table()) {
-        outcome = Outcome::out_of_memory;
-    } else {
-        outcome = write_body(file.get(), details);
-        // The last buffered bytes reach the disk only now, so a full disk may first show here;
-        // "Done." is not shown for a report that did not reach the disk whole.
-        if (outcome == Outcome::written && pf::dos_close(file.release()) != 0) outcome = Outcome::out_of_disk;
-    }
+    Outcome outcome = details && !scan::allocate_file_table() ? Outcome::out_of_memory
+                                                                : write_body(file.get(), details);
+    // The last buffered bytes reach the disk only at the close, so a full disk may first show
+    // there; a report that did not reach the disk whole is never called "Done.".
+    if (outcome == Outcome::written && pf::dos_close(file.release()) != 0) outcome = Outcome::out_of_disk;
 
     if (outcome != Outcome::written) {
         ui::message_box(37, 16, 26, "", "",
                         outcome == Outcome::out_of_memory ? ui::out_of_memory_text : ui::out_of_disk_text);
+        // The box has had its key: now the release, then the clearing.
         file.reset();
         scan::free_file_table();
         clear_dialogue(20);
@@ -134,13 +132,13 @@ bool file_exists(const char* name) {
 }
 
 void write_report() {
-    prompt(details_row, "Include each file's name, size, date & time? (Y/N) ", 54);
+    prompt(details_row, "Include each file's name, size, date & time? (Y/N) ");
     const bool details = ask_yes_no() == 'Y';
 
-    prompt(name_row, "Enter file name (ESC: Cancel): ", name_column);
+    prompt(name_row, "Enter file name (ESC: Cancel): ");
     ui::copy_text(report_path, default_name);
     if (ui::edit_line(report_path, "", name_length, 0) < 0) {
-        prompt(question_row, "Operation canceled.", 22);
+        prompt(question_row, "Operation canceled.");
         ui::get_key();
         clear_dialogue(question_row);
         return;
@@ -151,17 +149,17 @@ void write_report() {
 
     if (file_exists(report_path)) {
         ui::beep();
-        prompt(question_row, "File already exists. Overwrite? (Y/N) ", 41);
+        prompt(question_row, "File already exists. Overwrite? (Y/N) ");
         if (ask_yes_no() == 'N') {
             clear_dialogue(writing_row);
             return;
         }
     }
 
-    prompt(writing_row, "Writing report for directory: ", progress_column);
+    prompt(writing_row, "Writing report for directory: ");
     pf::DosFilePtr file(pf::dos_open(report_path, "wt"));
     if (file == nullptr) {
-        prompt(writing_row, "Can't open file. Operation canceled.", 39);
+        prompt(writing_row, "Can't open file. Operation canceled.");
         wait_then_redraw();
         return;
     }

@@ -23,6 +23,7 @@
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace vantro::report::test {
 
@@ -90,10 +91,10 @@ protected:
         tree.dir("WORK/SRC");
     }
 
-    // The table as a scan of `spec` from the command line leaves it. The scan ends in the
+    // The table as a scan of `argument` from the command line leaves it. The scan ends in the
     // directory list, which an Esc leaves; whatever key is left over is dropped.
-    void scan_tree(const char* spec) {
-        std::strcpy(scan::scan_spec, spec);
+    void scan_tree(const char* argument) {
+        ui::copy_text(scan::scan_spec, argument);
         app::pending_scan = 1;
         host.press(key::esc);
         ASSERT_EQ(scan::scan_command(), 0);
