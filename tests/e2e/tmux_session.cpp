@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -54,13 +55,20 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
         std::fputs("set -g remain-on-exit on\nset -g status off\nset -g escape-time 0\n", conf);
         std::fclose(conf);
     }
+    // The shell that runs the command writes its status to a file: the server is not relied on to
+    // reap the program in time.
+    status_file_ = "/tmp/" + socket_ + ".status";
+    std::remove(status_file_.c_str());
     tmux("-f " + config_ + " new-session -d -s main -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " " + shell_quote(command));
+         std::to_string(rows) + " " +
+         shell_quote(command + "; echo $? > " + status_file_ + ".part && mv " + status_file_ +
+                     ".part " + status_file_));
 }
 
 TmuxSession::~TmuxSession() {
     tmux("kill-server");
     std::remove(config_.c_str());
+    std::remove(status_file_.c_str());
 }
 
 std::string TmuxSession::tmux(const std::string& arguments) const {
@@ -100,11 +108,8 @@ bool TmuxSession::wait_for_text(const std::string& text, std::chrono::millisecon
 bool TmuxSession::wait_exit(int& status, std::chrono::milliseconds deadline) const {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end) {
-        const std::string dead = tmux("display-message -p -t main '#{pane_dead} #{pane_dead_status}'");
-        if (dead.rfind("1 ", 0) == 0) {
-            status = std::stoi(dead.substr(2));
-            return true;
-        }
+        std::ifstream file(status_file_);
+        if (file >> status) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

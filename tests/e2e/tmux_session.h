@@ -40,6 +40,7 @@ private:
     std::string tmux(const std::string& arguments) const;
     std::string socket_;
     std::string config_;
+    std::string status_file_;
 };
 
 // Finds `needle` anywhere in the captured rows.
