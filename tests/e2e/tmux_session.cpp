@@ -55,7 +55,7 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
         std::fclose(conf);
     }
     tmux("-f " + config_ + " new-session -d -s main -x " + std::to_string(columns) + " -y " +
-         std::to_string(rows) + " " + shell_quote("exec " + command));
+         std::to_string(rows) + " " + shell_quote(command));
 }
 
 TmuxSession::~TmuxSession() {
