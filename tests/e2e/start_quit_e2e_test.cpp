@@ -140,6 +140,21 @@ TEST(StartQuitE2e, EndingSignalsRestoreTheTerminal) {
     }
 }
 
+TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
+    // How the process then ends is the business of whoever handled the signal before (a
+    // sanitizer reports it); the terminal comes back either way.
+    for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS}) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        s.signal(signal_number);
+        const auto status = s.wait_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_TRUE(s.settings_restored()) << signal_number;
+        EXPECT_TRUE(s.cursor().visible) << signal_number;
+    }
+}
+
 TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
     PtySession s;
     ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
