@@ -3,15 +3,16 @@
 #include "platform/dos_drives.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 
 #include "platform/dos_control.h"
 #include "platform/dos_listing.h"
-#include "platform/dos_names.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -20,9 +21,20 @@ namespace {
 
 constexpr int drive_count = 26;
 
+// A folder opened on the way to another, kept so that the next path through it need not open
+// it again. It stays usable only while its parent's listing is valid and still gives its name
+// to the same inode.
+struct OpenedFolder {
+    std::string dos_name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::shared_ptr<const HostFd> handle;
+};
+
 struct Drive {
-    HostFd root;
+    std::shared_ptr<const HostFd> root;
     std::vector<std::string> current;  // DOS names from the root
+    std::vector<OpenedFolder> last_path;  // the folders of the last path resolved, root first
 };
 
 struct Drives {
@@ -49,38 +61,65 @@ std::size_t path_length(const std::vector<std::string>& names) {
     return length;
 }
 
-// "." and ".." are taken on the names, so ".." stops at the root.
-void apply_component(std::vector<std::string>& names, std::string_view component) {
-    if (component.empty() || component == ".") return;
-    if (component == "..") {
-        if (!names.empty()) names.pop_back();
-        return;
-    }
-    names.push_back(dos_upper(component));
-}
-
-// Opens the folder `names` on `drive` by its DOS names; `folder.names` gets the names as the
-// listings give them.
-bool open_folder(int drive, const std::vector<std::string>& names, DosFolder& folder) {
-    if (path_length(names) > dos_dir_path_max) return false;
-    const std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
+// Opens, from the root of `drive`, the folders `start` (DOS names) and then `components` in
+// turn, as DOS walks a path: every folder named on the way must exist, "." stays and ".." goes
+// back one folder but never above the root. `folder.names` gets the names as the listings give
+// them.
+bool open_folder(int drive, const std::vector<std::string>& start, const std::vector<std::string_view>& components,
+                 DosFolder& folder) {
+    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
     if (!mounted) return false;
-    HostFd fd(fcntl(mounted->root.get(), F_DUPFD_CLOEXEC, 0));
-    if (!fd.valid()) return false;
+    std::vector<std::shared_ptr<const HostFd>> opened{mounted->root};
+    std::vector<OpenedFolder>& kept = mounted->last_path;
     folder.drive = drive;
     folder.names.clear();
-    for (const std::string& name : names) {
-        const auto listing = dos_listing_cached(fd.get(), folder.names.empty());
-        if (!listing) return false;
-        const DosEntry* entry = listing->find(name);
-        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0) return false;
-        // Never through a symbolic link: DOS sees a link as a file.
-        HostFd next(openat(fd.get(), entry->host_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid()) return false;
-        fd = std::move(next);
+
+    const auto enter = [&](std::string_view name) {
+        if (name.empty() || name == ".") return true;
+        if (name == "..") {
+            if (opened.size() > 1) {
+                opened.pop_back();
+                folder.names.pop_back();
+            }
+            return true;
+        }
+        const int fd = opened.back()->get();
+        const auto listing = dos_listing_cached(fd, folder.names.empty());
+        const DosEntry* entry = listing ? listing->find(name) : nullptr;
+        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->dos_name == "." ||
+            entry->dos_name == "..")
+            return false;
+        const std::size_t depth = folder.names.size();
         folder.names.push_back(entry->dos_name);
+        if (path_length(folder.names) > dos_dir_path_max) return false;
+        // Every folder opened so far on this path is the kept one of its depth, so a kept folder
+        // at this depth has the right parent; the parent's listing has just been checked, so if
+        // it still gives this name to the kept inode, the kept folder is still this one.
+        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name && kept[depth].device == entry->device &&
+            kept[depth].inode == entry->inode) {
+            opened.push_back(kept[depth].handle);
+            return true;
+        }
+        // Never through a symbolic link: DOS sees a link as a file.
+        auto next = std::make_shared<const HostFd>(
+            openat(fd, entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!next->valid() || fstat(next->get(), &st) != 0) return false;
+        opened.push_back(next);
+        // Kept only when its parent is kept too, and it is what the listing named (not a folder
+        // renamed into its place meanwhile).
+        const bool keep = kept.size() >= depth && st.st_dev == entry->device && st.st_ino == entry->inode;
+        kept.resize(std::min(kept.size(), depth));
+        if (keep) kept.push_back({entry->dos_name, entry->device, entry->inode, std::move(next)});
+        return true;
+    };
+    for (const std::string& name : start) {
+        if (!enter(name)) return false;
     }
-    folder.fd = std::move(fd);
+    for (std::string_view component : components) {
+        if (!enter(component)) return false;
+    }
+    folder.handle = opened.back();
     return true;
 }
 
@@ -110,8 +149,10 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
     }
     if (drive < 0 || !state().drives[static_cast<std::size_t>(drive)]) return false;
 
-    std::vector<std::string> names;
-    if (rest.empty() || !is_separator(rest[0])) names = state().drives[static_cast<std::size_t>(drive)]->current;
+    static const std::vector<std::string> root;
+    const bool from_root = !rest.empty() && is_separator(rest[0]);
+    const auto& start = from_root ? root : state().drives[static_cast<std::size_t>(drive)]->current;
+    std::vector<std::string_view> components;
     for (;;) {
         std::size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) ++end;
@@ -119,10 +160,10 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
             last = std::string(rest);
             break;
         }
-        apply_component(names, rest.substr(0, end));
+        components.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
-    return open_folder(drive, names, folder);
+    return open_folder(drive, start, components, folder);
 }
 
 void dos_reset() {
@@ -134,9 +175,9 @@ void dos_reset() {
 bool dos_mount(char letter, const std::string& host_folder) {
     const int drive = drive_index(letter);
     if (drive < 0) return false;
-    HostFd root(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root.valid()) return false;
-    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}};
+    auto root = std::make_shared<const HostFd>(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root->valid()) return false;
+    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}};
     if (state().current < 0) state().current = drive;
     return true;
 }

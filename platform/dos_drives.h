@@ -2,6 +2,7 @@
 // directory, and the resolution of DOS paths through the folders' DOS names.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,10 +44,11 @@ inline constexpr std::size_t dos_dir_path_max = 67;
 
 // A folder reached by a DOS path.
 struct DosFolder {
-    HostFd fd;                       // open for reading its names
-    int drive = 0;                   // 0 for A:
-    std::vector<std::string> names;  // its DOS names from the drive's root; empty at the root
+    std::shared_ptr<const HostFd> handle;  // open for reading its names; shared with the resolver
+    int drive = 0;                         // 0 for A:
+    std::vector<std::string> names;        // its DOS names from the drive's root; empty at the root
 
+    int fd() const { return handle->get(); }
     bool is_root() const { return names.empty(); }
     // "C:\WORK\SUB\": drive, colon and every name followed by a backslash.
     std::string dos_path() const;

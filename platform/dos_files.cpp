@@ -51,12 +51,12 @@ bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != st
 // The entry `last` of `folder` for reading: it must name a regular file, or a link to one.
 HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     if (last.empty() || has_wildcard(last)) return {};
-    const auto listing = dos_listing_cached(folder.fd.get(), folder.is_root());
+    const auto listing = dos_listing_cached(folder.fd(), folder.is_root());
     const DosEntry* entry = listing ? listing->find(last) : nullptr;
     if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
     // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
     // is checked again on what was opened.
-    HostFd fd(openat(folder.fd.get(), entry->host_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    HostFd fd(openat(folder.fd(), entry->host_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return fd;
@@ -66,15 +66,15 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
 // and a read-only file is refused whoever we run as, so a report cannot clobber anything else.
 HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (!dos_name_is_valid(last)) return {};
-    const auto listing = dos_listing_read(folder.fd.get(), folder.is_root());
+    const auto listing = dos_listing_read(folder.fd(), folder.is_root());
     if (!listing) return {};
     const DosEntry* entry = listing->find(last);
     constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (entry == nullptr) {
-        return HostFd(openat(folder.fd.get(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
+        return HostFd(openat(folder.fd(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
     }
     if (entry->type != S_IFREG || (entry->attrib & dos_attr::read_only) != 0) return {};
-    HostFd fd(openat(folder.fd.get(), entry->host_name.c_str(), flags));
+    HostFd fd(openat(folder.fd(), entry->host_name, flags));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != entry->inode ||
         (st.st_mode & S_IWUSR) == 0)

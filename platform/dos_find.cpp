@@ -65,7 +65,7 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     DosFolder folder;
     std::string last;
     if (!dos_resolve_parent(pattern, folder, last)) return -1;
-    auto listing = dos_listing_read(folder.fd.get(), folder.is_root());
+    auto listing = dos_listing_read(folder.fd(), folder.is_root());
     if (!listing) return -1;
     auto search = std::make_unique<SearchState>();
     search->listing = std::move(listing);

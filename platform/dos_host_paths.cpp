@@ -1,10 +1,101 @@
-// Host paths given on the command line, and the terminal host's start on the host's root.
+// Host paths given on the command line, turned into their DOS form on C: (the host's root), and
+// the terminal host's start on that drive.
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "platform/dos_control.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_listing.h"
+#include "platform/platform.h"
 
 namespace vantro::platform {
 
-bool is_host_style_path(const char*) { return false; }
-bool host_path_to_dos(const char*, char*, std::size_t) { return false; }
-void dos_start_on_host_root() {}
+namespace {
+
+// "~" and "~user" at the start of a path, as a shell would expand them; false when the home
+// folder is unknown.
+bool expand_home(std::string_view path, std::string& expanded) {
+    if (path.empty() || path[0] != '~') {
+        expanded = path;
+        return true;
+    }
+    const std::size_t slash = path.find('/');
+    const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
+    const char* home = nullptr;
+    if (user.empty()) home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* entry = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
+        if (entry == nullptr) return false;
+        home = entry->pw_dir;
+    }
+    expanded = home;
+    if (slash != std::string_view::npos) expanded += path.substr(slash);
+    return true;
+}
+
+}  // namespace
+
+bool is_host_style_path(const char* argument) {
+    if (argument == nullptr) return false;
+    const std::string_view text = argument;
+    return text.starts_with('/') || text.starts_with("./") || text.starts_with("../") || text.starts_with('~') ||
+           text == "." || text == "..";
+}
+
+bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
+    if (host_path == nullptr || out == nullptr || capacity == 0) return false;
+    std::string expanded;
+    if (!expand_home(host_path, expanded)) return false;
+    char real[PATH_MAX];
+    if (realpath(expanded.c_str(), real) == nullptr) return false;
+
+    std::string dos = "C:\\";
+    HostFd folder(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return false;
+    bool at_root = true;
+    bool is_dir = true;
+    std::string_view rest = real;
+    while (!rest.empty()) {
+        rest.remove_prefix(rest.find_first_not_of('/') == std::string_view::npos ? rest.size()
+                                                                                  : rest.find_first_not_of('/'));
+        if (rest.empty()) break;
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(name.size());
+        if (!is_dir) return false;  // a file with something below it
+        const auto listing = dos_listing_cached(folder.get(), at_root);
+        const DosEntry* entry = listing ? listing->find_host(name) : nullptr;
+        if (entry == nullptr) return false;
+        if (!at_root) dos += '\\';
+        dos += entry->dos_name;
+        at_root = false;
+        is_dir = (entry->attrib & dos_attr::directory) != 0;
+        if (is_dir) {
+            // DOS could not reach a folder past this depth, nor anything in it.
+            if (dos.size() + 1 > dos_dir_path_max) return false;
+            HostFd next(openat(folder.get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!next.valid()) return false;
+            folder = std::move(next);
+        }
+    }
+    if (dos.size() >= capacity) return false;
+    std::memcpy(out, dos.c_str(), dos.size() + 1);
+    return true;
+}
+
+void dos_start_on_host_root() {
+    dos_mount('C', "/");
+    char cwd[PATH_MAX];
+    char dos[80];
+    if (getcwd(cwd, sizeof cwd) != nullptr && host_path_to_dos(cwd, dos, sizeof dos) && dos_set_current('C', dos + 2))
+        return;
+    dos_set_current('C', "\\");
+}
 
 }  // namespace vantro::platform

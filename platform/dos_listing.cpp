@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -49,6 +50,7 @@ std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
 
 void fill_from_stat(DosEntry& entry, const struct stat& st) {
     entry.type = st.st_mode & S_IFMT;
+    entry.device = st.st_dev;
     entry.inode = st.st_ino;
     if (S_ISDIR(st.st_mode)) {
         entry.attrib = dos_attr::directory;
@@ -58,13 +60,14 @@ void fill_from_stat(DosEntry& entry, const struct stat& st) {
         const auto limit = static_cast<off_t>(std::numeric_limits<int32_t>::max());
         entry.size = static_cast<int32_t>(std::min(st.st_size, limit));
     }
-    if (!entry.host_name.empty() && entry.host_name[0] == '.' && entry.dos_name != "." && entry.dos_name != "..")
+    if (entry.host_name[0] == '.' && entry.dos_name != "." && entry.dos_name != "..")
         entry.attrib |= dos_attr::hidden;
     dos_stamp(st.st_mtim.tv_sec, entry.date, entry.time);
 }
 
-// The folder's own names, without "." and "..", in byte order. False when it cannot be read.
-bool read_names(int folder_fd, std::vector<std::string>& names) {
+// The folder's own names, without "." and "..", into `store` (each ended by a NUL); `order`
+// gets where each starts, in byte order of the names. False when the folder cannot be read.
+bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order) {
     if (lseek(folder_fd, 0, SEEK_SET) < 0) return false;
     alignas(dirent64) char buffer[32768];
     for (;;) {
@@ -74,11 +77,17 @@ bool read_names(int folder_fd, std::vector<std::string>& names) {
         for (ssize_t at = 0; at < got;) {
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
             const std::string_view name = d->d_name;
-            if (name != "." && name != "..") names.emplace_back(name);
+            if (name != "." && name != "..") {
+                order.push_back(static_cast<uint32_t>(store.size()));
+                store.append(name);
+                store.push_back('\0');
+            }
             at += d->d_reclen;
         }
     }
-    std::sort(names.begin(), names.end());
+    // strcmp compares as unsigned bytes: the byte order of the names.
+    std::sort(order.begin(), order.end(),
+              [&store](uint32_t a, uint32_t b) { return std::strcmp(&store[a], &store[b]) < 0; });
     return true;
 }
 
@@ -94,6 +103,13 @@ bool still_valid(const DosListing& listing, const struct stat& st) {
 const DosEntry* DosListing::find(std::string_view dos_name) const {
     for (const DosEntry& entry : entries) {
         if (dos_names_equal(entry.dos_name, dos_name)) return &entry;
+    }
+    return nullptr;
+}
+
+const DosEntry* DosListing::find_host(std::string_view host_name) const {
+    for (const DosEntry& entry : entries) {
+        if (host_name == entry.host_name) return &entry;
     }
     return nullptr;
 }
@@ -123,12 +139,15 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
     listing->mtime_ns = to_ns(folder_st.st_mtim);
     listing->read_at_ns = now_ns();
 
-    std::vector<std::string> host_names;
-    if (!read_names(folder_fd, host_names)) return nullptr;
-    const std::vector<std::string_view> views(host_names.begin(), host_names.end());
+    std::vector<uint32_t> order;
+    if (!read_names(folder_fd, listing->host_names, order)) return nullptr;
+    const char* store = listing->host_names.c_str();
+    std::vector<std::string_view> views;
+    views.reserve(order.size());
+    for (uint32_t at : order) views.emplace_back(store + at);
     std::vector<std::string> dos_names = dos_names_for_folder(views);
 
-    listing->entries.reserve(host_names.size() + 2);
+    listing->entries.reserve(order.size() + 2);
     if (!is_root) {
         for (const char* dots : {".", ".."}) {
             DosEntry& entry = listing->entries.emplace_back();
@@ -137,12 +156,12 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
             fill_from_stat(entry, folder_st);
         }
     }
-    for (std::size_t i = 0; i < host_names.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         DosEntry entry;
-        entry.host_name = std::move(host_names[i]);
+        entry.host_name = store + order[i];
         entry.dos_name = std::move(dos_names[i]);
         struct stat st {};
-        if (fstatat(folder_fd, entry.host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             fill_from_stat(entry, st);
         } else if (errno == ENOENT) {
             continue;  // gone since the names were read

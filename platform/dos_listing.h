@@ -16,13 +16,14 @@
 namespace vantro::platform {
 
 struct DosEntry {
-    std::string host_name;
+    const char* host_name = "";  // lives as long as the listing that holds the entry
     std::string dos_name;  // "." and ".." included, first, in every folder but a root
     uint8_t attrib = 0;
     uint16_t time = 0;
     uint16_t date = 0;
     int32_t size = 0;
     mode_t type = 0;  // the host's S_IFMT bits, of the entry itself (a link is a link)
+    dev_t device = 0;
     ino_t inode = 0;
 };
 
@@ -31,11 +32,14 @@ struct DosListing {
     ino_t inode = 0;
     int64_t mtime_ns = 0;
     int64_t read_at_ns = 0;  // wall-clock time at which the names were read
+    std::string host_names;   // every host name, each ended by a NUL; the entries point here
     std::vector<DosEntry> entries;
 
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long
     // as the listing.
     const DosEntry* find(std::string_view dos_name) const;
+    // The entry whose host name is exactly `host_name`, or null.
+    const DosEntry* find_host(std::string_view host_name) const;
 };
 
 // The DOS date and time words of a host time, in local time, clamped to 1980..2107.

@@ -2,9 +2,10 @@
 #include "platform/dos_names.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vantro::platform {
 
@@ -82,14 +83,21 @@ AliasStem alias_stem(std::string_view host_name) {
         stem.ext = alias_field(name.substr(dot + 1)).substr(0, ext_max);
     }
     // A name of nothing but dots and spaces still needs a base.
-    if (stem.base.empty()) stem.base = "_";
+    if (stem.base.empty()) stem.base.push_back('_');
     return stem;
 }
 
 std::string alias_for(const AliasStem& stem, unsigned n) {
-    const std::string number = "~" + std::to_string(n);
-    std::string alias = stem.base.substr(0, base_max - number.size()) + number;
-    if (!stem.ext.empty()) alias += "." + stem.ext;
+    const std::string number = std::to_string(n);
+    std::string alias;
+    alias.reserve(base_max + 1 + ext_max);
+    alias.append(stem.base, 0, base_max - 1 - number.size());
+    alias.push_back('~');
+    alias.append(number);
+    if (!stem.ext.empty()) {
+        alias.push_back('.');
+        alias.append(stem.ext);
+    }
     return alias;
 }
 
@@ -114,6 +122,46 @@ std::array<char, base_max + ext_max> padded_form(std::string_view text) {
     return form;
 }
 
+// The DOS names given so far in one folder, as an open-addressed table of indexes into the
+// folder's name list: one allocation per folder, where a node-based set would take one per name.
+class TakenNames {
+public:
+    TakenNames(const std::vector<std::string>& names, std::size_t expected) : names_(names) {
+        std::size_t size = 16;
+        while (size < expected * 2) size *= 2;
+        slots_.assign(size, empty);
+    }
+
+    bool contains(std::string_view name) const { return slots_[find(name)] != empty; }
+    // Pre: names_[index] is not in the table yet.
+    void add(std::size_t index) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        slots_[find(names_[index])] = static_cast<uint32_t>(index);
+        ++count_;
+    }
+
+private:
+    static constexpr uint32_t empty = UINT32_MAX;
+
+    std::size_t find(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = std::hash<std::string_view>{}(name) & mask;
+        while (slots_[at] != empty && names_[slots_[at]] != name) at = (at + 1) & mask;
+        return at;
+    }
+    void grow() {
+        std::vector<uint32_t> old = std::move(slots_);
+        slots_.assign(old.size() * 2, empty);
+        for (uint32_t index : old) {
+            if (index != empty) slots_[find(names_[index])] = index;
+        }
+    }
+
+    const std::vector<std::string>& names_;
+    std::vector<uint32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 std::string dos_upper(std::string_view name) {
@@ -131,8 +179,7 @@ bool dos_name_is_valid(std::string_view name) {
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names) {
     std::vector<std::string> names;
     names.reserve(host_names.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(host_names.size() * 2);
+    TakenNames taken(names, host_names.size());
     // Names are only ever taken, so the smallest free number of a stem never goes down: each
     // stem's search starts where its last one ended, which keeps large folders of look-alike
     // names from costing the square of their size.
@@ -140,17 +187,21 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
     for (std::string_view host_name : host_names) {
         if (dos_name_is_valid(host_name)) {
             std::string upper = dos_upper(host_name);
-            if (taken.insert(upper).second) {
+            if (!taken.contains(upper)) {
                 names.push_back(std::move(upper));
+                taken.add(names.size() - 1);
                 continue;
             }
         }
         const AliasStem stem = alias_stem(host_name);
-        const std::string key = stem.base + "." + stem.ext;
-        unsigned& n = next_number.try_emplace(key, 1).first->second;
+        std::string key = stem.base;
+        key.push_back('.');
+        key.append(stem.ext);
+        unsigned& n = next_number.try_emplace(std::move(key), 1).first->second;
         std::string alias = alias_for(stem, n);
-        while (!taken.insert(alias).second) alias = alias_for(stem, ++n);
+        while (taken.contains(alias)) alias = alias_for(stem, ++n);
         names.push_back(std::move(alias));
+        taken.add(names.size() - 1);
     }
     return names;
 }

@@ -173,6 +173,7 @@ TEST_F(DosFind, PathsResolveByAliasAndUpperCasedName) {
     EXPECT_EQ(found("..\\LONGFO~1\\*.*", 0x27), Names{"FILE.TXT"});
     // ".." stops at the drive's root.
     EXPECT_EQ(found("C:\\..\\..\\SRC\\..\\*.*", 0x10), (Names{"LONGFO~1", "SRC"}));
+    EXPECT_EQ(found("C:\\NOWHERE\\..\\*.*", 0x10), Names{});
     // A long name is no DOS name, and other drives do not exist.
     EXPECT_EQ(found("C:\\Long Folder Name\\*.*", 0x27), Names{});
     EXPECT_EQ(found("D:\\*.*", 0x37), Names{});

@@ -1,0 +1,164 @@
+// The tree walk through DOS find first / find next against a plain openat / fstatat walk of the
+// same generated tree, in the same run. Usage: walk_bench [folders [files per folder [rounds]]].
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_control.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace pf = vantro::platform;
+namespace fs = std::filesystem;
+
+struct Totals {
+    long folders = 0;
+    long files = 0;
+    long long bytes = 0;
+    bool operator==(const Totals&) const = default;
+};
+
+// Folder k (1-based) hangs below folder (k - 1) / fan_out, folder 0 being the tree's root: a
+// bushy tree a few levels deep. Half the names are long, so that aliases are made as well.
+void make_tree(const fs::path& root, int folders, int files, int fan_out) {
+    std::vector<fs::path> paths{root};
+    char name[64];
+    for (int k = 1; k <= folders; ++k) {
+        std::snprintf(name, sizeof name, k % 2 ? "folder %04d" : "dir%04d", k);
+        paths.push_back(paths[static_cast<std::size_t>((k - 1) / fan_out)] / name);
+        fs::create_directory(paths.back());
+        for (int f = 0; f < files; ++f) {
+            std::snprintf(name, sizeof name, f % 2 ? "Long File Name %02d.text" : "file%02d.txt", f);
+            const int fd = open((paths.back() / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd < 0 || ftruncate(fd, f * 10) != 0) {
+                std::perror("walk_bench: creating the tree");
+                std::exit(1);
+            }
+            close(fd);
+        }
+    }
+}
+
+// As the program walks: path + "*.*" with mask 0x37, into every directory but "." and "..".
+void dos_walk(const std::string& path, Totals& totals) {
+    ++totals.folders;
+    pf::FindRecord record;
+    const std::string pattern = path + "*.*";
+    for (int rc = pf::dos_find_first(pattern.c_str(), 0x37, record); rc == 0; rc = pf::dos_find_next(record)) {
+        if (std::strcmp(record.name, ".") == 0 || std::strcmp(record.name, "..") == 0) continue;
+        if (record.attrib & pf::dos_attr::directory) {
+            dos_walk(path + record.name + "\\", totals);
+        } else {
+            ++totals.files;
+            totals.bytes += record.size;
+        }
+    }
+}
+
+// The plain walk: one listing per folder, one status call per entry, relative to the open folder.
+void plain_walk(int folder_fd, Totals& totals) {
+    ++totals.folders;
+    DIR* dir = fdopendir(folder_fd);
+    if (dir == nullptr) {
+        close(folder_fd);
+        return;
+    }
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            const int child = openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) plain_walk(child, totals);
+        } else {
+            ++totals.files;
+            totals.bytes += st.st_size;
+        }
+    }
+    closedir(dir);
+}
+
+template <class Walk>
+double timed_ms(Walk walk) {
+    const auto start = std::chrono::steady_clock::now();
+    walk();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int argument(int argc, char** argv, int index, int fallback) {
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int folders = argument(argc, argv, 1, 2000);
+    const int files = argument(argc, argv, 2, 50);
+    const int rounds = argument(argc, argv, 3, 7);
+
+    std::string templ = (fs::temp_directory_path() / "vantro-bench-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) {
+        std::perror("walk_bench: mkdtemp");
+        return 1;
+    }
+    const fs::path root = templ;
+    std::printf("tree: %d folders with %d files each under %s\n", folders, files, root.c_str());
+    make_tree(root, folders, files, 12);
+
+    pf::dos_reset();
+    if (!pf::dos_mount('C', root.string()) || !pf::dos_set_current('C', "\\")) {
+        std::fprintf(stderr, "walk_bench: cannot mount %s\n", root.c_str());
+        return 1;
+    }
+
+    std::vector<double> dos_ms;
+    std::vector<double> plain_ms;
+    Totals dos_totals;
+    Totals plain_totals;
+    // A first round of each warms the host's caches; then the two alternate.
+    for (int round = 0; round <= rounds; ++round) {
+        Totals d;
+        Totals p;
+        const double dos_time = timed_ms([&] { dos_walk("C:\\", d); });
+        const double plain_time = timed_ms([&] { plain_walk(open(root.c_str(), O_RDONLY | O_DIRECTORY), p); });
+        if (round == 0) continue;
+        dos_ms.push_back(dos_time);
+        plain_ms.push_back(plain_time);
+        dos_totals = d;
+        plain_totals = p;
+    }
+    pf::dos_reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+
+    if (!(dos_totals == plain_totals)) {
+        std::fprintf(stderr, "walk_bench: the walks disagree: DOS %ld folders %ld files, plain %ld folders %ld files\n",
+                     dos_totals.folders, dos_totals.files, plain_totals.folders, plain_totals.files);
+        return 1;
+    }
+    const double dos = median(dos_ms);
+    const double plain = median(plain_ms);
+    std::printf("walked: %ld folders, %ld files, %lld bytes\n", dos_totals.folders, dos_totals.files, dos_totals.bytes);
+    std::printf("plain walk: %.1f ms (median of %d rounds)\n", plain, rounds);
+    std::printf("DOS walk:   %.1f ms (median of %d rounds)\n", dos, rounds);
+    std::printf("ratio: %.2f (DOS walk / plain walk; goal at most 1.5)\n", dos / plain);
+    return 0;
+}
