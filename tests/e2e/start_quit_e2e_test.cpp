@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <vterm.h>
+
 #include "pty_session.h"
 
 namespace vantro::e2e {
@@ -72,6 +74,20 @@ TEST(StartQuitE2e, DownMovesTheBarAndCtrlCOnlyBeeps) {
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 8); })) << s.dump();
     EXPECT_EQ(s.bells(), bells + 1);
     EXPECT_FALSE(s.wait_exit(200ms).has_value());
+}
+
+TEST(StartQuitE2e, LineEditorCursorShowsItsShapeWhereTheEditorWrites) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    s.press({"g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    const CursorState editing = s.cursor();
+    EXPECT_EQ(editing.row, 14);
+    EXPECT_EQ(editing.shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    s.press({"Ins"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return p.cursor().shape == VTERM_PROP_CURSORSHAPE_BLOCK;
+    })) << s.dump();
 }
 
 TEST(StartQuitE2e, QuitEndsWithStatusOneThePageScrolledAndTheTerminalRestored) {
