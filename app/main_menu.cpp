@@ -8,17 +8,23 @@ namespace vantro::app {
 
 namespace {
 
-// BIOS scan codes of the keys that move the highlight (their ASCII byte is 0).
-namespace scan_code {
-constexpr uint8_t home = 71;
-constexpr uint8_t up = 72;
-constexpr uint8_t pgup = 73;
-constexpr uint8_t left = 75;
-constexpr uint8_t right = 77;
-constexpr uint8_t end = 79;
-constexpr uint8_t down = 80;
-constexpr uint8_t pgdn = 81;
-}  // namespace scan_code
+enum class Move { first, back, forward, last };
+
+// The eight cursor keys by BIOS scan code (their ASCII byte is 0).
+struct CursorKey {
+    uint8_t scan;
+    Move move;
+};
+constexpr CursorKey cursor_keys[] = {
+    {71, Move::first},    // Home
+    {73, Move::first},    // PgUp
+    {72, Move::back},     // Up
+    {75, Move::back},     // Left
+    {80, Move::forward},  // Down
+    {77, Move::forward},  // Right
+    {79, Move::last},     // End
+    {81, Move::last},     // PgDn
+};
 
 constexpr uint8_t enter = 13;
 constexpr uint8_t space = 32;
@@ -75,16 +81,19 @@ uint8_t run_menu(const MenuItem* items, uint8_t count, uint8_t initial, uint8_t 
                 ui::beep();
             }
         } else {
-            switch (key.scan) {
-            case scan_code::home:
-            case scan_code::pgup: current = 0; break;
-            case scan_code::up:
-            case scan_code::left: --current; break;
-            case scan_code::down:
-            case scan_code::right: ++current; break;
-            case scan_code::end:
-            case scan_code::pgdn: current = count - 1; break;
-            default: ui::beep(); break;
+            const CursorKey* found = nullptr;
+            for (const CursorKey& k : cursor_keys) {
+                if (k.scan == key.scan) found = &k;
+            }
+            if (found == nullptr) {
+                ui::beep();
+            } else {
+                switch (found->move) {
+                case Move::first: current = 0; break;
+                case Move::back: --current; break;
+                case Move::forward: ++current; break;
+                case Move::last: current = count - 1; break;
+                }
             }
         }
         if (current >= count) current = 0;

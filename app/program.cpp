@@ -22,6 +22,7 @@ namespace {
 constexpr uint8_t select_scan = 0;
 constexpr uint8_t select_view = 1;
 constexpr uint8_t select_save = 2;
+constexpr uint8_t select_help = 3;
 
 constexpr char no_scan_text[] = "Must get drive, directory before using this option.";
 
@@ -37,7 +38,7 @@ uint8_t run_save() {
 }
 uint8_t run_help() {
     show_help();
-    return 3;
+    return select_help;
 }
 uint8_t run_quit() { quit_program(1); }
 
@@ -63,8 +64,9 @@ void program_main(int argc, char** argv) {
     scan::scan_spec[0] = '\0';
     report::report_path[0] = '\0';
     if (argc == 2) {
-        // A longer argument is cut to what scan_spec holds; no path DOS can reach is that long,
-        // so the scan command's own check refuses what the cut could have changed.
+        // A longer argument is cut to what scan_spec holds. No directory DOS can reach has a path
+        // that long and the wildcard filter stops at the first *, so the cut never changes what a
+        // scan finds; a text that reaches nothing is refused by the scan command itself.
         ui::copy_text(scan::scan_spec, argv[1]);
         pending_scan = 1;
     }

@@ -105,6 +105,22 @@ struct Field {
         rewrite(true);
     }
 
+    void left() {
+        if (index == 0) {
+            beep();
+        } else {
+            --index;
+        }
+    }
+
+    void right() {
+        if (index == length()) {
+            beep();
+        } else {
+            ++index;
+        }
+    }
+
     void toggle_insert() {
         insert = !insert;
         set_edit_cursor(insert ? 1 : 0);
@@ -131,8 +147,8 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
     set_edit_cursor(insert);
     const int column = pf::console_column();
     const int room = pf::screen_columns - column;
-    Field field{buffer, allowed, column, pf::console_row(), room, std::min<int>(max_length, room), 0,
-                insert != 0};
+    const int max_text = std::min<int>(max_length, room);
+    Field field{buffer, allowed, column, pf::console_row(), room, max_text, 0, insert != 0};
     field.rewrite(false);
     field.place_cursor(0);
 
@@ -159,12 +175,8 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
                 done = true;
                 break;
             case scan::home: field.index = 0; break;
-            case scan::left:
-                if (field.index > 0) --field.index; else beep();
-                break;
-            case scan::right:
-                if (field.index < field.length()) ++field.index; else beep();
-                break;
+            case scan::left: field.left(); break;
+            case scan::right: field.right(); break;
             case scan::end: field.index = field.length(); break;
             case scan::ins: field.toggle_insert(); break;
             case scan::del: field.del(); break;
@@ -190,7 +202,8 @@ void delete_chars(char* text, int index, int count) {
     // Never move bytes from beyond the terminator, whatever the caller asks.
     if (index < 0 || index > length || count <= 0) return;
     count = std::min(count, length - index);
-    std::memmove(text + index, text + index + count, static_cast<std::size_t>(length - index - count) + 1);
+    std::memmove(text + index, text + index + count,
+                 static_cast<std::size_t>(length - index - count) + 1);
 }
 
 }  // namespace vantro::ui

@@ -39,7 +39,7 @@ public:
         return "C:\\TMP\\" + name + "\\";
     }
     std::string command(const std::string& args) const {
-        return "cd '" + (root_ / "out").string() + "' && TZ=UTC LC_ALL=C " VANTRO_BINARY " " + args;
+        return "cd '" + (root_ / "out").string() + "' && exec env TZ=UTC LC_ALL=C " VANTRO_BINARY " " + args;
     }
 
 private:

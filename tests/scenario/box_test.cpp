@@ -47,8 +47,8 @@ protected:
 TEST_F(BoxTest, OpenThenCloseGivesBackEveryCellAndTheBlock) {
     const auto before = host.page();
     const std::size_t blocks = platform::heap_blocks_in_use();
-    for (auto [column, row, width, height] : {std::array{37, 6, 41, 18}, std::array{1, 1, 80, 25},
-                                              std::array{79, 24, 2, 2}}) {
+    for (auto [column, row, width, height] :
+         {std::array{37, 6, 41, 18}, std::array{1, 1, 80, 25}, std::array{79, 24, 2, 2}}) {
         uint8_t* block = open_box(column, row, width, height, " Title ", "Footer", 0x1F);
         ASSERT_NE(block, nullptr);
         EXPECT_NE(host.page(), before);
@@ -86,7 +86,8 @@ TEST_F(BoxTest, TitleAndFooterAreCentredRoundingDownOrCut) {
     const std::string t20 = "ABCDEFGHIJKLMNOPQRST";
     const Case cases[] = {
         // width - n odd: the extra border cell goes to the right.
-        {41, t20.c_str(), top_left + repeat(horizontal, 9) + t20 + repeat(horizontal, 10) + top_right},
+        {41, t20.c_str(),
+         top_left + repeat(horizontal, 9) + t20 + repeat(horizontal, 10) + top_right},
         {21, "ABCD", top_left + repeat(horizontal, 7) + "ABCD" + repeat(horizontal, 8) + top_right},
         {20, "ABC", top_left + repeat(horizontal, 7) + "ABC" + repeat(horizontal, 8) + top_right},
         {20, "ABCD", top_left + repeat(horizontal, 7) + "ABCD" + repeat(horizontal, 7) + top_right},
@@ -138,8 +139,8 @@ TEST_F(BoxTest, RectanglesLeavingTheScreenAreRefused) {
         int column, row, width, height;
     };
     static constexpr Rect off_screen[] = {
-        {80, 1, 2, 3}, {1, 24, 10, 3}, {0, 5, 10, 3}, {5, 0, 10, 3},
-        {1, 1, 81, 3}, {255, 255, 255, 255},
+        {80, 1, 2, 3}, {1, 24, 10, 3}, {0, 5, 10, 3},
+        {5, 0, 10, 3}, {1, 1, 81, 3},  {255, 255, 255, 255},
     };
     for (const Rect& r : off_screen) {
         EXPECT_EQ(save_region(r.column, r.row, r.width, r.height), nullptr);
@@ -206,7 +207,8 @@ TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
             const int length = static_cast<int>(std::string(c.message).size());
             const int start = c.column + c.offset;
             std::string band;
-            for (int i = 0; i < length; ++i) band += static_cast<char>(shown[at(start + i, c.row + 1)]);
+            for (int i = 0; i < length; ++i)
+                band += static_cast<char>(shown[at(start + i, c.row + 1)]);
             EXPECT_EQ(band, c.message);
             for (int i = 0; i < length; ++i)
                 EXPECT_EQ(shown[at(start + i, c.row + 1) + 1], app::highlight_attr);

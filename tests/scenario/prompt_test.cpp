@@ -27,7 +27,9 @@ struct Seen {
 // The cursor's column and shape each time the editor waits for a key.
 struct CursorWatch {
     CursorWatch(SteppingHost& stepper, const HeadlessHost& host) {
-        stepper.on_wait = [this, &host] { seen.push_back({host.cursor_column(), host.cursor_shape()}); };
+        stepper.on_wait = [this, &host] {
+            seen.push_back({host.cursor_column(), host.cursor_shape()});
+        };
     }
     std::vector<Seen> seen;
 };
@@ -63,10 +65,10 @@ TEST_F(EditLineTest, KeySequences) {
         {"empty then Enter", "", 0, {enter}, "", 0, 0, underline, 0},
         {"typing replaces the first character", "C:\\WORK\\", 0, {'D', enter}, "D:\\WORK\\", 8, 1,
          underline, 0},
-        {"End then typing appends", "C:\\WORK\\", 0, {'D', end, 'X', 'Y', enter}, "D:\\WORK\\XY", 10,
-         10, underline, 0},
-        {"overwrite on a full text replaces", text48, 0, {'Z', enter}, "Z" + text48.substr(1), 48, 1,
-         underline, 0},
+        {"End then typing appends", "C:\\WORK\\", 0, {'D', end, 'X', 'Y', enter},
+         "D:\\WORK\\XY", 10, 10, underline, 0},
+        {"overwrite on a full text replaces", text48, 0, {'Z', enter}, "Z" + text48.substr(1), 48,
+         1, underline, 0},
         {"overwrite at the end of a full text beeps", text48, 0, {end, 'Z', enter}, text48, 48, 48,
          underline, 1},
         {"insert refuses every character of a full text", text48, 1, {'Z', end, 'Z', enter}, text48,
@@ -74,7 +76,8 @@ TEST_F(EditLineTest, KeySequences) {
         {"insert in the middle", "AC", 1, {right, 'B', enter}, "ABC", 3, 2, block, 0},
         {"Ins once switches to insert", "AB", 0, {ins, 'X', enter}, "XAB", 3, 1, block, 0},
         {"Ins twice is overwrite again", "AB", 0, {ins, ins, 'X', enter}, "XB", 2, 1, underline, 0},
-        {"Backspace and Left at 0 beep", "AB", 0, {backspace, left, enter}, "AB", 2, 0, underline, 2},
+        {"Backspace and Left at 0 beep", "AB", 0, {backspace, left, enter}, "AB", 2, 0, underline,
+         2},
         {"Right at the end beeps", "AB", 0, {end, right, enter}, "AB", 2, 2, underline, 1},
         {"Del in an empty text beeps", "", 0, {del, enter}, "", 0, 0, underline, 1},
         {"Del at the end changes nothing, silently", "AB", 0, {end, del, enter}, "AB", 2, 2,
@@ -88,8 +91,8 @@ TEST_F(EditLineTest, KeySequences) {
         {"other extended keys beep", "AB", 0, {f1, up, pgdn, enter}, "AB", 2, 0, underline, 3},
         {"Esc keeps the changes", "ABC", 0, {del, 'X', esc}, "XC", -1, 1, underline, 0},
         {"Shift+Tab ends like Enter", "AB", 0, {end, 'C', shift_tab}, "ABC", 3, 3, underline, 0},
-        {"a set accepts by upper case and stores as typed", "", 1, {'y', 'N', 'x', 9, enter}, "yN", 2,
-         2, block, 2, "NY"},
+        {"a set accepts by upper case and stores as typed", "", 1, {'y', 'N', 'x', 9, enter}, "yN",
+         2, 2, block, 2, "NY"},
         {"a set may accept control codes", "", 1, {9, enter}, "\t", 1, 1, block, 0, "\t"},
     };
     for (const EditCase& c : cases) {
@@ -126,7 +129,8 @@ TEST_F(EditLineTest, ShowsTheTextWithTheCursorOnItsFirstCharacter) {
     char buffer[80] = "C:\\WORK\\";
     pf::console_set_attr(0x1F);
     pf::console_goto(field_column, field_row);
-    SteppingHost stepper(host, {key::backspace, key::end, key::backspace, key::backspace, key::enter});
+    using namespace key;
+    SteppingHost stepper(host, {backspace, end, backspace, backspace, enter});
     CursorWatch watch(stepper, host);
     EXPECT_EQ(edit_line(buffer, "", 48, 0), 6);
     EXPECT_EQ(watch.seen.front().column, field_column);
@@ -157,7 +161,9 @@ TEST_F(EditLineTest, TheFieldNeverRunsPastItsRow) {
         int kept;
     };
     // Text ends by column 79 so the cursor after it stays on the row at column 80.
-    static constexpr Case cases[] = {{26, 60, 48}, {34, 60, 46}, {75, 9, 5}, {79, 3, 1}, {80, 2, 0}};
+    static constexpr Case cases[] = {
+        {26, 60, 48}, {34, 60, 46}, {75, 9, 5}, {79, 3, 1}, {80, 2, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         pf::console_goto(1, 1);

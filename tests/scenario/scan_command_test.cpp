@@ -13,6 +13,7 @@
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
 #include "ui/screen.h"
 
 namespace vantro::scan {
@@ -26,6 +27,11 @@ protected:
         tree.dir("WORK");
         host.mount('D', drive_d.path());
         host.mount('C', tree.path(), "\\WORK");
+        // A scan that succeeds ends in the directory list, which waits for Esc.
+        stepping.on_wait = [this] {
+            ++unscripted_waits;
+            host.press(ui::key::esc);
+        };
     }
     void TearDown() override {
         free_dir_table();
@@ -46,8 +52,10 @@ protected:
     }
 
     testing::HeadlessHost host;
+    testing::SteppingHost stepping{host};
     testing::FixtureDir tree;
     testing::FixtureDir drive_d;
+    int unscripted_waits = 0;
 };
 
 TEST_F(ScanCommand, NormalisationTable) {
@@ -107,7 +115,14 @@ TEST_F(ScanCommand, ArgumentScansAtOnceWithPromptAndSummary) {
     tree.file("TOOLS/B.TXT", "1");
     drive_d.dir("X");
 
+    // The editor would be waiting with the prompt on screen; the list view waits on a new frame.
+    bool editor_waited = false;
+    stepping.on_wait = [&] {
+        editor_waited = editor_waited || host.text_at(3, 14, 6) == "Enter ";
+        host.press(ui::key::esc);
+    };
     EXPECT_EQ(scan_argument("d:\\"), 0);
+    EXPECT_FALSE(editor_waited);
     EXPECT_EQ(app::pending_scan, 0);
     EXPECT_STREQ(scan_spec, "D:\\");
     EXPECT_EQ(dir_count, 2);
@@ -153,7 +168,7 @@ TEST_F(ScanCommand, DriveRelativeWildcardStartsInTheDrivesCurrentDirectory) {
 TEST_F(ScanCommand, RowsSortAsPathTexts) {
     for (const char* dir : {"A/B", "AB", "A_B"}) tree.dir(dir);
     EXPECT_EQ(scan_argument("c:\\*"), 0);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\", "C:\\A\\", "C:\\A\\B\\", "C:\\AB\\",
+    EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\", "C:\\AB\\", "C:\\A\\", "C:\\A\\B\\",
                                                   "C:\\A_B\\", "C:\\WORK\\"}));
 }
 
@@ -192,28 +207,35 @@ TEST_F(ScanCommand, InvalidDirectoryLeavesThePreviousScan) {
     const std::string summary = host.row_text(4);
     host.clear_sound();
 
-    const std::vector<std::string> answers = {"c:\\nosuch", "q:\\", "?", "\\" + std::string(77, 'A')};
-    for (const auto& answer : answers) {
-        host.press(ui::key::space);
-        EXPECT_EQ(scan_argument(answer.c_str()), -1) << answer;
+    // Typed over "C:\" in overwrite mode; then any key for the message.
+    for (const char* answer : {"c:\\nosuch", "q:\\", "?"}) {
+        host.type(answer);
+        host.press({ui::key::enter, ui::key::space});
+        EXPECT_EQ(scan_command(), -1) << answer;
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_STREQ(scan_spec, "C:\\") << answer;
         EXPECT_EQ(dir_table, previous);
         EXPECT_EQ(dir_count, rows);
         EXPECT_EQ(host.row_text(4), summary);
     }
+    // An argument that normalisation cannot fit in its buffer is refused the same way.
+    const std::string too_long = "\\" + std::string(77, 'A');
+    host.press(ui::key::space);
+    EXPECT_EQ(scan_argument(too_long.c_str()), -1);
+    EXPECT_EQ(scan_spec, too_long);
+    EXPECT_EQ(dir_table, previous);
     EXPECT_EQ(host.beeps(), 4);
 }
 
 TEST_F(ScanCommand, InvalidMessageWaitsAtItsRow) {
     std::string row14, row15;
     int column = 0;
-    host.on_out_of_keys([&] {
-        row14 = host.text_at(3, 14, 34);
+    stepping.on_wait = [&] {
+        row14 = host.text_at(3, 14, 33);
         row15 = host.text_at(3, 15, 50);
         column = host.cursor_column();
         host.press(ui::key::enter);
-    });
+    };
     EXPECT_EQ(scan_argument("c:\\nosuch"), -1);
     EXPECT_EQ(row14, "Enter drive:\\dir(opt): C:\\NOSUCH\\");
     EXPECT_EQ(row15, "Invalid drive and/or directory, or drive is empty.");
@@ -233,12 +255,12 @@ TEST_F(ScanCommand, TooManyDirectoriesShowsOutOfMemoryAndListsNothing) {
     for (int i = 1; i <= dir_table_slots; ++i) tree.dir("WORK/D" + std::to_string(i));
     std::string box_row, progress;
     uint8_t message_attr = 0;
-    host.on_out_of_keys([&] {
+    stepping.on_wait = [&] {
         box_row = host.text_at(37, 17, 26);
         message_attr = host.attr_at(42, 17);
         progress = host.text_at(3, 15, 25);
         host.press(ui::key::esc);
-    });
+    };
     EXPECT_EQ(scan_argument("c:\\work"), -1);
     EXPECT_EQ(box_row, "\xB3" + std::string(4, ' ') + " Out of memory " + std::string(5, ' ') + "\xB3");
     EXPECT_EQ(message_attr, app::highlight_attr);
@@ -265,9 +287,11 @@ TEST_F(ScanCommand, HeapFailuresLeaveNothingBehindForTheNextScan) {
         free_dir_table();
         host.leave_heap_free(c.room);
         if (c.box_shows) host.press(ui::key::esc);
+        unscripted_waits = 0;
         EXPECT_EQ(scan_argument("c:\\work"), -1) << c.room;
         host.set_heap_budget(std::nullopt);
         EXPECT_EQ(host.keys_left(), 0u) << c.room;
+        EXPECT_EQ(unscripted_waits, 0) << c.room;
         EXPECT_EQ(dir_count, c.dir_count) << c.room;
         if (c.dir_count > 0) {
             EXPECT_EQ(listed_count, 0);

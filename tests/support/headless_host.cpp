@@ -112,7 +112,6 @@ void HeadlessHost::mount(char drive, const std::filesystem::path& folder, const 
 }
 
 void HeadlessHost::wait_for_key() {
-    if (pf::pc().keys.empty() && out_of_keys_) out_of_keys_();
     if (pf::pc().keys.empty()) throw OutOfKeys{};
 }
 

@@ -6,12 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -36,10 +34,6 @@ public:
     void press(std::initializer_list<int> codes);
     void type(std::string_view text);
     std::size_t keys_left() const;
-    // Called when the program waits for a key the script does not hold, so a test can look at
-    // the screen at that moment (a box waiting for its key) and press the key then. OutOfKeys
-    // follows when the handler pressed none.
-    void on_out_of_keys(std::function<void()> handler) { out_of_keys_ = std::move(handler); }
 
     // The displayed page, 1-based.
     std::string row_text(int row) const;  // all 80 characters, CP437 bytes as stored
@@ -87,7 +81,6 @@ private:
     std::vector<unsigned> tones_;
     unsigned waited_ms_ = 0;
     int console_writes_ = 0;
-    std::function<void()> out_of_keys_;
 };
 
 // A temporary folder for one test's fixture tree, removed with everything in it at the end.
