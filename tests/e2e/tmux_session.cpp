@@ -1,6 +1,7 @@
 // The tmux driver: each session runs on a private server socket, killed with the session.
 #include "tmux_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -100,10 +101,16 @@ bool TmuxSession::wait_for_text(const std::string& text, std::chrono::millisecon
 bool TmuxSession::wait_exit(int& status, std::chrono::milliseconds deadline) const {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end) {
-        const std::string dead = tmux("display-message -p -t main '#{pane_dead} #{pane_dead_status}'");
-        if (dead.rfind("1 ", 0) == 0) {
-            status = std::stoi(dead.substr(2));
-            return true;
+        std::istringstream fields(tmux("display-message -p -t main '#{pane_dead} #{pid} #{pane_dead_status}'"));
+        int dead = 0;
+        long server = 0;
+        fields >> dead >> server;
+        if (dead == 1) {
+            if (fields >> status) return true;
+            // Dead with no status yet: usually a moment's delay, but a SIGCHLD that arrives while
+            // tmux's utmp helper has its own handler in is lost, and the program stays a zombie
+            // until tmux is told again.
+            if (server > 0) ::kill(static_cast<pid_t>(server), SIGCHLD);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
