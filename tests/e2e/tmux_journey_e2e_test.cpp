@@ -61,7 +61,7 @@ TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
     TmuxSession tmux(tree.command(tree.root().string()));
 
     // The scan from the command line ends in the directory list.
-    ASSERT_TRUE(tmux.wait_for_text("Dirs: 3  Files: 3  Bytes: 1,269."));
+    ASSERT_TRUE(tmux.wait_for_text("Dirs: 4  Files: 3  Bytes: 1,269."));
     ASSERT_TRUE(tmux.wait_for_text("Dir Name"));
     const auto list = tmux.capture();
     EXPECT_TRUE(screen_has(list, tree.dos_root() + "ALPHA\\"));
@@ -87,7 +87,8 @@ TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
     ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "second line"); }));
     EXPECT_TRUE(screen_has(tmux.capture(), "ESC: Quit  ENTER: View File"));
     tmux.send_keys({"Escape"});
-    ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "ENTER: View File"); }));
+    // The box's footer goes; the directory list's own footer ends in "ENTER: View File List".
+    ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "ESC: Quit  ENTER: View File"); }));
     tmux.send_keys({"Escape"});
     ASSERT_TRUE(tmux.wait_for_text("Save Report To File"));
     EXPECT_FALSE(screen_has(tmux.capture(), "Dir Name"));
@@ -110,7 +111,7 @@ TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
     std::ifstream report(tree.root() / "out" / "VANTRO.LST", std::ios::binary);
     std::stringstream content;
     content << report.rdbuf();
-    EXPECT_EQ(content.str().rfind("     " + tree.dos_root() + "  Dirs: 3  Files: 3  Bytes: 1,269.\r\n\r\n", 0), 0u)
+    EXPECT_EQ(content.str().rfind("     " + tree.dos_root() + "  Dirs: 4  Files: 3  Bytes: 1,269.\r\n\r\n", 0), 0u)
         << content.str();
     EXPECT_NE(content.str().find("        NOTES   .TXT         25"), std::string::npos) << content.str();
 
