@@ -69,6 +69,8 @@ void fill_from_stat(DosEntry& entry, const struct stat& st) {
 // gets where each starts, in byte order of the names. False when the folder cannot be read.
 bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order) {
     if (lseek(folder_fd, 0, SEEK_SET) < 0) return false;
+    store.reserve(4096);
+    order.reserve(128);
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
