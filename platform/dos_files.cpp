@@ -27,11 +27,11 @@ struct DosFile {
     HostFd fd;
     bool writing = false;
     std::array<char, 16384> buffer{};
-    std::size_t pos = 0;       // reading: next byte; writing: bytes waiting
-    std::size_t end = 0;       // reading: bytes in the buffer
-    int64_t buffer_at = 0;     // file offset of buffer[0]
+    std::size_t pos = 0;    // reading: next byte; writing: bytes waiting
+    std::size_t end = 0;    // reading: bytes in the buffer
+    int64_t buffer_at = 0;  // file offset of buffer[0]
     bool at_eof = false;
-    bool failed = false;       // a write failed: every later write fails too
+    bool failed = false;  // a write failed: every later write fails too
 };
 
 namespace {
@@ -56,7 +56,8 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
     // A link is followed only to a regular file: opening a device can do things by itself.
     struct stat target {};
-    if (entry->type == S_IFLNK && (fstatat(folder.fd(), entry->host_name, &target, 0) != 0 || !S_ISREG(target.st_mode)))
+    if (entry->type == S_IFLNK &&
+        (fstatat(folder.fd(), entry->host_name, &target, 0) != 0 || !S_ISREG(target.st_mode)))
         return {};
     // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
     // is checked again on what was opened.

@@ -65,7 +65,8 @@ TEST_F(DosFiles, OffsetsStayExactAcrossTheReadBuffer) {
     ASSERT_NE(file, nullptr);
     int count = 0;
     bool same = true;
-    for (int c; (c = dos_getc(file.get())) >= 0; ++count) same = same && c == static_cast<unsigned char>(content[count]);
+    for (int c; (c = dos_getc(file.get())) >= 0; ++count)
+        same = same && c == static_cast<unsigned char>(content[count]);
     EXPECT_TRUE(same);
     EXPECT_EQ(count, 100'000);
     EXPECT_EQ(dos_tell(file.get()), 100'000);
@@ -95,8 +96,8 @@ TEST_F(DosFiles, OnlyRegularFilesOpenAndNothingBlocks) {
     DosFilePtr link(dos_open("C:\\LINK.TXT", "rt"));
     ASSERT_NE(link, nullptr);  // a link to a regular file reads as that file
     EXPECT_EQ(dos_getc(link.get()), 'o');
-    for (const char* path : {"C:\\FOLDER", "C:\\FIFO", "C:\\SOCK", "C:\\FIFOLINK", "C:\\DEVLINK",
-                             "C:\\*.TXT", "C:\\", "C:\\FOLDER\\..\\NOPE\\REAL.TXT"}) {
+    for (const char* path : {"C:\\FOLDER", "C:\\FIFO", "C:\\SOCK", "C:\\FIFOLINK", "C:\\DEVLINK", "C:\\*.TXT",
+                             "C:\\", "C:\\FOLDER\\..\\NOPE\\REAL.TXT"}) {
         for (const char* mode : {"rt", "rb", "wt"}) {
             DosFilePtr file(dos_open(path, mode));
             EXPECT_EQ(file, nullptr) << path << " " << mode;
