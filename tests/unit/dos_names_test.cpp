@@ -74,6 +74,22 @@ TEST(DosNames, TheBaseShortensAsTheNumberGrows) {
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
+TEST(DosNames, StemsThatMeetOnceShortenedStayApart) {
+    // "ABCDE1~9" and "ABCDE2~9" differ, but both stems go on as "ABCDE~10", "ABCDE~11" ...
+    std::vector<std::string> folder;
+    for (int i = 0; i < 12; ++i) {
+        folder.push_back("abcde1 " + std::to_string(i));
+        folder.push_back("abcde2 " + std::to_string(i));
+    }
+    std::sort(folder.begin(), folder.end());
+    const auto names = names_of(folder);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(names[9], "ABCDE~10");
+    EXPECT_EQ(names[12], "ABCDE2~1");
+    EXPECT_EQ(names[21], "ABCDE~13");  // ~10 to ~12 went to the first stem
+    EXPECT_EQ(names.back(), "ABCDE~15");
+}
+
 TEST(DosNames, NamesAreUniqueWhenHostNamesDifferOnlyInCase) {
     const auto names = names_of({"ReadMe", "README", "readme", "rEADME", "README~1"});
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
