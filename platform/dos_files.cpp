@@ -68,7 +68,8 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
 }
 
 // Creates the file `last` in `folder`, or empties the existing one. A link is never followed
-// and a read-only file is refused whoever we run as, so a report cannot clobber anything else.
+// and a read-only or hidden file is refused whoever we run as, so a report cannot clobber
+// anything else.
 HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (!dos_name_is_valid(last)) return {};
     const auto listing = dos_listing_read(folder.fd(), folder.is_root());
@@ -78,7 +79,10 @@ HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (entry == nullptr) {
         return HostFd(openat(folder.fd(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
     }
-    if (entry->type != S_IFREG || (entry->attrib & dos_attr::read_only) != 0) return {};
+    // As DOS refuses to create over a read-only, hidden or system file: a dot-file such as a
+    // shell's profile is never emptied by a report given its alias.
+    constexpr uint8_t protected_bits = dos_attr::read_only | dos_attr::hidden | dos_attr::system;
+    if (entry->type != S_IFREG || (entry->attrib & protected_bits) != 0) return {};
     HostFd fd(openat(folder.fd(), entry->host_name, flags));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != entry->inode ||
