@@ -24,6 +24,11 @@ extern char scan_spec[80];
 extern int16_t progress_col;
 extern int16_t progress_row;
 
+// Byte totals wrap modulo 2^32, as the 32-bit sums always have.
+inline int32_t add_wrapping(int32_t sum, int32_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(value));
+}
+
 // Records `path` in the next slot and walks everything below it, adding to the totals and
 // writing the progress counter. Returns the counter, or -1 (table full or heap exhausted).
 int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int16_t capacity,

@@ -1,0 +1,53 @@
+// The Help command: one page of fixed text inside the frame until a key is pressed.
+#include "app/help_screen.h"
+
+#include <cstdint>
+
+#include "app/app_state.h"
+#include "scan/scan_command.h"
+#include "ui/screen.h"
+
+namespace vantro::app {
+
+namespace {
+
+struct HelpLine {
+    uint8_t row;
+    const char* text;
+};
+
+// Rows 8, 14, 18, 21 and 23 stay blank. The longest lines end at column 78, inside the frame.
+constexpr HelpLine help_page[] = {
+    {4, "VANTRO reports, for a specified drive and optional directory (including"},
+    {5, "wildcards ?, *), a list of all subdirectory names with total files and total"},
+    {6, "bytes in the directory. Also reported is the total files and total bytes for"},
+    {7, "all directories in the specified drive and optional directory."},
+    {9, "The directory list can be viewed using the cursor keys to scroll backward"},
+    {10, "and forward through the list. For each highlited directory, a list of file"},
+    {11, "names with date, time, and size can be displayed by pressing the ENTER key."},
+    {12, "The directory report can be saved to a user specified file. Each highlighted"},
+    {13, "file can be viewed by pressing the ENTER key."},
+    {15, "VANTRO can process up to 2,048 directories, 2,048 files in each directory,"},
+    {16, "65,535 total files, 2,147,483,647 bytes in all directories, and view files"},
+    {17, "with 255 characters/line, first 16,000 lines."},
+    {19, "On CDROM drives, if a \"Drive not ready. Abort, Retry, Fail\" message occurs,"},
+    {20, "press \"r\" to continue scanning drive."},
+    {22, "The drv/dir or report file name can be edited with the cursor, Ins keys."},
+    {24, "VANTRO V1.3 directory report. Press any key to return to the main menu."},
+};
+
+constexpr uint8_t text_column = 3;
+
+void blank_page() { ui::clear_region(2, 4, 79, 24, normal_attr); }
+
+}  // namespace
+
+void show_help() {
+    blank_page();
+    for (const HelpLine& line : help_page) ui::put_text(text_column, line.row, line.text, normal_attr);
+    ui::get_key();
+    blank_page();
+    scan::show_summary();
+}
+
+}  // namespace vantro::app

@@ -1,0 +1,99 @@
+// Start-up, the main menu loop with its dispatch, and quitting.
+#include "app/program.h"
+
+#include "app/app_state.h"
+#include "app/frame.h"
+#include "app/help_screen.h"
+#include "app/main_menu.h"
+#include "browse/dir_view.h"
+#include "platform/platform.h"
+#include "report/report_writer.h"
+#include "scan/dir_table.h"
+#include "scan/scan_command.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace vantro::app {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+constexpr uint8_t select_scan = 0;
+constexpr uint8_t select_view = 1;
+constexpr uint8_t select_save = 2;
+constexpr uint8_t select_help = 3;
+
+constexpr char no_scan_text[] = "Must get drive, directory before using this option.";
+
+// Each command returns the menu row to highlight on the next pass.
+uint8_t run_scan() { return scan::scan_command() == -1 ? select_scan : select_view; }
+uint8_t run_view() {
+    browse::view_directories();
+    return select_view;
+}
+uint8_t run_save() {
+    report::write_report();
+    return select_save;
+}
+uint8_t run_help() {
+    show_help();
+    return select_help;
+}
+uint8_t run_quit() { quit_program(1); }
+
+constexpr uint8_t (*commands[main_menu_count])() = {run_scan, run_view, run_save, run_help,
+                                                     run_quit};
+
+// View Report and Save Report To File have nothing to show before a scan.
+void refuse_without_scan() {
+    ui::show_cursor(0);
+    ui::beep();
+    ui::put_text(12, 15, no_scan_text, normal_attr);
+    ui::get_key();
+    ui::clear_region(7, 15, 78, 15, normal_attr);
+    ui::show_cursor(1);
+}
+
+}  // namespace
+
+void program_main(int argc, char** argv) {
+    saved_attr = pf::console_start_attr();
+    choose_colours(pf::bios_video_mode());
+    draw_frame();
+    scan::scan_spec[0] = '\0';
+    report::report_path[0] = '\0';
+    if (argc == 2) {
+        // A longer argument is cut to what scan_spec holds. No directory DOS can reach has a path
+        // that long and the wildcard filter stops at the first *, so the cut never changes what a
+        // scan finds; a text that reaches nothing is refused by the scan command itself.
+        ui::copy_text(scan::scan_spec, argv[1]);
+        pending_scan = 1;
+    }
+
+    uint8_t selection = select_scan;
+    for (;;) {
+        if (pending_scan != 0) {
+            selection = select_scan;
+        } else {
+            selection = run_menu(main_menu, main_menu_count, selection, normal_attr, highlight_attr);
+        }
+        if ((selection == select_view || selection == select_save) && scan::dir_count == -1) {
+            refuse_without_scan();
+            selection = select_scan;
+            continue;
+        }
+        selection = commands[selection]();
+    }
+}
+
+void quit_program(int status) {
+    pf::console_goto(1, 25);
+    pf::console_set_attr(static_cast<uint8_t>(saved_attr));
+    // The line feed on row 25 scrolls the page up, leaving the program's last screen above the
+    // shell's prompt.
+    pf::console_put_text("\r\n ");
+    pf::process_exit(status);
+}
+
+}  // namespace vantro::app

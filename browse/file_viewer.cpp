@@ -1,0 +1,185 @@
+// The file viewer: an index of line starts built in one pass, then each shown line read afresh
+// from the open file, so the text itself is never held in memory.
+#include "browse/file_viewer.h"
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "browse/file_view.h"
+#include "platform/platform.h"
+#include "scan/file_list.h"
+#include "ui/box.h"
+#include "ui/list_browser.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace vantro::browse {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+constexpr uint8_t message_column = 37;
+constexpr uint8_t message_row = 6;
+constexpr uint8_t message_width = 41;
+constexpr int16_t shown_chars = 78;
+constexpr uint16_t reading_column = 62;
+constexpr uint16_t reading_row = 2;
+
+constexpr char reading_text[] = " Reading file ";
+constexpr char cant_open_text[] = " Can't open file ";
+constexpr char footer_text[] = "ESC: Quit  F1: Help";
+
+// Set by view_file for the length of its browse, for draw_text_line; null otherwise.
+int32_t* line_offsets = nullptr;
+pf::DosFile* view_stream = nullptr;
+int16_t line_count = 0;
+
+// Makes the index and the open file the ones draw_text_line reads, until the view ends.
+struct ShownFile {
+    ShownFile(int32_t* offsets, pf::DosFile* stream, int16_t count) {
+        line_offsets = offsets;
+        view_stream = stream;
+        line_count = count;
+    }
+    ~ShownFile() {
+        line_offsets = nullptr;
+        view_stream = nullptr;
+        line_count = 0;
+    }
+    ShownFile(const ShownFile&) = delete;
+    ShownFile& operator=(const ShownFile&) = delete;
+};
+
+void blank_reading_text() {
+    char blanks[sizeof reading_text];
+    ui::put_text(reading_column, reading_row, ui::fill_text(blanks, ' ', sizeof reading_text - 1),
+                 app::normal_attr);
+}
+
+// Fills offsets[1..] with the start of each index line: after a line feed, at the end of the
+// file, or after max_line_bytes bytes. Returns k, the first entry not stored.
+int index_lines(pf::DosFile* file, int32_t* offsets) {
+    offsets[0] = 0;
+    int k = 1;
+    while (!pf::dos_eof(file) && k < max_view_lines) {
+        for (int read = 0; read < max_line_bytes; ++read) {
+            const int c = pf::dos_getc(file);
+            if (c < 0 || c == '\n') break;
+        }
+        offsets[k++] = pf::dos_tell(file);
+    }
+    return k;
+}
+
+struct HelpLine {
+    uint16_t row;
+    const char* key;  // null: the text fills the whole line
+    const char* text;
+};
+
+constexpr HelpLine help_lines[] = {
+    {8, "ESC", "Quit File Viewer"},
+    {9, "\x19", "Down 1 line"},
+    {10, "PgDn", "Down 21 lines"},
+    {11, "\x18", "Up 1 line"},
+    {12, "PgUp", "Up 21 lines"},
+    {13, "Home", "First 21 lines of file"},
+    {14, "End", "Last 21 lines of file"},
+    {15, "\x1B", "Left 8 columns"},
+    {16, "\x1A", "Right 8 columns"},
+    {17, "Ctrl \x1B", "First column"},
+    {18, "Ctrl Home", "First 21 lines, first column"},
+    {20, nullptr, "Lines longer than 255 characters wrap"},
+    {21, nullptr, "to next line.  Only first 16,000 lines"},
+    {22, nullptr, "can be viewed."},
+};
+
+}  // namespace
+
+void view_file(int16_t file_index) {
+    if (scan::file_table == nullptr || file_index < 0 || file_index >= scan::file_table_slots ||
+        scan::file_table[file_index] == nullptr)
+        return;
+    const scan::FileEntry& entry = *scan::file_table[file_index];
+    // A name cut to fit could name another file, so a name that does not fit is not opened.
+    char full_name[80];
+    const bool whole = ui::copy_text(full_name, view_dir_path) && ui::append_text(full_name, entry.name) &&
+                       ui::append_text(full_name, entry.ext);
+
+    const pf::HeapPtr<int32_t> offsets(
+        static_cast<int32_t*>(pf::heap_alloc(max_view_lines * sizeof(int32_t))));
+    if (!offsets) {
+        ui::message_box(message_column, message_row, message_width, full_name, "", ui::out_of_memory_text);
+        return;
+    }
+
+    ui::put_text(reading_column, reading_row, reading_text, app::highlight_attr);
+    const pf::DosFilePtr file(whole ? pf::dos_open(full_name, "rb") : nullptr);
+    if (!file) {
+        blank_reading_text();
+        ui::message_box(message_column, message_row, message_width, full_name, "", cant_open_text);
+        return;
+    }
+    const int k = index_lines(file.get(), offsets.get());
+    blank_reading_text();
+
+    // The entry stored when a read found the end of the file starts no line.
+    const bool whole_file = pf::dos_eof(file.get());
+    const int16_t count = static_cast<int16_t>(whole_file ? k - 1 : k);
+    char tail[24];
+    ui::format_text(tail, sizeof tail, ". 1st %d lines.", max_view_lines);
+    char footer[48];
+    ui::format_text(footer, sizeof footer, "%s%s", footer_text, whole_file ? "" : tail);
+
+    {
+        const ShownFile shown(offsets.get(), file.get(), count);
+        const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, app::normal_attr);
+        if (box.opened()) {
+            ui::browse_list(2, 2, 0, pf::screen_rows - 2, 0, count, app::highlight_attr, app::normal_attr,
+                            draw_text_line, ui::no_enter, show_viewer_help);
+        }
+    }
+    // The nested browser showed the cursor; the file list runs with it hidden.
+    ui::show_cursor(0);
+}
+
+void draw_text_line(int16_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+    if (offset < 0) offset = 0;
+    if (offset > ui::max_offset) offset = ui::max_offset;
+    char text[max_line_bytes + 1];
+    const bool read = view_stream != nullptr && line >= 0 && line < line_count &&
+                      pf::dos_seek(view_stream, line_offsets[line]) == 0 &&
+                      pf::dos_gets(text, sizeof text, view_stream) != nullptr;
+    if (!read) text[0] = '\0';
+    std::size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == '\n') {
+        text[--length] = '\0';
+        if (length > 0 && text[length - 1] == '\r') text[--length] = '\0';
+    }
+
+    // Blank to the window's width past the offset; a zero byte ends what is shown.
+    const std::size_t width = static_cast<std::size_t>(shown_chars + offset);
+    char shown[shown_chars + ui::max_offset + 1];
+    if (length > width) length = width;
+    std::memcpy(shown, text, length);
+    std::memset(shown + length, ' ', width - length);
+    shown[width] = '\0';
+    ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), shown + offset, attr);
+}
+
+void show_viewer_help() {
+    const ui::OpenBox box(37, 6, 43, 18, " File View Help ", "", app::normal_attr);
+    if (!box.opened()) return;
+    for (const HelpLine& help : help_lines) {
+        char line[48];
+        if (help.key != nullptr)
+            ui::format_text(line, sizeof line, "%-11s%s", help.key, help.text);
+        else
+            ui::copy_text(line, help.text);
+        ui::put_text(39, help.row, line, app::normal_attr);
+    }
+    ui::get_key();
+}
+
+}  // namespace vantro::browse

@@ -1,0 +1,30 @@
+// What to send a terminal so that it shows a new page: only the cells that changed, in one
+// string. Pure; the terminal host writes the result and keeps the new state as the shown one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+// The page as the terminal shows it, and the BIOS cursor over it (1-based position).
+struct ScreenState {
+    std::array<uint8_t, page_bytes> page{};
+    int cursor_column = 1;
+    int cursor_row = 1;
+    uint16_t cursor_shape = 0x0607;
+};
+
+// `shown` is what the terminal shows now, or null when that is unknown (at start, after a
+// resize or a resume): then the screen is cleared and every cell sent. Pre: the terminal's
+// autowrap is off, so the last cell of a row never moves the cursor to the next.
+std::string screen_diff(const ScreenState* shown, const ScreenState& next);
+
+// The SGR sequence for a PC attribute. 0x07, the console's start-up attribute, is the
+// terminal's own default colours, so the line left behind at exit looks like the shell's.
+std::string attribute_to_sgr(uint8_t attr);
+
+}  // namespace vantro::platform

@@ -1,0 +1,114 @@
+// Drawing, key reading and time on the real terminal.
+#include "platform/terminal_host.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/pc_model.h"
+#include "platform/terminal_signals.h"
+#include "platform/terminal_tty.h"
+
+namespace vantro::platform {
+
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence before it counts as the Esc key.
+constexpr int lone_esc_wait_ms = 25;
+// Long work that writes to the console is shown at most this often.
+constexpr auto console_draw_interval = std::chrono::milliseconds(50);
+
+}  // namespace
+
+TerminalHost::~TerminalHost() { tty_restore(false); }
+
+bool TerminalHost::start() {
+    if (!tty_enter_raw()) return false;
+    if (!signals_install()) {
+        tty_restore(false);
+        return false;
+    }
+    return true;
+}
+
+void TerminalHost::draw() {
+    const PcModel& p = pc();
+    ScreenState next;
+    next.page = p.page;
+    next.cursor_column = p.cursor_column;
+    next.cursor_row = p.cursor_row;
+    next.cursor_shape = p.cursor_shape;
+    tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
+    shown_ = next;
+    last_draw_ = Clock::now();
+}
+
+void TerminalHost::take_signals() {
+    const SignalEvents events = signals_take();
+    if (events.resumed) tty_resume();
+    // Whatever the terminal shows now (resized, or used by others while stopped) is unknown.
+    if (events.repaint) {
+        shown_.reset();
+        draw();
+    }
+}
+
+bool TerminalHost::read_keys() {
+    uint8_t buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0) return false;
+    if (n < 0) return errno == EINTR || errno == EAGAIN;
+    decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), decoded_);
+    return true;
+}
+
+void TerminalHost::wait_for_key() {
+    draw();
+    for (;;) {
+        for (const BiosKey& k : decoded_) pc().keys.push_back(k);
+        decoded_.clear();
+        if (!pc().keys.empty()) return;
+
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, decoder_.holding() ? lone_esc_wait_ms : -1);
+        if (ready < 0 && errno != EINTR) exit(1);
+        if (ready == 0) {
+            decoder_.flush(decoded_);
+            continue;
+        }
+        if (fds[1].revents != 0) take_signals();
+        if ((fds[0].revents & POLLIN) != 0) {
+            if (!read_keys()) exit(1);
+        } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            exit(1);  // the terminal has gone: nobody is left to press a key
+        }
+    }
+}
+
+void TerminalHost::tone(unsigned) { tty_write("\a"); }
+
+void TerminalHost::wait(unsigned milliseconds) {
+    draw();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return;
+        pollfd wake{signals_wake_fd(), POLLIN, 0};
+        if (::poll(&wake, 1, static_cast<int>(left.count())) > 0) take_signals();
+    }
+}
+
+void TerminalHost::console_written() {
+    if (signals_pending()) take_signals();
+    if (Clock::now() - last_draw_ >= console_draw_interval) draw();
+}
+
+void TerminalHost::exit(int status) {
+    draw();
+    tty_restore(false);
+    std::exit(status);
+}
+
+}  // namespace vantro::platform

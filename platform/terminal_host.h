@@ -1,0 +1,47 @@
+// The real program's PC: the page drawn on the POSIX terminal, keys read from it, the speaker
+// as its bell. Pre: the terminal passed tty_unusable_reason and the PC model is reset.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_diff.h"
+
+namespace vantro::platform {
+
+class TerminalHost final : public Host {
+public:
+    TerminalHost() = default;
+    // Leaves the terminal as it was found, if exit() has not already.
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Raw mode and the signal handlers. False (nothing changed) when the terminal refuses.
+    bool start();
+
+    void wait_for_key() override;
+    void tone(unsigned hz) override;
+    void tone_off() override {}
+    void wait(unsigned milliseconds) override;
+    void console_written() override;
+    [[noreturn]] void exit(int status) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void draw();
+    void take_signals();
+    // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
+    bool read_keys();
+
+    std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
+    Clock::time_point last_draw_{};
+    KeyDecoder decoder_;
+    std::vector<BiosKey> decoded_;
+};
+
+}  // namespace vantro::platform

@@ -1,0 +1,103 @@
+// Terminal settings and output on file descriptors 0 and 1.
+#include "platform/terminal_tty.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+namespace {
+
+termios saved_settings;
+volatile sig_atomic_t have_saved = 0;
+volatile sig_atomic_t restored = 1;
+
+// Attributes off, cursor shown in the terminal's default shape, autowrap on.
+constexpr char restore_sequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
+// Row 25, then a new line, so the shell's prompt comes under the page.
+constexpr char below_page_sequence[] = "\x1b[25;1H\r\n";
+constexpr char autowrap_off[] = "\x1b[?7l";
+
+// Only write(2) here: the signal path uses it too.
+void write_raw(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+bool apply_raw() {
+    termios raw = saved_settings;
+    // No signals, echo or line editing from the keyboard; no flow control; input bytes as typed.
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+    write_raw(autowrap_off, sizeof autowrap_off - 1);
+    return true;
+}
+
+}  // namespace
+
+TerminalSize tty_size() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+    return {size.ws_col, size.ws_row};
+}
+
+std::string tty_unusable_reason() {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+        return "vantro: standard input and output must be a terminal";
+    const TerminalSize size = tty_size();
+    if (size.columns < screen_columns || size.rows < screen_rows) {
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      "vantro: the terminal must be at least %d x %d characters (this one is %d x %d)",
+                      screen_columns, screen_rows, size.columns, size.rows);
+        return text;
+    }
+    return {};
+}
+
+bool tty_enter_raw() {
+    if (::tcgetattr(STDIN_FILENO, &saved_settings) != 0) return false;
+    have_saved = 1;
+    if (!apply_raw()) {
+        have_saved = 0;
+        return false;
+    }
+    restored = 0;
+    return true;
+}
+
+void tty_resume() {
+    if (!have_saved) return;
+    restored = 0;
+    apply_raw();
+}
+
+void tty_restore(bool below_page) {
+    if (restored || !have_saved) return;
+    restored = 1;
+    if (below_page) write_raw(below_page_sequence, sizeof below_page_sequence - 1);
+    write_raw(restore_sequence, sizeof restore_sequence - 1);
+    ::tcsetattr(STDIN_FILENO, below_page ? TCSANOW : TCSADRAIN, &saved_settings);
+}
+
+void tty_write(std::string_view bytes) { write_raw(bytes.data(), bytes.size()); }
+
+}  // namespace vantro::platform

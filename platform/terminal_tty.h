@@ -1,0 +1,35 @@
+// The real terminal on standard input and output: the checks before start, raw mode, writing,
+// and the restore that every way out takes (the signal handlers' one included).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantro::platform {
+
+struct TerminalSize {
+    int columns = 0;
+    int rows = 0;
+};
+
+// Why the program cannot run on this standard input and output (a line for standard error),
+// or empty when it can: both must be a terminal of at least 80 x 25.
+std::string tty_unusable_reason();
+TerminalSize tty_size();
+
+// Saves the terminal's settings, then raw mode and autowrap off. False when the settings
+// cannot be read or changed; then nothing has changed.
+bool tty_enter_raw();
+// Raw mode and autowrap off again after a stop: the stop may have restored the terminal, or the
+// shell may have put its own settings back meanwhile.
+void tty_resume();
+// Back to what was found: default attributes, cursor visible in the terminal's own shape,
+// autowrap on, the saved settings. Async-signal-safe. `below_page` moves the cursor to the line
+// under the page first (for a way out that did not place it). Does nothing once done.
+void tty_restore(bool below_page);
+
+// The whole of `bytes` to standard output, through short writes and interruptions; gives up
+// when the terminal is gone.
+void tty_write(std::string_view bytes);
+
+}  // namespace vantro::platform

@@ -1,0 +1,44 @@
+// The report file's line formats. The file is opened in text mode, so every "\n" reaches the
+// disk as CR LF.
+#include "report/report_lines.h"
+
+#include "ui/format.h"
+
+namespace vantro::report {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+// Room for the longest number format_thousands makes.
+using NumberText = char[15];
+
+}  // namespace
+
+int write_header(pf::DosFile* file) {
+    NumberText files, bytes;
+    return pf::dos_printf(file, "     %s  Dirs: %d  Files: %s  Bytes: %s.\n\n", scan::scan_spec,
+                          scan::listed_count, ui::format_thousands(static_cast<int32_t>(scan::total_files), files),
+                          ui::format_thousands(scan::total_bytes, bytes));
+}
+
+int write_column_header(pf::DosFile* file) {
+    return pf::dos_printf(file, "     %-*s Files     Size\n", static_cast<int>(scan::name_width), "Dir Name");
+}
+
+int write_dir_row(pf::DosFile* file, const scan::DirEntry& row) {
+    NumberText bytes;
+    return pf::dos_printf(file, "     %-*s %5d %11s\n", static_cast<int>(scan::name_width), row.name,
+                          static_cast<int>(row.files), ui::format_thousands(row.bytes, bytes));
+}
+
+int write_file_row(pf::DosFile* file, const scan::FileEntry& entry) {
+    NumberText size;
+    return pf::dos_printf(file, "        %-8s%-4s%11s%s\n", entry.name, entry.ext,
+                          ui::format_thousands(entry.size, size),
+                          ui::format_date_time(entry.date, entry.time));
+}
+
+int write_empty_line(pf::DosFile* file) { return pf::dos_printf(file, "\n"); }
+
+}  // namespace vantro::report

@@ -1,0 +1,171 @@
+// The "Save Report To File" command: the dialogue on rows 14 to 17, then the report written row
+// by row, with each directory's files when asked for.
+#include "report/report_writer.h"
+
+#include <cstring>
+#include <utility>
+
+#include "app/app_state.h"
+#include "app/frame.h"
+#include "platform/platform.h"
+#include "report/report_lines.h"
+#include "scan/dir_table.h"
+#include "scan/file_list.h"
+#include "scan/scan_command.h"
+#include "ui/box.h"
+#include "ui/prompt.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace vantro::report {
+
+namespace pf = vantro::platform;
+
+char report_path[80] = {};
+
+namespace {
+
+constexpr char default_name[] = "VANTRO.LST";
+constexpr uint16_t name_column = 34;
+constexpr uint16_t name_length = 48;
+constexpr uint16_t details_row = 14;
+constexpr uint16_t name_row = 15;
+constexpr uint16_t question_row = 16;
+constexpr uint16_t writing_row = 17;
+constexpr uint16_t progress_column = 33;
+constexpr uint16_t done_column = 38;
+
+enum class Outcome { written, out_of_memory, out_of_disk };
+
+void say(uint16_t column, uint16_t row, const char* text) {
+    ui::put_text(column, row, text, app::normal_attr);
+}
+
+// The prompt at column 3 of `row`, the cursor just after it.
+void prompt(uint16_t row, const char* text) {
+    say(3, row, text);
+    pf::console_goto(3 + static_cast<int>(std::strlen(text)), row);
+}
+
+// N or Y, echoed where the cursor stands.
+uint8_t ask_yes_no() {
+    const uint8_t answer = ui::choose_key("NY");
+    pf::console_put_char(static_cast<char>(answer));
+    return answer;
+}
+
+void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, app::normal_attr); }
+
+void show_progress(int number) {
+    char text[8];
+    ui::format_text(text, sizeof text, "%d", number);
+    say(progress_column, writing_row, text);
+}
+
+// One directory's files, each record freed as soon as its row is written. Whatever is still
+// held after a failure is left to the caller's table guard.
+Outcome write_files_of(pf::DosFile* file, const char* dir_path) {
+    int count = 0;
+    if (scan::list_files(dir_path, count) < 0) return Outcome::out_of_memory;
+    if (count == 0) return Outcome::written;
+    write_empty_line(file);
+    for (int i = 0; i < count; ++i) {
+        if (write_file_row(file, *scan::file_table[i]) < 0) return Outcome::out_of_disk;
+        scan::free_file_records(i, i + 1);
+    }
+    write_empty_line(file);
+    return Outcome::written;
+}
+
+// Only the directory and file rows are checked: a failure anywhere else shows up at the next
+// checked row, or at the close.
+Outcome write_body(pf::DosFile* file, bool details) {
+    write_header(file);
+    write_column_header(file);
+    for (int16_t i = 0; i < scan::listed_count; ++i) {
+        const scan::DirEntry& row = *scan::dir_table[i];
+        show_progress(i + 1);
+        if (write_dir_row(file, row) < 0) return Outcome::out_of_disk;
+        if (details) {
+            const Outcome files = write_files_of(file, row.name);
+            if (files != Outcome::written) return files;
+        }
+    }
+    return Outcome::written;
+}
+
+void wait_then_redraw() {
+    ui::get_key();
+    app::draw_frame();
+    scan::show_summary();
+}
+
+// The file is open and the dialogue done: write it all, or say what stopped it.
+void write_report_file(pf::DosFilePtr file, bool details) {
+    scan::FileTableGuard table;
+    Outcome outcome = details && !scan::allocate_file_table() ? Outcome::out_of_memory
+                                                                : write_body(file.get(), details);
+    // The last buffered bytes reach the disk only at the close, so a full disk may first show
+    // there; a report that did not reach the disk whole is never called "Done.".
+    if (outcome == Outcome::written && pf::dos_close(file.release()) != 0) outcome = Outcome::out_of_disk;
+
+    if (outcome != Outcome::written) {
+        ui::message_box(37, 16, 26, "", "",
+                        outcome == Outcome::out_of_memory ? ui::out_of_memory_text : ui::out_of_disk_text);
+        // The box has had its key: now the release, then the clearing.
+        file.reset();
+        scan::free_file_table();
+        clear_dialogue(20);
+        return;
+    }
+    say(done_column, writing_row, "Done.");
+    pf::console_goto(done_column + 5, writing_row);
+    scan::free_file_table();
+    wait_then_redraw();
+}
+
+}  // namespace
+
+bool file_exists(const char* name) {
+    const pf::DosFilePtr file(pf::dos_open(name, "rt"));
+    return file != nullptr;
+}
+
+void write_report() {
+    prompt(details_row, "Include each file's name, size, date & time? (Y/N) ");
+    const bool details = ask_yes_no() == 'Y';
+
+    prompt(name_row, "Enter file name (ESC: Cancel): ");
+    ui::copy_text(report_path, default_name);
+    if (ui::edit_line(report_path, "", name_length, 0) < 0) {
+        prompt(question_row, "Operation canceled.");
+        ui::get_key();
+        clear_dialogue(question_row);
+        return;
+    }
+    ui::upper_text(report_path);
+    pf::console_goto(name_column, name_row);
+    pf::console_put_text(report_path);
+
+    if (file_exists(report_path)) {
+        ui::beep();
+        prompt(question_row, "File already exists. Overwrite? (Y/N) ");
+        if (ask_yes_no() == 'N') {
+            clear_dialogue(writing_row);
+            return;
+        }
+    }
+
+    prompt(writing_row, "Writing report for directory: ");
+    pf::DosFilePtr file(pf::dos_open(report_path, "wt"));
+    if (file == nullptr) {
+        prompt(writing_row, "Can't open file. Operation canceled.");
+        wait_then_redraw();
+        return;
+    }
+    write_report_file(std::move(file), details);
+}
+
+void reset_report_state() { report_path[0] = '\0'; }
+
+}  // namespace vantro::report

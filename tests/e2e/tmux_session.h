@@ -1,0 +1,49 @@
+// Drives the built program inside a detached tmux session of its own server, so that the keys it
+// reads are a real terminal's own sequences. Used by the journey tests.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vantro::e2e {
+
+class TmuxSession {
+public:
+    // Starts `command` (run by /bin/sh) in a session of columns x rows.
+    TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Key names as tmux's send-keys takes them (Up, PgDn, C-Left, BTab, Escape, F1, ...).
+    void send_keys(const std::vector<std::string>& keys);
+    // Literal text, as if pasted.
+    void send_text(const std::string& text);
+    // The pane's rows as UTF-8 text, trailing blanks kept as tmux gives them.
+    std::vector<std::string> capture() const;
+    // The pane with its SGR sequences (capture-pane -e).
+    std::vector<std::string> capture_with_attributes() const;
+    // Polls until `ready` holds for the captured rows; false after the deadline.
+    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& ready,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
+    bool wait_for_text(const std::string& text,
+                       std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
+    // True once the program has ended; its exit status in `status`.
+    bool wait_exit(int& status, std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
+    void resize(int columns, int rows);
+
+    static bool available();
+
+private:
+    std::string tmux(const std::string& arguments) const;
+    std::string socket_;
+    std::string config_;
+    std::string status_file_;
+};
+
+// Finds `needle` anywhere in the captured rows.
+bool screen_has(const std::vector<std::string>& rows, const std::string& needle);
+
+}  // namespace vantro::e2e

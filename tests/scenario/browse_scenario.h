@@ -1,0 +1,92 @@
+// Shared ground for the browsing scenarios: a fixture tree scanned as drive D: through the real
+// scan command, and the screen captured each time the program waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/heap_control.h"
+#include "platform/platform.h"
+#include "scan/dir_table.h"
+#include "scan/scan_command.h"
+#include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
+#include "ui/text.h"
+
+namespace vantro::testing {
+
+// The page and cursor as they stood at one moment.
+struct Screen {
+    std::vector<uint8_t> page;
+    bool cursor_hidden = false;
+    std::size_t heap_blocks = 0;
+
+    std::string text(int column, int row, int length) const {
+        std::string s;
+        for (int i = 0; i < length; ++i) s.push_back(static_cast<char>(page[cell(column + i, row)]));
+        return s;
+    }
+    std::string row(int r) const { return text(1, r, 80); }
+    uint8_t attr(int column, int row) const { return page[cell(column, row) + 1]; }
+    bool attrs_are(int row, int first, int last, uint8_t a) const {
+        for (int c = first; c <= last; ++c)
+            if (attr(c, row) != a) return false;
+        return true;
+    }
+
+private:
+    static std::size_t cell(int column, int row) {
+        return static_cast<std::size_t>((row - 1) * 80 + (column - 1)) * 2;
+    }
+};
+
+inline Screen capture(const HeadlessHost& host) {
+    return {host.page(), host.cursor_hidden(), platform::heap_blocks_in_use()};
+}
+
+// Runs `action` with the keys given one at a time; the screen is captured at every wait for a
+// key, so screens[i] is what stood before the i-th key. The last entry is the screen afterwards.
+inline std::vector<Screen> run_keys(HeadlessHost& host, const std::vector<int>& keys,
+                                    const std::function<void()>& action) {
+    std::vector<Screen> screens;
+    {
+        SteppingHost stepping(host, keys);
+        stepping.on_wait = [&] { screens.push_back(capture(host)); };
+        action();
+    }
+    screens.push_back(capture(host));
+    return screens;
+}
+
+// Mounts `root` as D: and scans `spec` as a command-line scan would, the directory list then
+// run with `keys`. Returns the screens of run_keys.
+inline std::vector<Screen> scan_and_browse(HeadlessHost& host, const FixtureDir& root,
+                                           const std::vector<int>& keys, const char* spec = "D:\\") {
+    host.mount('D', root.path());
+    ui::copy_text(scan::scan_spec, spec);
+    app::pending_scan = 1;
+    return run_keys(host, keys, [] { scan::scan_command(); });
+}
+
+// The 78 cells a viewer or padded line shows: `text` cut or filled with blanks.
+inline std::string padded(const std::string& text, std::size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+// The slot of the listed directory `path` (as the scan stored it), or -1.
+inline int16_t listed_index(const std::string& path) {
+    for (int16_t i = 0; i < scan::listed_count; ++i)
+        if (path == scan::dir_table[i]->name) return i;
+    return -1;
+}
+
+inline const std::string more_up = " \x18 More \x18";
+inline const std::string more_down = " \x19 More \x19";
+inline const std::string no_more(9, ' ');
+
+}  // namespace vantro::testing

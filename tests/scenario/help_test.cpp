@@ -1,0 +1,149 @@
+// The help page: its rows, the key that ends it, and what it leaves on the screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/frame.h"
+#include "app/help_screen.h"
+#include "scan/dir_table.h"
+#include "scan/scan_command.h"
+#include "tests/scenario/app_steps.h"
+#include "tests/support/headless_host.h"
+#include "ui/screen.h"
+
+namespace vantro::app {
+namespace {
+
+using testing::HeadlessHost;
+namespace key = ui::key;
+
+const std::vector<std::pair<int, std::string>> expected_page = {
+    {4, "VANTRO reports, for a specified drive and optional directory (including"},
+    {5, "wildcards ?, *), a list of all subdirectory names with total files and total"},
+    {6, "bytes in the directory. Also reported is the total files and total bytes for"},
+    {7, "all directories in the specified drive and optional directory."},
+    {8, ""},
+    {9, "The directory list can be viewed using the cursor keys to scroll backward"},
+    {10, "and forward through the list. For each highlited directory, a list of file"},
+    {11, "names with date, time, and size can be displayed by pressing the ENTER key."},
+    {12, "The directory report can be saved to a user specified file. Each highlighted"},
+    {13, "file can be viewed by pressing the ENTER key."},
+    {14, ""},
+    {15, "VANTRO can process up to 2,048 directories, 2,048 files in each directory,"},
+    {16, "65,535 total files, 2,147,483,647 bytes in all directories, and view files"},
+    {17, "with 255 characters/line, first 16,000 lines."},
+    {18, ""},
+    {19, "On CDROM drives, if a \"Drive not ready. Abort, Retry, Fail\" message occurs,"},
+    {20, "press \"r\" to continue scanning drive."},
+    {21, ""},
+    {22, "The drv/dir or report file name can be edited with the cursor, Ins keys."},
+    {23, ""},
+};
+
+// Columns 2 to 79 of `row` with the trailing blanks taken off.
+std::string inside(const HeadlessHost& host, int row) {
+    std::string text = host.text_at(2, row, 78);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+class Help : public ::testing::Test {
+protected:
+    void SetUp() override {
+        choose_colours(3);
+        draw_frame();
+        frame_before = host.page();
+    }
+    bool frame_untouched() const {
+        const std::vector<uint8_t> now = host.page();
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                if (row > 3 && row < 25 && column > 1 && column < 80) continue;
+                const std::size_t at = static_cast<std::size_t>((row - 1) * 80 + column - 1) * 2;
+                if (now[at] != frame_before[at] || now[at + 1] != frame_before[at + 1]) return false;
+            }
+        }
+        return true;
+    }
+    HeadlessHost host;
+    std::vector<uint8_t> frame_before;
+};
+
+TEST_F(Help, PageRowsWhileItWaits) {
+    // Something left inside the frame by the screen before; the page blanks it.
+    ui::put_text(40, 14, "left over", highlight_attr);
+    testing::AppSteps steps(host, {{[&] {
+                                      for (const auto& [row, text] : expected_page) {
+                                          EXPECT_EQ(inside(host, row), text.empty() ? "" : " " + text)
+                                              << row;
+                                          EXPECT_TRUE(host.attrs_are(row, 2, 79, normal_attr)) << row;
+                                      }
+                                      const std::string notice = inside(host, 24);
+                                      EXPECT_EQ(notice.substr(0, 1), " ");
+                                      EXPECT_GT(notice.size(), 1u);
+                                      EXPECT_LE(notice.size(), 77u);  // at most 76 from column 3
+                                      EXPECT_NE(notice.find("VANTRO"), std::string::npos);
+                                      EXPECT_NE(notice.find("any key"), std::string::npos);
+                                      EXPECT_TRUE(host.attrs_are(24, 2, 79, normal_attr));
+                                      EXPECT_TRUE(frame_untouched());
+                                  },
+                                  'x'}});
+    show_help();
+    EXPECT_EQ(host.keys_left(), 0u);
+}
+
+TEST_F(Help, BlankAfterTheKeyAndFrameUntouchedBeforeAScan) {
+    ui::put_text(10, 3, "row three", normal_attr);
+    frame_before = host.page();
+    host.press(key::esc);
+    show_help();
+    for (int row = 4; row <= 24; ++row) {
+        EXPECT_EQ(inside(host, row), "") << row;
+        EXPECT_TRUE(host.attrs_are(row, 2, 79, normal_attr)) << row;
+    }
+    EXPECT_TRUE(frame_untouched());
+    EXPECT_EQ(host.beeps(), 0);
+}
+
+TEST_F(Help, SummaryLineComesBackAfterAScan) {
+    scan::dir_count = 1;
+    scan::listed_count = 1;
+    scan::total_files = 3;
+    scan::total_bytes = 1234;
+    std::strcpy(scan::scan_spec, "C:\\WORK\\");
+    scan::show_summary();
+    const std::string summary = host.row_text(4);
+    ASSERT_NE(summary.find("C:\\WORK\\"), std::string::npos);
+    host.press(key::f1);
+    show_help();
+    EXPECT_EQ(host.row_text(4), summary);
+    for (int row = 5; row <= 24; ++row) EXPECT_EQ(inside(host, row), "") << row;
+    scan::dir_count = -1;
+}
+
+// Through the menu: the key that ends the page is not handed on, whichever it is.
+TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
+    for (int ending : {key::esc, key::f1, key::enter, int{'q'}, key::down}) {
+        SCOPED_TRACE(ending);
+        HeadlessHost host;
+        bool menu_back = false;
+        testing::AppSteps steps(host, {{{}, 'h'},
+                                     {{}, ending},
+                                     {[&] {
+                                          menu_back = true;
+                                          EXPECT_TRUE(host.attrs_are(11, 26, 51, highlight_attr));
+                                          for (int row : {4, 5, 6, 7, 13, 14, 15, 24})
+                                              EXPECT_EQ(inside(host, row), "") << row;
+                                      },
+                                      'q'}});
+        EXPECT_EQ(host.run_program(), 1);
+        EXPECT_TRUE(menu_back);
+        EXPECT_EQ(host.beeps(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace vantro::app

@@ -1,0 +1,230 @@
+// The list browser over a fake list whose rows record how they were drawn: moves, paging,
+// scrolling, the two-row repaint, the horizontal offset, the markers and the actions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
+#include "ui/list_browser.h"
+#include "ui/screen.h"
+
+namespace vantro::ui {
+namespace {
+
+using testing::HeadlessHost;
+using testing::SteppingHost;
+
+constexpr int list_column = 2;
+constexpr int marker_row = 3;
+constexpr uint8_t hi = 0x4F;
+constexpr uint8_t lo = 0x1F;
+
+struct Draw {
+    int item, column, row, offset;
+    uint8_t attr;
+};
+
+// What the actions saw; the actions are plain function pointers, so this lives at file scope.
+std::vector<Draw> draws;
+std::vector<int> entered;
+int helped = 0;
+
+void record_row(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+    draws.push_back({item, column, row, offset, attr});
+}
+void record_enter(int16_t item) { entered.push_back(item); }
+void record_help() { ++helped; }
+
+std::vector<int> repeat(int key, int times) {
+    return std::vector<int>(static_cast<std::size_t>(times), key);
+}
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Browse {
+    int16_t result;
+    std::vector<std::vector<Draw>> passes;  // the rows drawn before each wait for a key
+    std::vector<bool> hidden;               // the cursor at each wait
+};
+
+class ListBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        draws.clear();
+        entered.clear();
+        helped = 0;
+    }
+
+    // Browses `count` items with the keys and then Esc.
+    Browse browse(int count, int height, const std::vector<int>& keys) {
+        SteppingHost stepper(host, keys + std::vector{key::esc});
+        Browse run;
+        std::size_t seen = 0;
+        stepper.on_wait = [&] {
+            run.passes.emplace_back(draws.begin() + static_cast<long>(seen), draws.end());
+            seen = draws.size();
+            run.hidden.push_back(host.cursor_hidden());
+        };
+        run.result =
+            browse_list(list_column, marker_row, 0, static_cast<int16_t>(height), 0,
+                        static_cast<int16_t>(count), hi, lo, record_row, record_enter, record_help);
+        return run;
+    }
+
+    HeadlessHost host;
+};
+
+// Every row drawn stays inside the list and the window, with exactly one highlighted row a pass.
+void expect_sound_passes(const Browse& run, int count, int rows) {
+    for (const auto& pass : run.passes) {
+        int highlighted = 0;
+        for (const Draw& d : pass) {
+            EXPECT_GE(d.item, 0);
+            EXPECT_LT(d.item, count);
+            EXPECT_GE(d.row, marker_row + 1);
+            EXPECT_LE(d.row, marker_row + rows);
+            EXPECT_EQ(d.column, list_column);
+            if (d.attr == hi) ++highlighted;
+        }
+        EXPECT_EQ(highlighted, pass.empty() ? 0 : 1);
+    }
+}
+
+TEST_F(ListBrowserTest, KeySequences) {
+    using namespace key;
+    struct Case {
+        const char* name;
+        int count, height;
+        std::vector<int> keys;
+        int top, selection, offset, repainted;
+    };
+    const std::vector<int> to80 = repeat(pgdn, 5);
+    const Case cases[] = {
+        {"5 items show at once", 5, 18, {}, 0, 0, 0, 5},
+        {"5 items: PgDn to the last", 5, 18, {pgdn}, 0, 4, 0, 5},
+        {"5 items: PgDn then PgUp", 5, 18, {pgdn, pgup}, 0, 0, 0, 5},
+        {"height - 2 items: End", 16, 18, {end}, 0, 15, 0, 16},
+        {"100: the first page", 100, 18, {}, 0, 0, 0, 16},
+        {"100: End shows 84 to 99", 100, 18, {end}, 84, 99, 0, 16},
+        {"100: Home after End", 100, 18, {end, home}, 0, 0, 0, 16},
+        {"100: PgDn from 0", 100, 18, {pgdn}, 16, 16, 0, 16},
+        {"100: PgDn to 80", 100, 18, to80, 80, 80, 0, 16},
+        {"100: PgDn from 80", 100, 18, to80 + std::vector{pgdn}, 84, 96, 0, 16},
+        {"100: Down to 83 inside the window", 100, 18, to80 + repeat(down, 3), 80, 83, 0, 2},
+        {"100: PgDn from 83", 100, 18, to80 + repeat(down, 3) + std::vector{pgdn}, 84, 99, 0, 16},
+        {"100: PgUp from 20", 100, 18, std::vector{pgdn} + repeat(down, 4) + std::vector{pgup}, 4,
+         4, 0, 16},
+        {"100: PgUp from 16", 100, 18, {pgdn, pgup}, 0, 0, 0, 16},
+        {"Down inside the window repaints two rows", 100, 18, {down}, 0, 1, 0, 2},
+        {"Down from the window's last row scrolls", 100, 18, repeat(down, 16), 1, 16, 0, 16},
+        {"Up inside the window repaints two rows", 100, 18, {down, down, up}, 0, 1, 0, 2},
+        {"Up from the window's first row scrolls", 100, 18, {pgdn, up}, 15, 15, 0, 16},
+        {"Up at the first item repaints in full", 100, 18, {up}, 0, 0, 0, 16},
+        {"Down at the last item repaints in full", 100, 18, {end, down}, 84, 99, 0, 16},
+        {"Right 23 times stops at 177", 100, 18, repeat(right, 23), 0, 0, 177, 16},
+        {"Left from 177", 100, 18, repeat(right, 23) + std::vector{left}, 0, 0, 169, 16},
+        {"Left from 177 reaches 1, then 0", 100, 18, repeat(right, 23) + repeat(left, 22), 0, 0, 1,
+         16},
+        {"Left stops at 0", 100, 18, repeat(right, 23) + repeat(left, 24), 0, 0, 0, 16},
+        {"Ctrl-Left", 100, 18, {right, right, ctrl_left}, 0, 0, 0, 16},
+        {"Home keeps the offset", 100, 18, {right, end, home}, 0, 0, 8, 16},
+        {"Ctrl-Home", 100, 18, {end, right, ctrl_home}, 0, 0, 0, 16},
+        {"an unknown key repaints in full", 100, 18, {down, 'x'}, 0, 1, 0, 16},
+        {"Enter repaints in full, selection kept", 100, 18, {down, down, enter}, 0, 2, 0, 16},
+        {"the offset reaches the drawer", 3, 18, {right, down}, 0, 1, 8, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        draws.clear();
+        const Browse run = browse(c.count, c.height, c.keys);
+        const int rows = std::min(c.height - 2, c.count);
+        expect_sound_passes(run, c.count, rows);
+        ASSERT_EQ(run.passes.size(), c.keys.size() + 1);
+        const auto& last = run.passes.back();
+        ASSERT_EQ(static_cast<int>(last.size()), c.repainted);
+        // The highlighted row comes first in a two-row repaint, the old one after it.
+        const Draw& selected =
+            c.repainted == 2 ? last.front() : last[static_cast<std::size_t>(c.selection - c.top)];
+        EXPECT_EQ(selected.item, c.selection);
+        EXPECT_EQ(selected.attr, hi);
+        EXPECT_EQ(selected.item - (selected.row - marker_row - 1), c.top);
+        EXPECT_EQ(selected.offset, c.offset);
+        if (c.repainted == 2) {
+            EXPECT_EQ(last.back().attr, lo);
+        }
+        if (c.repainted == rows) {
+            for (int k = 0; k < rows; ++k)
+                EXPECT_EQ(last[static_cast<std::size_t>(k)].item, c.top + k);
+        }
+        EXPECT_EQ(run.result, c.selection);
+    }
+}
+
+TEST_F(ListBrowserTest, MarkersShowWhereItemsLieBeyondTheWindow) {
+    const std::string up_more = " \x18 More \x18", down_more = " \x19 More \x19", blank(9, ' ');
+    struct Case {
+        int count;
+        std::vector<int> keys;
+        std::string upper, lower;
+        int lower_row;
+    };
+    const Case cases[] = {
+        {5, {}, blank, blank, marker_row + 6},
+        {16, {key::end}, blank, blank, marker_row + 17},
+        {100, {}, blank, down_more, marker_row + 17},
+        {100, {key::pgdn}, up_more, down_more, marker_row + 17},
+        {100, {key::end}, up_more, blank, marker_row + 17},
+        {0, {}, blank, blank, marker_row + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        for (int row = marker_row; row <= 25; ++row)
+            put_text(1, row, std::string(80, '#').c_str(), 0x07);
+        browse(c.count, 18, c.keys);
+        EXPECT_EQ(host.text_at(list_column, marker_row, 9), c.upper);
+        EXPECT_EQ(host.text_at(list_column, c.lower_row, 9), c.lower);
+        EXPECT_TRUE(host.attrs_are(marker_row, list_column, list_column + 8, lo));
+        EXPECT_TRUE(host.attrs_are(c.lower_row, list_column, list_column + 8, lo));
+        // Nine cells each, nothing either side of them.
+        for (int row : {marker_row, c.lower_row}) {
+            EXPECT_EQ(host.text_at(list_column - 1, row, 1), "#");
+            EXPECT_EQ(host.text_at(list_column + 9, row, 1), "#");
+        }
+        EXPECT_EQ(host.text_at(list_column, c.lower_row + 1, 9), std::string(9, '#'));
+    }
+}
+
+TEST_F(ListBrowserTest, AnEmptyListDrawsNothingAndNeverCallsEnter) {
+    using namespace key;
+    const Browse run =
+        browse(0, 18, {down, up, pgdn, pgup, end, home, enter, ctrl_home, right, f1});
+    EXPECT_TRUE(draws.empty());
+    EXPECT_TRUE(entered.empty());
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(run.result, 0);
+}
+
+TEST_F(ListBrowserTest, EnterAndF1GoToTheActions) {
+    const Browse run =
+        browse(100, 18, {key::pgdn, key::down, key::enter, key::f1, key::end, key::enter});
+    EXPECT_EQ(entered, (std::vector<int>{17, 99}));
+    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(run.result, 99);
+}
+
+TEST_F(ListBrowserTest, CursorHiddenWhileBrowsingAndShownOnReturn) {
+    const uint16_t shape = host.cursor_shape();
+    const Browse run = browse(10, 18, {key::down, key::down});
+    for (bool hidden : run.hidden) EXPECT_TRUE(hidden);
+    EXPECT_FALSE(host.cursor_hidden());
+    EXPECT_EQ(host.cursor_shape(), shape);
+    EXPECT_EQ(run.result, 2);
+}
+
+}  // namespace
+}  // namespace vantro::ui

@@ -1,0 +1,243 @@
+// Prompt input on the headless PC: the line editor's keys, echo, cursor and shapes, the field
+// kept inside its row, and the single-key choice.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
+#include "ui/prompt.h"
+#include "ui/screen.h"
+
+namespace vantro::ui {
+namespace {
+
+using testing::HeadlessHost;
+using testing::SteppingHost;
+namespace pf = vantro::platform;
+
+struct Seen {
+    int column;
+    uint16_t shape;
+};
+
+// The cursor's column and shape each time the editor waits for a key.
+struct CursorWatch {
+    CursorWatch(SteppingHost& stepper, const HeadlessHost& host) {
+        stepper.on_wait = [this, &host] {
+            seen.push_back({host.cursor_column(), host.cursor_shape()});
+        };
+    }
+    std::vector<Seen> seen;
+};
+
+constexpr int field_column = 26;
+constexpr int field_row = 14;
+constexpr uint16_t underline = 0x0607;
+constexpr uint16_t block = 0x0107;
+
+const std::string text48 = "C:\\ABCDEFGHIJ\\KLMNOPQRST\\UVWXYZ01\\23456789\\ABCD\\";
+
+struct EditCase {
+    const char* name;
+    std::string initial;
+    uint16_t insert;
+    std::vector<int> keys;  // the last one ends the edit
+    std::string text;
+    int16_t result;
+    int index;           // cursor index while waiting for the last key
+    uint16_t shape;      // cursor shape while waiting for the last key
+    int beeps;
+    const char* allowed = "";
+};
+
+class EditLineTest : public ::testing::Test {
+protected:
+    HeadlessHost host;
+};
+
+TEST_F(EditLineTest, KeySequences) {
+    using namespace key;
+    const std::vector<EditCase> cases = {
+        {"empty then Enter", "", 0, {enter}, "", 0, 0, underline, 0},
+        {"typing replaces the first character", "C:\\WORK\\", 0, {'D', enter}, "D:\\WORK\\", 8, 1,
+         underline, 0},
+        {"End then typing appends", "C:\\WORK\\", 0, {'D', end, 'X', 'Y', enter},
+         "D:\\WORK\\XY", 10, 10, underline, 0},
+        {"overwrite on a full text replaces", text48, 0, {'Z', enter}, "Z" + text48.substr(1), 48,
+         1, underline, 0},
+        {"overwrite at the end of a full text beeps", text48, 0, {end, 'Z', enter}, text48, 48, 48,
+         underline, 1},
+        {"insert refuses every character of a full text", text48, 1, {'Z', end, 'Z', enter}, text48,
+         48, 48, block, 2},
+        {"insert in the middle", "AC", 1, {right, 'B', enter}, "ABC", 3, 2, block, 0},
+        {"Ins once switches to insert", "AB", 0, {ins, 'X', enter}, "XAB", 3, 1, block, 0},
+        {"Ins twice is overwrite again", "AB", 0, {ins, ins, 'X', enter}, "XB", 2, 1, underline, 0},
+        {"Backspace and Left at 0 beep", "AB", 0, {backspace, left, enter}, "AB", 2, 0, underline,
+         2},
+        {"Right at the end beeps", "AB", 0, {end, right, enter}, "AB", 2, 2, underline, 1},
+        {"Del in an empty text beeps", "", 0, {del, enter}, "", 0, 0, underline, 1},
+        {"Del at the end changes nothing, silently", "AB", 0, {end, del, enter}, "AB", 2, 2,
+         underline, 0},
+        {"Del under the cursor", "ABC", 0, {right, del, enter}, "AC", 2, 1, underline, 0},
+        {"Backspace deletes to the left", "ABCD", 0, {right, right, backspace, enter}, "ACD", 3, 1,
+         underline, 0},
+        {"Home then typing", "ABC", 0, {end, home, 'X', enter}, "XBC", 3, 1, underline, 0},
+        {"Tab and other control codes beep", "", 1, {tab, 1, 31, enter}, "", 0, 0, block, 3},
+        {"127 is text, 128 and above are not", "", 1, {127, 0xE9, enter}, "\x7F", 1, 1, block, 1},
+        {"other extended keys beep", "AB", 0, {f1, up, pgdn, enter}, "AB", 2, 0, underline, 3},
+        {"Esc keeps the changes", "ABC", 0, {del, 'X', esc}, "XC", -1, 1, underline, 0},
+        {"Shift+Tab ends like Enter", "AB", 0, {end, 'C', shift_tab}, "ABC", 3, 3, underline, 0},
+        {"a set accepts by upper case and stores as typed", "", 1, {'y', 'N', 'x', 9, enter}, "yN",
+         2, 2, block, 2, "NY"},
+        {"a set may accept control codes", "", 1, {9, enter}, "\t", 1, 1, block, 0, "\t"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[80] = {};
+        std::strcpy(buffer, c.initial.c_str());
+        host.clear_sound();
+        pf::console_goto(field_column, field_row);
+        SteppingHost stepper(host, c.keys);
+        CursorWatch watch(stepper, host);
+        const int16_t result = edit_line(buffer, c.allowed, 48, c.insert);
+        EXPECT_EQ(buffer, c.text);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(host.beeps(), c.beeps);
+        ASSERT_EQ(watch.seen.size(), c.keys.size());
+        EXPECT_EQ(watch.seen.back().column, field_column + c.index);
+        EXPECT_EQ(watch.seen.back().shape, c.shape);
+        // Every edit ends with the underline and, after Enter or Shift+Tab, just after the text.
+        EXPECT_EQ(host.cursor_shape(), underline);
+        if (result >= 0) {
+            EXPECT_EQ(host.cursor_column(), field_column + result);
+        }
+        EXPECT_EQ(host.cursor_row(), field_row);
+        // The row shows the final text, with the cell after it blank.
+        EXPECT_EQ(host.text_at(field_column, field_row, static_cast<int>(c.text.size()) + 1),
+                  c.text + " ");
+        pf::console_goto(1, 1);
+        put_text(field_column, field_row, std::string(54, ' ').c_str(), 0x07);
+    }
+}
+
+TEST_F(EditLineTest, ShowsTheTextWithTheCursorOnItsFirstCharacter) {
+    put_text(1, field_row, std::string(80, '.').c_str(), 0x07);
+    char buffer[80] = "C:\\WORK\\";
+    pf::console_set_attr(0x1F);
+    pf::console_goto(field_column, field_row);
+    using namespace key;
+    SteppingHost stepper(host, {backspace, end, backspace, backspace, enter});
+    CursorWatch watch(stepper, host);
+    EXPECT_EQ(edit_line(buffer, "", 48, 0), 6);
+    EXPECT_EQ(watch.seen.front().column, field_column);
+    EXPECT_EQ(watch.seen.front().shape, underline);
+    // Each Backspace clears the one cell the text left; nothing else on the row changes.
+    EXPECT_EQ(host.row_text(field_row),
+              std::string(25, '.') + "C:\\WOR  " + std::string(80 - 33, '.'));
+    EXPECT_TRUE(host.attrs_are(field_row, field_column, field_column + 7, 0x1F));
+    EXPECT_EQ(host.attr_at(field_column + 8, field_row), 0x07);
+}
+
+TEST_F(EditLineTest, MonochromeShapes) {
+    HeadlessHost mono(7);
+    char buffer[80] = "";
+    pf::console_goto(field_column, field_row);
+    SteppingHost stepper(mono, {key::ins, key::enter});
+    CursorWatch watch(stepper, mono);
+    edit_line(buffer, "", 48, 1);
+    EXPECT_EQ(watch.seen[0].shape, 0x010D);
+    EXPECT_EQ(watch.seen[1].shape, 0x0C0D);
+    EXPECT_EQ(mono.cursor_shape(), 0x0C0D);
+}
+
+TEST_F(EditLineTest, TheFieldNeverRunsPastItsRow) {
+    struct Case {
+        int column;
+        int typed;
+        int kept;
+    };
+    // Text ends by column 79 so the cursor after it stays on the row at column 80.
+    static constexpr Case cases[] = {
+        {26, 60, 48}, {34, 60, 46}, {75, 9, 5}, {79, 3, 1}, {80, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        pf::console_goto(1, 1);
+        put_text(1, field_row + 1, std::string(80, '.').c_str(), 0x07);
+        host.clear_sound();
+        char buffer[80] = "";
+        pf::console_goto(c.column, field_row);
+        host.type(std::string(static_cast<std::size_t>(c.typed), 'A'));
+        host.press(key::enter);
+        EXPECT_EQ(edit_line(buffer, "", 48, 1), c.kept);
+        EXPECT_EQ(std::strlen(buffer), static_cast<std::size_t>(c.kept));
+        EXPECT_EQ(host.beeps(), c.typed - c.kept);
+        EXPECT_EQ(host.cursor_column(), c.column + c.kept);
+        EXPECT_EQ(host.cursor_row(), field_row);
+        EXPECT_EQ(host.row_text(field_row + 1), std::string(80, '.'));
+    }
+}
+
+TEST_F(EditLineTest, ALongerTextKeepsItsEndAndShowsWhatFits) {
+    // An earlier text may be longer than what the row has room for; nothing of it is lost.
+    const std::string long_text(60, 'L');
+    char buffer[80];
+    std::strcpy(buffer, long_text.c_str());
+    put_text(1, field_row + 1, std::string(80, '.').c_str(), 0x07);
+    pf::console_goto(field_column, field_row);
+    host.press({'X', key::end, 'Y', key::enter});
+    EXPECT_EQ(edit_line(buffer, "", 48, 0), 60);
+    EXPECT_EQ(std::string(buffer), "X" + long_text.substr(1));
+    EXPECT_EQ(host.text_at(field_column, field_row, 55), "X" + std::string(53, 'L') + " ");
+    EXPECT_EQ(host.row_text(field_row + 1), std::string(80, '.'));
+    EXPECT_EQ(host.cursor_column(), 80);
+    EXPECT_EQ(host.cursor_row(), field_row);
+}
+
+TEST(TextEdits, InsertAndDeleteMoveTheTail) {
+    char text[8] = "ACD";
+    insert_char(text, 1, 'B');
+    EXPECT_STREQ(text, "ABCD");
+    insert_char(text, 4, 'E');
+    EXPECT_STREQ(text, "ABCDE");
+    delete_chars(text, 0, 2);
+    EXPECT_STREQ(text, "CDE");
+    delete_chars(text, 1, 5);  // more than is there: only the tail goes
+    EXPECT_STREQ(text, "C");
+    delete_chars(text, 3, 1);  // past the end: nothing
+    EXPECT_STREQ(text, "C");
+}
+
+TEST(ChooseKey, AcceptsOnlyTheSetUpperCased) {
+    HeadlessHost host;
+    struct Case {
+        const char* allowed;
+        std::vector<int> keys;
+        uint8_t result;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"NY", {'y'}, 'Y', 0},
+        {"NY", {'Y'}, 'Y', 0},
+        {"NY", {'n'}, 'N', 0},
+        {"NY", {key::f1, 'x', key::enter, key::esc, key::up, 'N'}, 'N', 5},
+        // A byte of 128 or more in the set stands for an extended key.
+        {"\xBB", {'a', key::f1}, 0xBB, 1},
+        // Scan codes of 128 and above never match, even where 128 + scan wraps onto the set.
+        {"\x05", {256 + 0x85, 5}, 5, 1},
+    };
+    for (const Case& c : cases) {
+        host.clear_sound();
+        for (int k : c.keys) host.press(k);
+        EXPECT_EQ(choose_key(c.allowed), c.result);
+        EXPECT_EQ(host.beeps(), c.beeps);
+        EXPECT_EQ(host.keys_left(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace vantro::ui

@@ -1,0 +1,112 @@
+// Pop-up boxes: the cells under a box go to a heap block and come back when it closes.
+#include "ui/box.h"
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "platform/platform.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace vantro::ui {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+constexpr int row_bytes = pf::screen_columns * 2;
+
+// A rectangle that reaches past the page would make the row copies read or write bytes that
+// are not screen cells, so such a rectangle is never saved or restored.
+bool fits_screen(int column, int row, int width, int height) {
+    return column >= 1 && row >= 1 && width >= 1 && height >= 1 &&
+           column + width - 1 <= pf::screen_columns && row + height - 1 <= pf::screen_rows;
+}
+
+uint8_t* cell(int column, int row) {
+    return pf::video_memory(app::video_segment) + (row - 1) * row_bytes + (column - 1) * 2;
+}
+
+// Centres text in a border row of `width` cells; a longer text is cut to width - 1 characters
+// and starts at the left corner, leaving the right one visible.
+void put_centred(int column, int row, int width, const char* text, uint8_t attr) {
+    int length = static_cast<int>(std::strlen(text));
+    if (length == 0) return;
+    char line[pf::screen_columns + 1];
+    if (length > width) {
+        copy_text(line, static_cast<std::size_t>(width), text);
+        length = width;
+    } else {
+        copy_text(line, text);
+    }
+    put_text(static_cast<uint16_t>(column + (width - length) / 2), static_cast<uint16_t>(row), line,
+             attr);
+}
+
+}  // namespace
+
+uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
+    if (!fits_screen(column, row, width, height)) return nullptr;
+    const std::size_t line = static_cast<std::size_t>(width) * 2;
+    auto* block = static_cast<uint8_t*>(pf::heap_alloc(line * height));
+    if (block == nullptr) return nullptr;
+    for (int r = 0; r < height; ++r) std::memcpy(block + r * line, cell(column, row + r), line);
+    return block;
+}
+
+void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
+    if (block == nullptr) return;
+    if (fits_screen(column, row, width, height)) {
+        const std::size_t line = static_cast<std::size_t>(width) * 2;
+        for (int r = 0; r < height; ++r) std::memcpy(cell(column, row + r), block + r * line, line);
+    }
+    pf::heap_free(block);
+}
+
+uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+                  const char* footer, uint8_t attr) {
+    // A frame needs both corners on each border row and both border rows.
+    if (width < 2 || height < 2) return nullptr;
+    uint8_t* block = save_region(column, row, width, height);
+    if (block == nullptr) return nullptr;
+
+    char line[pf::screen_columns + 1];
+    const int bottom = row + height - 1;
+
+    fill_text(line, '\xC4', width);
+    line[0] = '\xDA';
+    line[width - 1] = '\xBF';
+    put_text(column, row, line, attr);
+    line[0] = '\xC0';
+    line[width - 1] = '\xD9';
+    put_text(column, static_cast<uint16_t>(bottom), line, attr);
+
+    fill_text(line, ' ', width);
+    line[0] = '\xB3';
+    line[width - 1] = '\xB3';
+    for (int r = row + 1; r < bottom; ++r) put_text(column, static_cast<uint16_t>(r), line, attr);
+
+    put_centred(column, row, width, title, attr);
+    put_centred(column, bottom, width, footer, attr);
+    return block;
+}
+
+void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
+                 const char* message) {
+    const OpenBox box(column, row, width, 3, title, footer, app::normal_attr);
+    if (!box.opened()) return;
+    put_centred(column, row + 1, width, message, app::highlight_attr);
+    get_key();
+}
+
+OpenBox::OpenBox(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+                 const char* footer, uint8_t attr)
+    : block_(open_box(column, row, width, height, title, footer, attr)),
+      column_(column),
+      row_(row),
+      width_(width),
+      height_(height) {}
+
+OpenBox::~OpenBox() { restore_region(block_, column_, row_, width_, height_); }
+
+}  // namespace vantro::ui

@@ -1,0 +1,161 @@
+// The one scrolling list engine behind the directory list, the file list and the file viewer.
+#include "ui/list_browser.h"
+
+#include <algorithm>
+
+#include "ui/screen.h"
+
+namespace vantro::ui {
+
+namespace {
+
+constexpr const char upper_more[] = " \x18 More \x18";
+constexpr const char lower_more[] = " \x19 More \x19";
+constexpr const char no_more[] = "         ";
+constexpr int offset_step = 8;
+
+// One call's state. With an empty list there are no rows (r = 0) and top and the selection stay
+// at 0, so no index ever handed to the caller's actions lies outside 0..count-1.
+struct Browser {
+    int column, marker_row, count, rows;
+    uint8_t highlight_attr, normal_attr;
+    DrawRow draw_row;
+    OnEnter on_enter;
+    OnHelp on_help;
+    int top = 0, selection = 0, previous = 0, offset = 0;
+    bool two_row = false;
+
+    int last_item() const { return std::max(count - 1, 0); }
+    int last_top() const { return count - rows; }
+
+    void draw(int item) const {
+        draw_row(static_cast<int16_t>(item), static_cast<int16_t>(column),
+                 static_cast<int16_t>(marker_row + 1 + item - top), static_cast<int16_t>(offset),
+                 item == selection ? highlight_attr : normal_attr);
+    }
+
+    void paint() const {
+        if (two_row) {
+            draw(selection);
+            draw(previous);
+        } else {
+            for (int k = 0; k < rows; ++k) draw(top + k);
+        }
+        put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(marker_row),
+                 top > 0 ? upper_more : no_more, normal_attr);
+        put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(marker_row + rows + 1),
+                 top < last_top() ? lower_more : no_more, normal_attr);
+    }
+
+    void enter() {
+        if (count > 0 && on_enter != nullptr) on_enter(static_cast<int16_t>(selection));
+    }
+    void help() {
+        if (on_help != nullptr) on_help();
+    }
+    void up() {
+        if (selection == 0) return;
+        --selection;
+        if (selection < top) {
+            --top;
+        } else {
+            two_row = true;
+        }
+    }
+    void down() {
+        if (selection >= count - 1) return;
+        ++selection;
+        if (selection > top + rows - 1) {
+            ++top;
+        } else {
+            two_row = true;
+        }
+    }
+    void page_up() {
+        if (selection - rows > 0) {
+            selection -= rows;
+            top = selection;
+        } else {
+            selection = top = 0;
+        }
+    }
+    void page_down() {
+        if (selection + rows < count - 1) {
+            selection += rows;
+            top = std::min(selection, last_top());
+        } else {
+            end();
+        }
+    }
+    void home() { selection = top = 0; }
+    void end() {
+        selection = last_item();
+        top = last_top();
+    }
+    void left() { offset = std::max(offset - offset_step, 0); }
+    void right() { offset = std::min(offset + offset_step, static_cast<int>(max_offset)); }
+    void ctrl_left() { offset = 0; }
+    void ctrl_home() { offset = selection = top = 0; }
+};
+
+struct KeyAction {
+    int code;
+    void (Browser::*act)();
+};
+
+// Every other key but Esc does nothing and the window is repainted in full.
+constexpr KeyAction key_actions[] = {
+    {key::enter, &Browser::enter},
+    {key::f1, &Browser::help},
+    {key::up, &Browser::up},
+    {key::down, &Browser::down},
+    {key::pgup, &Browser::page_up},
+    {key::pgdn, &Browser::page_down},
+    {key::home, &Browser::home},
+    {key::end, &Browser::end},
+    {key::left, &Browser::left},
+    {key::right, &Browser::right},
+    {key::ctrl_left, &Browser::ctrl_left},
+    {key::ctrl_home, &Browser::ctrl_home},
+};
+
+}  // namespace
+
+int16_t browse_list(int16_t column, int16_t marker_row, int16_t first_shown, int16_t height,
+                    int16_t selection, int16_t count, uint8_t highlight_attr, uint8_t normal_attr,
+                    DrawRow draw_row, OnEnter on_enter, OnHelp on_help) {
+    show_cursor(0);
+    const int n = std::max<int>(count, 0);
+    // A window too low for its rows still shows the selection.
+    const int rows = std::clamp(height - 2, std::min(n, 1), n);
+    Browser b{column,      marker_row, n,        rows,   highlight_attr,
+              normal_attr, draw_row,   on_enter, on_help};
+    // Callers start at 0; anything else is brought inside the list with the selection shown.
+    b.selection = std::clamp<int>(selection, 0, b.last_item());
+    b.top = std::clamp<int>(first_shown, 0, b.last_top());
+    if (b.selection < b.top) b.top = b.selection;
+    if (rows > 0 && b.selection > b.top + rows - 1) b.top = b.selection - rows + 1;
+
+    for (;;) {
+        b.paint();
+        b.previous = b.selection;
+        b.two_row = false;
+        const int code = get_key();
+        if (code == key::esc) break;
+        for (const KeyAction& k : key_actions) {
+            if (k.code == code) {
+                (b.*k.act)();
+                break;
+            }
+        }
+    }
+
+    show_cursor(1);
+    return static_cast<int16_t>(b.selection);
+}
+
+void no_enter(int16_t) {}
+
+void no_help() {}
+
+}  // namespace vantro::ui

@@ -1,0 +1,209 @@
+// Prompt input: one key out of a set, and the one-line editor at the cursor.
+#include "ui/prompt.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "ui/screen.h"
+
+namespace vantro::ui {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+// BIOS scan codes of the editor's extended keys.
+namespace scan {
+constexpr uint8_t shift_tab = 0x0F;
+constexpr uint8_t home = 0x47;
+constexpr uint8_t left = 0x4B;
+constexpr uint8_t right = 0x4D;
+constexpr uint8_t end = 0x4F;
+constexpr uint8_t ins = 0x52;
+constexpr uint8_t del = 0x53;
+}  // namespace scan
+
+constexpr uint8_t ascii_backspace = 8;
+constexpr uint8_t ascii_enter = 13;
+constexpr uint8_t ascii_esc = 27;
+
+uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+bool in_set(const char* set, uint8_t c) {
+    for (; *set != '\0'; ++set) {
+        if (static_cast<uint8_t>(*set) == c) return true;
+    }
+    return false;
+}
+
+// One edit's state. The field never reaches column 80: a text ending there would make the
+// console wrap the cursor onto the next row, so the text stops at column 79 and the cursor after
+// it stands at column 80 at most.
+struct Field {
+    char* text;
+    const char* allowed;
+    int column, row;
+    int room;        // cells from the start column to column 79
+    int max_length;  // what may be typed: the caller's limit, cut to the room
+    int index = 0;
+    bool insert;
+
+    int length() const { return static_cast<int>(std::strlen(text)); }
+
+    // Writes the text (as much as the row shows) and, when it got shorter, one blank after it.
+    void rewrite(bool blank_after) const {
+        pf::console_goto(column, row);
+        const int shown = std::min(length(), room);
+        for (int i = 0; i < shown; ++i) pf::console_put_char(text[i]);
+        if (blank_after && shown < room) pf::console_put_char(' ');
+    }
+
+    void place_cursor(int at) const { pf::console_goto(column + std::min(at, room), row); }
+
+    bool accepts(uint8_t c) const {
+        if (*allowed == '\0') return c >= 32 && c <= 127;
+        return in_set(allowed, upper(c));
+    }
+
+    void type(uint8_t c) {
+        if (!accepts(c)) {
+            beep();
+            return;
+        }
+        if (!insert && index < length()) {
+            text[index] = static_cast<char>(c);
+            if (index < room) pf::console_put_char(static_cast<char>(c));
+            ++index;
+            return;
+        }
+        if (length() >= max_length) {
+            beep();
+            return;
+        }
+        insert_char(text, index, static_cast<char>(c));
+        ++index;
+        rewrite(false);
+    }
+
+    void backspace() {
+        if (index == 0) {
+            beep();
+            return;
+        }
+        --index;
+        delete_chars(text, index, 1);
+        rewrite(true);
+    }
+
+    void del() {
+        if (length() == 0) {
+            beep();
+            return;
+        }
+        if (index < length()) delete_chars(text, index, 1);
+        rewrite(true);
+    }
+
+    void left() {
+        if (index == 0) {
+            beep();
+        } else {
+            --index;
+        }
+    }
+
+    void right() {
+        if (index == length()) {
+            beep();
+        } else {
+            ++index;
+        }
+    }
+
+    void toggle_insert() {
+        insert = !insert;
+        set_edit_cursor(insert ? 1 : 0);
+    }
+};
+
+}  // namespace
+
+uint8_t choose_key(const char* allowed) {
+    for (;;) {
+        const pf::BiosKey key = pf::bios_read_key();
+        if (key.ascii != 0) {
+            const uint8_t c = upper(key.ascii);
+            if (in_set(allowed, c)) return c;
+        } else if (key.scan < 128) {
+            const auto code = static_cast<uint8_t>(key.scan + 128);
+            if (in_set(allowed, code)) return code;
+        }
+        beep();
+    }
+}
+
+int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert) {
+    set_edit_cursor(insert);
+    const int column = pf::console_column();
+    const int room = pf::screen_columns - column;
+    const int max_text = std::min<int>(max_length, room);
+    Field field{buffer, allowed, column, pf::console_row(), room, max_text, 0, insert != 0};
+    field.rewrite(false);
+    field.place_cursor(0);
+
+    int16_t result = 0;
+    for (bool done = false; !done;) {
+        const pf::BiosKey key = pf::bios_read_key();
+        if (key.ascii != 0) {
+            switch (key.ascii) {
+            case ascii_backspace: field.backspace(); break;
+            case ascii_enter:
+                result = static_cast<int16_t>(field.length());
+                done = true;
+                break;
+            case ascii_esc:
+                result = -1;
+                done = true;
+                break;
+            default: field.type(key.ascii); break;
+            }
+        } else {
+            switch (key.scan) {
+            case scan::shift_tab:
+                result = static_cast<int16_t>(field.length());
+                done = true;
+                break;
+            case scan::home: field.index = 0; break;
+            case scan::left: field.left(); break;
+            case scan::right: field.right(); break;
+            case scan::end: field.index = field.length(); break;
+            case scan::ins: field.toggle_insert(); break;
+            case scan::del: field.del(); break;
+            default: beep(); break;
+            }
+        }
+        field.place_cursor(field.index);
+    }
+
+    set_edit_cursor(0);
+    if (result >= 0) field.place_cursor(field.length());
+    return result;
+}
+
+void insert_char(char* text, int index, char character) {
+    const std::size_t length = std::strlen(text);
+    std::memmove(text + index + 1, text + index, length - static_cast<std::size_t>(index) + 1);
+    text[index] = character;
+}
+
+void delete_chars(char* text, int index, int count) {
+    const int length = static_cast<int>(std::strlen(text));
+    // Never move bytes from beyond the terminator, whatever the caller asks.
+    if (index < 0 || index > length || count <= 0) return;
+    count = std::min(count, length - index);
+    std::memmove(text + index, text + index + count,
+                 static_cast<std::size_t>(length - index - count) + 1);
+}
+
+}  // namespace vantro::ui
