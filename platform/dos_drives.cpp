@@ -130,6 +130,13 @@ bool open_folder(int drive, const std::vector<std::string>& start,
     return true;
 }
 
+void make_current(DosFolder& folder) {
+    state().current = folder.drive;
+    Drive& mounted = *state().drives[static_cast<std::size_t>(folder.drive)];
+    mounted.current_host = std::move(folder.host_names);
+    mounted.current_dos = std::move(folder.names);
+}
+
 }  // namespace
 
 void HostFd::reset() {
@@ -198,10 +205,7 @@ bool dos_set_current(char letter, const char* dos_dir) {
     DosFolder folder;
     std::string last;
     if (!dos_resolve_parent(path.c_str(), folder, last)) return false;
-    state().current = drive;
-    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
-    mounted->current_host = std::move(folder.host_names);
-    mounted->current_dos = std::move(folder.names);
+    make_current(folder);
     return true;
 }
 
@@ -210,10 +214,7 @@ bool dos_set_current_host(char letter, const std::vector<std::string>& host_name
     if (drive < 0 || !state().drives[static_cast<std::size_t>(drive)]) return false;
     DosFolder folder;
     if (!open_folder(drive, host_names, {}, folder)) return false;
-    state().current = drive;
-    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
-    mounted->current_host = std::move(folder.host_names);
-    mounted->current_dos = std::move(folder.names);
+    make_current(folder);
     return true;
 }
 
