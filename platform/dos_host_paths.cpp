@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_control.h"
 #include "platform/dos_drives.h"
@@ -27,7 +28,8 @@ bool expand_home(std::string_view path, std::string& expanded) {
         return true;
     }
     const std::size_t slash = path.find('/');
-    const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
+    const std::string user(
+        path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
     const char* home = nullptr;
     if (user.empty()) home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') {
@@ -45,8 +47,8 @@ bool expand_home(std::string_view path, std::string& expanded) {
 bool is_host_style_path(const char* argument) {
     if (argument == nullptr) return false;
     const std::string_view text = argument;
-    return text.starts_with('/') || text.starts_with("./") || text.starts_with("../") || text.starts_with('~') ||
-           text == "." || text == "..";
+    return text.starts_with('/') || text.starts_with("./") || text.starts_with("../") ||
+           text.starts_with('~') || text == "." || text == "..";
 }
 
 bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
@@ -63,8 +65,9 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
     bool is_dir = true;
     std::string_view rest = real;
     while (!rest.empty()) {
-        rest.remove_prefix(rest.find_first_not_of('/') == std::string_view::npos ? rest.size()
-                                                                                  : rest.find_first_not_of('/'));
+        rest.remove_prefix(rest.find_first_not_of('/') == std::string_view::npos
+                               ? rest.size()
+                               : rest.find_first_not_of('/'));
         if (rest.empty()) break;
         const std::string_view name = rest.substr(0, rest.find('/'));
         rest.remove_prefix(name.size());
@@ -92,9 +95,15 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
 void dos_start_on_host_root() {
     dos_mount('C', "/");
     char cwd[PATH_MAX];
-    char dos[80];
-    if (getcwd(cwd, sizeof cwd) != nullptr && host_path_to_dos(cwd, dos, sizeof dos) && dos_set_current('C', dos + 2))
-        return;
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+        std::vector<std::string> host_names;
+        for (std::string_view rest = cwd; !rest.empty();) {
+            const std::size_t slash = rest.find('/');
+            if (slash != 0) host_names.emplace_back(rest.substr(0, slash));
+            rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        }
+        if (dos_set_current_host('C', host_names)) return;
+    }
     dos_set_current('C', "\\");
 }
 

@@ -17,7 +17,7 @@ namespace vantro::platform {
 
 struct DosEntry {
     const char* host_name = "";  // lives as long as the listing that holds the entry
-    std::string dos_name;  // "." and ".." included, first, in every folder but a root
+    std::string dos_name;        // "." and ".." included, first, in every folder but a root
     uint8_t attrib = 0;
     uint16_t time = 0;
     uint16_t date = 0;
@@ -32,7 +32,7 @@ struct DosListing {
     ino_t inode = 0;
     int64_t mtime_ns = 0;
     int64_t read_at_ns = 0;  // wall-clock time at which the names were read
-    std::string host_names;   // every host name, each ended by a NUL; the entries point here
+    std::string host_names;  // every host name, each ended by a NUL; the entries point here
     std::vector<DosEntry> entries;
 
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long
@@ -45,7 +45,8 @@ struct DosListing {
 // The DOS date and time words of a host time, in local time, clamped to 1980..2107.
 void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time);
 
-// Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached).
+// Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached when
+// the folder has subfolders).
 // `is_root` leaves out "." and "..". Null when the folder cannot be read.
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root);
 // The kept listing of the folder when it is still valid, else a fresh one.

@@ -212,7 +212,8 @@ TEST_F(DosFind, NestedSearchesKeepTheirOwnPlace) {
 TEST_F(DosFind, DirectoriesPastTheDepthLimitAreNotShown) {
     // "C:\" and seven names of eight characters with their backslashes: 66 characters.
     std::string relative;
-    for (int level = 1; level <= 8; ++level) relative += std::string(8, static_cast<char>('A' + level - 1)) + "/";
+    for (int level = 1; level <= 8; ++level)
+        relative += std::string(8, static_cast<char>('A' + level - 1)) + "/";
     fixture.dir(relative);
     fixture.file("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/file.txt", "");
     fixture.dir("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/Z");
@@ -240,6 +241,16 @@ TEST_F(DosFind, CurrentDirectoryAsDosGivesIt) {
     host.mount('D', fixture / "work", "\\DEEPER\\..");
     dos_get_current_dir(buffer);
     EXPECT_STREQ(buffer, "D:\\");
+}
+
+TEST_F(DosFind, TheCurrentDirectoryStaysItsFolderWhenItsAliasMoves) {
+    fixture.file("Work Folder/mine.txt", "");
+    host.mount('C', fixture.path(), "\\WORKFO~1");
+    fixture.file("Work Fold/other.txt", "");  // sorts first, so it takes WORKFO~1
+    EXPECT_EQ(found("*.*", 0x27), Names{"MINE.TXT"});
+    char buffer[80];
+    dos_get_current_dir(buffer);
+    EXPECT_STREQ(buffer, "C:\\WORKFO~2");
 }
 
 TEST(DosSplitPath, PartsOfAPath) {
