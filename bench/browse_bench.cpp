@@ -234,10 +234,15 @@ int main(int argc, char** argv) {
         figures = journey.figures;
     }
 
-    std::printf("viewer, %d-line file: indexing %.3f us/line, full page drawn %.3f us/line (medians of %d rounds)\n",
-                text_lines, median(figures.index_us_per_line), median(figures.draw_us_per_line), rounds);
-    std::printf("bytes to the terminal: directory list %zu (repaint) %zu (Down), file list %zu / %zu, viewer %zu / %zu\n",
-                figures.dir_list.repaint, figures.dir_list.down, figures.file_list.repaint, figures.file_list.down,
-                figures.viewer.repaint, figures.viewer.down);
+    std::printf("viewer indexing: %.3f us/line (%d lines, median of %d rounds)\n",
+                median(figures.index_us_per_line), text_lines, rounds);
+    std::printf("viewer page drawn: %.3f us/line (%d lines a page, median of %d rounds)\n",
+                median(figures.draw_us_per_line), page_lines, rounds);
+    const auto bytes = [](const char* view, const Bytes& b) {
+        std::printf("bytes for the %s: %zu repaint, %zu Down step\n", view, b.repaint, b.down);
+    };
+    bytes("directory list", figures.dir_list);
+    bytes("file list", figures.file_list);
+    bytes("viewer", figures.viewer);
     return 0;
 }

@@ -1,0 +1,106 @@
+// The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
+// against `du -sb` of the same tree; the page cache is warmed for both by a first round that is
+// not counted. Usage: program_bench TREE [rounds].
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_session.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr char list_footer[] = "ENTER: View File List";
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// From the start of the program to its directory list on row 25; the session's end kills it.
+double program_ms(const std::string& tree, std::string& summary) {
+    const auto start = Clock::now();
+    vantro::e2e::SessionOptions options;
+    options.args = {tree};
+    vantro::e2e::PtySession session(options);
+    if (!session.wait_until([](vantro::e2e::PtySession& s) { return s.row_utf8(25).find(list_footer) != std::string::npos; },
+                            120s)) {
+        std::fprintf(stderr, "program_bench: no directory list within 120 s; the screen:\n%s", session.dump().c_str());
+        std::exit(1);
+    }
+    const double ms = ms_since(start);
+    summary = session.text_cp437(2, 4, 78);
+    return ms;
+}
+
+double du_ms(const std::string& tree) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string program = "du", option = "-sb", path = tree;
+    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "du", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "program_bench: du -sb %s failed\n", tree.c_str());
+        std::exit(1);
+    }
+    return ms_since(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: program_bench TREE [rounds]\n");
+        return 2;
+    }
+    const std::string tree = argv[1];
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+
+    std::vector<double> program;
+    std::vector<double> du;
+    std::string summary;
+    // Round 0 warms the page cache for both; then the two take turns at going first.
+    for (int round = 0; round <= rounds; ++round) {
+        double p = 0;
+        double d = 0;
+        if (round % 2) {
+            d = du_ms(tree);
+            p = program_ms(tree, summary);
+        } else {
+            p = program_ms(tree, summary);
+            d = du_ms(tree);
+        }
+        if (round == 0) continue;
+        program.push_back(p);
+        du.push_back(d);
+    }
+    const auto first = std::min(summary.find_first_not_of(' '), summary.size());
+    summary.erase(0, first);
+    summary.erase(summary.find_last_not_of(' ') + 1);
+    std::printf("program's summary: %s\n", summary.c_str());
+    std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(du), rounds);
+    std::printf("program to list: %.1f ms (median of %d rounds)\n", median(program), rounds);
+    std::printf("ratio: %.2f (program / du; goal at most 1.00)\n", median(program) / median(du));
+    return 0;
+}
