@@ -123,12 +123,6 @@ int main(int argc, char** argv) {
     std::printf("tree: %d folders with %d files each under %s\n", folders, files, root.c_str());
     make_tree(root, folders, files, 12);
 
-    pf::dos_reset();
-    if (!pf::dos_mount('C', root.string()) || !pf::dos_set_current('C', "\\")) {
-        std::fprintf(stderr, "walk_bench: cannot mount %s\n", root.c_str());
-        return 1;
-    }
-
     std::vector<double> dos_ms;
     std::vector<double> plain_ms;
     Totals dos_totals;
@@ -137,6 +131,12 @@ int main(int argc, char** argv) {
     for (int round = 0; round <= rounds; ++round) {
         Totals d;
         Totals p;
+        // Each DOS walk starts as a program's first scan does: no listing kept from before.
+        pf::dos_reset();
+        if (!pf::dos_mount('C', root.string()) || !pf::dos_set_current('C', "\\")) {
+            std::fprintf(stderr, "walk_bench: cannot mount %s\n", root.c_str());
+            return 1;
+        }
         const double dos_time = timed_ms([&] { dos_walk("C:\\", d); });
         const double plain_time = timed_ms([&] { plain_walk(open(root.c_str(), O_RDONLY | O_DIRECTORY), p); });
         if (round == 0) continue;

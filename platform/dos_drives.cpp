@@ -33,7 +33,10 @@ struct OpenedFolder {
 
 struct Drive {
     std::shared_ptr<const HostFd> root;
-    std::vector<std::string> current;  // DOS names from the root
+    // The current directory by its host names, so that it stays the same folder when its
+    // siblings change (and with them, perhaps, its alias); its DOS names as last seen.
+    std::vector<std::string> current_host;
+    std::vector<std::string> current_dos;
     std::vector<OpenedFolder> last_path;  // the folders of the last path resolved, root first
 };
 
@@ -61,10 +64,9 @@ std::size_t path_length(const std::vector<std::string>& names) {
     return length;
 }
 
-// Opens, from the root of `drive`, the folders `start` (DOS names) and then `components` in
-// turn, as DOS walks a path: every folder named on the way must exist, "." stays and ".." goes
-// back one folder but never above the root. `folder.names` gets the names as the listings give
-// them.
+// Opens, from the root of `drive`, the folders `start` (host names) and then `components` (DOS
+// names) in turn, as DOS walks a path: every folder named on the way must exist, "." stays and
+// ".." goes back one folder but never above the root.
 bool open_folder(int drive, const std::vector<std::string>& start, const std::vector<std::string_view>& components,
                  DosFolder& folder) {
     std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
@@ -73,24 +75,27 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
     std::vector<OpenedFolder>& kept = mounted->last_path;
     folder.drive = drive;
     folder.names.clear();
+    folder.host_names.clear();
 
-    const auto enter = [&](std::string_view name) {
+    const auto enter = [&](std::string_view name, bool by_host_name) {
         if (name.empty() || name == ".") return true;
         if (name == "..") {
             if (opened.size() > 1) {
                 opened.pop_back();
                 folder.names.pop_back();
+                folder.host_names.pop_back();
             }
             return true;
         }
         const int fd = opened.back()->get();
         const auto listing = dos_listing_cached(fd, folder.names.empty());
-        const DosEntry* entry = listing ? listing->find(name) : nullptr;
+        const DosEntry* entry = !listing ? nullptr : by_host_name ? listing->find_host(name) : listing->find(name);
         if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->dos_name == "." ||
             entry->dos_name == "..")
             return false;
         const std::size_t depth = folder.names.size();
         folder.names.push_back(entry->dos_name);
+        folder.host_names.emplace_back(entry->host_name);
         if (path_length(folder.names) > dos_dir_path_max) return false;
         // Every folder opened so far on this path is the kept one of its depth, so a kept folder
         // at this depth has the right parent; the parent's listing has just been checked, so if
@@ -114,10 +119,10 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
         return true;
     };
     for (const std::string& name : start) {
-        if (!enter(name)) return false;
+        if (!enter(name, true)) return false;
     }
     for (std::string_view component : components) {
-        if (!enter(component)) return false;
+        if (!enter(component, false)) return false;
     }
     folder.handle = opened.back();
     return true;
@@ -151,7 +156,7 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
 
     static const std::vector<std::string> root;
     const bool from_root = !rest.empty() && is_separator(rest[0]);
-    const auto& start = from_root ? root : state().drives[static_cast<std::size_t>(drive)]->current;
+    const auto& start = from_root ? root : state().drives[static_cast<std::size_t>(drive)]->current_host;
     std::vector<std::string_view> components;
     for (;;) {
         std::size_t end = 0;
@@ -177,7 +182,7 @@ bool dos_mount(char letter, const std::string& host_folder) {
     if (drive < 0) return false;
     auto root = std::make_shared<const HostFd>(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root->valid()) return false;
-    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}};
+    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}, {}};
     if (state().current < 0) state().current = drive;
     return true;
 }
@@ -192,7 +197,21 @@ bool dos_set_current(char letter, const char* dos_dir) {
     std::string last;
     if (!dos_resolve_parent(path.c_str(), folder, last)) return false;
     state().current = drive;
-    state().drives[static_cast<std::size_t>(drive)]->current = folder.names;
+    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
+    mounted->current_host = std::move(folder.host_names);
+    mounted->current_dos = std::move(folder.names);
+    return true;
+}
+
+bool dos_set_current_host(char letter, const std::vector<std::string>& host_names) {
+    const int drive = drive_index(letter);
+    if (drive < 0 || !state().drives[static_cast<std::size_t>(drive)]) return false;
+    DosFolder folder;
+    if (!open_folder(drive, host_names, {}, folder)) return false;
+    state().current = drive;
+    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
+    mounted->current_host = std::move(folder.host_names);
+    mounted->current_dos = std::move(folder.names);
     return true;
 }
 
@@ -201,7 +220,11 @@ void dos_get_current_dir(char* buffer) {
     const int drive = state().current;
     std::string path{static_cast<char>('A' + (drive < 0 ? 2 : drive)), ':', '\\'};
     if (drive >= 0) {
-        const auto& names = state().drives[static_cast<std::size_t>(drive)]->current;
+        Drive& mounted = *state().drives[static_cast<std::size_t>(drive)];
+        // Its DOS names as they are now; as last seen when the folder is gone.
+        DosFolder folder;
+        if (open_folder(drive, mounted.current_host, {}, folder)) mounted.current_dos = std::move(folder.names);
+        const auto& names = mounted.current_dos;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (i > 0) path += '\\';
             path += names[i];

@@ -47,6 +47,7 @@ struct DosFolder {
     std::shared_ptr<const HostFd> handle;  // open for reading its names; shared with the resolver
     int drive = 0;                         // 0 for A:
     std::vector<std::string> names;        // its DOS names from the drive's root; empty at the root
+    std::vector<std::string> host_names;   // the same folders by their host names
 
     int fd() const { return handle->get(); }
     bool is_root() const { return names.empty(); }
@@ -58,5 +59,9 @@ struct DosFolder {
 // `last` gets that final component, empty when the path ends in a backslash. A path without a
 // drive is on the current drive; one without a leading backslash starts at its current directory.
 bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last);
+
+// Makes `letter` the current drive and the folder reached by `host_names` from its root its
+// current directory. False when that is no folder DOS can reach.
+bool dos_set_current_host(char letter, const std::vector<std::string>& host_names);
 
 }  // namespace vantro::platform

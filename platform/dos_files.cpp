@@ -54,6 +54,10 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     const auto listing = dos_listing_cached(folder.fd(), folder.is_root());
     const DosEntry* entry = listing ? listing->find(last) : nullptr;
     if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
+    // A link is followed only to a regular file: opening a device can do things by itself.
+    struct stat target {};
+    if (entry->type == S_IFLNK && (fstatat(folder.fd(), entry->host_name, &target, 0) != 0 || !S_ISREG(target.st_mode)))
+        return {};
     // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
     // is checked again on what was opened.
     HostFd fd(openat(folder.fd(), entry->host_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -15,7 +15,7 @@ namespace vantro::platform {
 struct SearchState {
     std::shared_ptr<const DosListing> listing;  // kept whole while the search lasts
     std::size_t next = 0;
-    std::string pattern;
+    DosPattern pattern;
     uint8_t mask = 0;
     std::size_t folder_path_length = 0;  // "C:\WORK\" of the folder searched
 };
@@ -29,7 +29,7 @@ constexpr uint8_t special_bits = dos_attr::hidden | dos_attr::system | dos_attr:
 
 bool wanted(const SearchState& search, const DosEntry& entry) {
     if ((entry.attrib & special_bits & ~search.mask) != 0) return false;
-    if (!dos_name_matches(search.pattern, entry.dos_name)) return false;
+    if (!dos_pattern_matches(search.pattern, entry.dos_name)) return false;
     // A directory DOS could not reach by its path is not shown at all.
     const bool is_dots = entry.dos_name == "." || entry.dos_name == "..";
     if ((entry.attrib & dos_attr::directory) != 0 && !is_dots &&
@@ -69,7 +69,7 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     if (!listing) return -1;
     auto search = std::make_unique<SearchState>();
     search->listing = std::move(listing);
-    search->pattern = std::move(last);
+    search->pattern = dos_pattern(last);
     search->mask = mask;
     search->folder_path_length = folder.dos_path().size();
     record.state = std::move(search);

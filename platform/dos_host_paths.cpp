@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_control.h"
 #include "platform/dos_drives.h"
@@ -92,9 +93,15 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
 void dos_start_on_host_root() {
     dos_mount('C', "/");
     char cwd[PATH_MAX];
-    char dos[80];
-    if (getcwd(cwd, sizeof cwd) != nullptr && host_path_to_dos(cwd, dos, sizeof dos) && dos_set_current('C', dos + 2))
-        return;
+    if (getcwd(cwd, sizeof cwd) != nullptr) {
+        std::vector<std::string> host_names;
+        for (std::string_view rest = cwd; !rest.empty();) {
+            const std::size_t slash = rest.find('/');
+            if (slash != 0) host_names.emplace_back(rest.substr(0, slash));
+            rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+        }
+        if (dos_set_current_host('C', host_names)) return;
+    }
     dos_set_current('C', "\\");
 }
 

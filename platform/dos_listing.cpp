@@ -69,6 +69,8 @@ void fill_from_stat(DosEntry& entry, const struct stat& st) {
 // gets where each starts, in byte order of the names. False when the folder cannot be read.
 bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order) {
     if (lseek(folder_fd, 0, SEEK_SET) < 0) return false;
+    store.reserve(4096);
+    order.reserve(128);
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
@@ -174,9 +176,19 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
         listing->entries.push_back(std::move(entry));
     }
 
+    // Only a folder with subfolders is ever passed through on the way to another, so only such
+    // a listing is kept; the leaves of a large tree then cost no memory once searched.
     auto& kept = cache();
+    const CacheKey key{listing->device, listing->inode, is_root};
+    const bool has_subfolder = std::any_of(listing->entries.begin(), listing->entries.end(), [](const DosEntry& e) {
+        return (e.attrib & dos_attr::directory) != 0 && e.dos_name != "." && e.dos_name != "..";
+    });
+    if (!has_subfolder) {
+        kept.erase(key);
+        return listing;
+    }
     if (kept.size() >= cache_limit) kept.clear();
-    kept[{listing->device, listing->inode, is_root}] = listing;
+    kept[key] = listing;
     return listing;
 }
 

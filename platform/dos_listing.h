@@ -45,7 +45,8 @@ struct DosListing {
 // The DOS date and time words of a host time, in local time, clamped to 1980..2107.
 void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time);
 
-// Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached).
+// Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached when
+// the folder has subfolders).
 // `is_root` leaves out "." and "..". Null when the folder cannot be read.
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root);
 // The kept listing of the folder when it is still valid, else a fresh one.

@@ -1,6 +1,7 @@
 // DOS 8.3 names: validity, VFAT-style aliases and wildcard matching.
 #include "platform/dos_names.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -206,19 +207,25 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
     return names;
 }
 
-bool dos_name_matches(std::string_view pattern, std::string_view dos_name) {
-    const auto wanted = padded_form(pattern);
-    if (dos_name == "." || dos_name == "..") {
-        for (char c : wanted) {
-            if (c != '?') return false;
-        }
-        return true;
-    }
+DosPattern dos_pattern(std::string_view pattern) {
+    DosPattern compiled;
+    compiled.form = padded_form(pattern);
+    compiled.takes_all = std::all_of(compiled.form.begin(), compiled.form.end(), [](char c) { return c == '?'; });
+    return compiled;
+}
+
+bool dos_pattern_matches(const DosPattern& pattern, std::string_view dos_name) {
+    if (pattern.takes_all) return true;
+    if (dos_name == "." || dos_name == "..") return false;
     const auto name = padded_form(dos_name);
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (wanted[i] != '?' && wanted[i] != name[i]) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (pattern.form[i] != '?' && pattern.form[i] != name[i]) return false;
     }
     return true;
+}
+
+bool dos_name_matches(std::string_view pattern, std::string_view dos_name) {
+    return dos_pattern_matches(dos_pattern(pattern), dos_name);
 }
 
 bool dos_names_equal(std::string_view a, std::string_view b) {

@@ -2,6 +2,7 @@
 // rest get, and DOS's wildcard match. Pure: no file system here.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,14 @@ std::string dos_upper(std::string_view name);
 // One DOS name per host name, in the same order. `host_names` must be in the order the folder's
 // entries are named in (byte order), so that the result stays the same while the folder does.
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names);
+
+// A search pattern in the padded 8 + 3 form DOS compares, made once per search.
+struct DosPattern {
+    std::array<char, 11> form{};
+    bool takes_all = false;  // every place is ?, as in "*.*"
+};
+DosPattern dos_pattern(std::string_view pattern);
+bool dos_pattern_matches(const DosPattern& pattern, std::string_view dos_name);
 
 // DOS's match of a search pattern (? and * allowed, case ignored) against a DOS name, field by
 // field on the padded 8 + 3 form: ? takes any character or the padding, * fills the rest of its
