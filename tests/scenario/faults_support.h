@@ -77,16 +77,20 @@ inline void expect_frame_sides(const HeadlessHost& host, const char* where) {
 // system calls so that tens of thousands take well under a second.
 inline void make_files(const std::filesystem::path& folder, int count, off_t size = 0) {
     std::filesystem::create_directories(folder);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0) << folder;
     for (int i = 0; i < count; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%05d", i);
-        const int fd = open((folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << name;
+        const int fd = openat(dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0) << name;
+        if (fd < 0) break;
         if (size > 0) {
-            ASSERT_EQ(ftruncate(fd, size), 0);
+            EXPECT_EQ(ftruncate(fd, size), 0);
         }
         close(fd);
     }
+    close(dir);
 }
 
 // `count` empty folders named D0001 ... in `folder`.
@@ -121,6 +125,18 @@ public:
 private:
     FixtureDir folder_;
     bool mounted_ = false;
+};
+
+// A folder for a tree of many thousand entries: a tmpfs where one can be mounted, since making
+// and removing that many files on a disk takes seconds; a plain fixture folder otherwise.
+class BigTreeDir {
+public:
+    const std::filesystem::path& path() const { return fast_.mounted() ? fast_.path() : slow_.path(); }
+    std::filesystem::path operator/(const std::string& relative) const { return path() / relative; }
+
+private:
+    TmpfsMount fast_{64 << 20};
+    FixtureDir slow_;
 };
 
 // Runs as an ordinary user for the life of the object when the tests run as root, so that the
