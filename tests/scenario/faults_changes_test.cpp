@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/heap_control.h"
@@ -57,8 +59,13 @@ TEST_F(FaultsChanges, AFileGoneOrReplacedSinceTheListCannotBeOpened) {
     struct Case {
         const char* what;
         void (*spoil)(const std::filesystem::path&);
+        bool as_user = false;  // root reads whatever its bits say
     };
+    // The fixture may be passed through by everyone, so that a user is stopped only by the file.
+    std::filesystem::permissions(tree.path(), std::filesystem::perms(0755));
     const Case cases[] = {
+        {"made unreadable",
+         [](const std::filesystem::path& p) { std::filesystem::permissions(p, std::filesystem::perms::none); }, true},
         {"removed", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
         {"replaced by a folder",
          [](const std::filesystem::path& p) {
@@ -73,6 +80,15 @@ TEST_F(FaultsChanges, AFileGoneOrReplacedSinceTheListCannotBeOpened) {
     };
     for (const Case& c : cases) {
         const auto note = tree.file("NOTE.TXT", "text\r\n");
+        std::optional<WithoutRootRights> user;
+        if (c.as_user) {
+            // The user's own file, which the user may then lock.
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(note.c_str(), WithoutRootRights::user_id, WithoutRootRights::user_id), 0);
+            }
+            user.emplace();
+            if (!user->bits_apply()) continue;
+        }
         std::size_t blocks_in_list = 0;
         Script script;
         script.key(key::enter, [&] { blocks_in_list = platform::heap_blocks_in_use(); });
@@ -88,6 +104,7 @@ TEST_F(FaultsChanges, AFileGoneOrReplacedSinceTheListCannotBeOpened) {
         script.key(key::esc, [&] { EXPECT_EQ(platform::heap_blocks_in_use(), blocks_in_list) << c.what; });
         script.key('q');
         EXPECT_EQ(run_script(host, script, {"D:\\"}), 1) << c.what;
+        user.reset();
         std::filesystem::remove_all(note);
     }
 }

@@ -144,8 +144,10 @@ private:
 // the bits already do.
 class WithoutRootRights {
 public:
+    static constexpr uid_t user_id = 65534;  // nobody
+
     WithoutRootRights() {
-        if (geteuid() == 0) dropped_ = seteuid(nobody) == 0;
+        if (geteuid() == 0) dropped_ = seteuid(user_id) == 0;
     }
     ~WithoutRootRights() {
         if (dropped_) {
@@ -159,7 +161,6 @@ public:
     bool bits_apply() const { return geteuid() != 0; }
 
 private:
-    static constexpr uid_t nobody = 65534;
     bool dropped_ = false;
 };
 
