@@ -12,7 +12,7 @@ namespace {
 
 namespace key = ui::key;
 
-TEST(FaultsDisk, AFullFileSystemKeepsTheReportUpToWhereItFilled) {
+TEST(FaultsDisk, AFullFileSystemKeepsEachReportUpToWhereItFilled) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     constexpr std::size_t tmpfs_bytes = 64 * 1024;
     const TmpfsMount small(tmpfs_bytes);
@@ -43,6 +43,9 @@ TEST(FaultsDisk, AFullFileSystemKeepsTheReportUpToWhereItFilled) {
     script.key(key::enter, done_shown);
     script.save_report('y', "E:\\FULL.LST", [&] { blocks_at_menu = platform::heap_blocks_in_use(); });
     script.key(key::esc, disk_box_shown);
+    // Now the disk is full before anything is written: a short report fails at its close.
+    script.save_report('n', "E:\\SHORT.LST", back_at_menu);
+    script.key(key::esc, disk_box_shown);
     script.key('q', back_at_menu);
     EXPECT_EQ(run_script(host, script, {"C:\\"}), 1);
 
@@ -52,6 +55,8 @@ TEST(FaultsDisk, AFullFileSystemKeepsTheReportUpToWhereItFilled) {
     ASSERT_GT(kept.size(), 0u);
     EXPECT_LE(kept.size(), tmpfs_bytes);
     EXPECT_EQ(whole.substr(0, kept.size()), kept) << "the report up to where the disk filled, nothing else";
+    EXPECT_TRUE(std::filesystem::exists(small.path() / "SHORT.LST"));
+    EXPECT_EQ(read_host_file(small.path() / "SHORT.LST"), "");
 }
 
 }  // namespace
