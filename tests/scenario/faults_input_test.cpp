@@ -53,8 +53,11 @@ protected:
     FixtureDir tree;
 };
 
-TEST_F(FaultsInput, ArgumentsOf300CharactersAreRefusedAndEditedWithinTheScreen) {
+TEST_F(FaultsInput, LongOrControlByteArgumentsAreRefusedAndEditedWithinTheirField) {
+    std::string every_byte;
+    for (int b = 1; b <= 255; ++b) every_byte.push_back(static_cast<char>(b));
     const std::string arguments[] = {
+        every_byte,
         "D:\\" + std::string(297, 'A'),
         "D:\\*" + std::string(296, 'x'),
         std::string(300, '\\'),
@@ -73,8 +76,14 @@ TEST_F(FaultsInput, ArgumentsOf300CharactersAreRefusedAndEditedWithinTheScreen) 
         };
         Script script;
         script.key(key::enter, refused).key('g');
-        // The kept text in the editor, which shows what fits and never runs past the frame.
-        script.key(key::esc, [&] { expect_frame_sides(host, argument.substr(0, 8).c_str()); });
+        // The kept text in the editor shows what fits its row, every byte as a character: a
+        // carriage return or line feed in it moves nothing.
+        script.key(key::esc, [&] {
+            EXPECT_EQ(host.text_at(26, 14, 54), argument.substr(0, 54)) << argument.substr(0, 8);
+            EXPECT_EQ(host.text_at(2, 15, 78), std::string(78, ' ')) << argument.substr(0, 8);
+            EXPECT_EQ(host.cursor_row(), 14);
+            expect_frame_sides(host, argument.substr(0, 8).c_str());
+        });
         script.key(key::enter, refused);
         script.key('q', [&] { EXPECT_EQ(menu_highlight(host), 8); });
         EXPECT_EQ(run_script(host, script, {argument}), 1) << argument;
