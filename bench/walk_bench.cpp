@@ -56,7 +56,8 @@ void dos_walk(const std::string& path, Totals& totals) {
     ++totals.folders;
     pf::FindRecord record;
     const std::string pattern = path + "*.*";
-    for (int rc = pf::dos_find_first(pattern.c_str(), 0x37, record); rc == 0; rc = pf::dos_find_next(record)) {
+    for (int rc = pf::dos_find_first(pattern.c_str(), 0x37, record); rc == 0;
+         rc = pf::dos_find_next(record)) {
         if (std::strcmp(record.name, ".") == 0 || std::strcmp(record.name, "..") == 0) continue;
         if (record.attrib & pf::dos_attr::directory) {
             dos_walk(path + record.name + "\\", totals);
@@ -127,18 +128,32 @@ int main(int argc, char** argv) {
     std::vector<double> plain_ms;
     Totals dos_totals;
     Totals plain_totals;
-    // A first round of each warms the host's caches; then the two alternate.
+    // A first round of each warms the host's caches; then the two take turns at going first.
     for (int round = 0; round <= rounds; ++round) {
         Totals d;
         Totals p;
-        // Each DOS walk starts as a program's first scan does: no listing kept from before.
-        pf::dos_reset();
-        if (!pf::dos_mount('C', root.string()) || !pf::dos_set_current('C', "\\")) {
-            std::fprintf(stderr, "walk_bench: cannot mount %s\n", root.c_str());
-            return 1;
+        double dos_time = 0;
+        double plain_time = 0;
+        const auto run_dos = [&] {
+            // Each DOS walk starts as a program's first scan does: no listing kept from before.
+            pf::dos_reset();
+            if (!pf::dos_mount('C', root.string()) || !pf::dos_set_current('C', "\\")) {
+                std::fprintf(stderr, "walk_bench: cannot mount %s\n", root.c_str());
+                std::exit(1);
+            }
+            dos_time = timed_ms([&] { dos_walk("C:\\", d); });
+        };
+        const auto run_plain = [&] {
+            plain_time =
+                timed_ms([&] { plain_walk(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), p); });
+        };
+        if (round % 2) {
+            run_plain();
+            run_dos();
+        } else {
+            run_dos();
+            run_plain();
         }
-        const double dos_time = timed_ms([&] { dos_walk("C:\\", d); });
-        const double plain_time = timed_ms([&] { plain_walk(open(root.c_str(), O_RDONLY | O_DIRECTORY), p); });
         if (round == 0) continue;
         dos_ms.push_back(dos_time);
         plain_ms.push_back(plain_time);
@@ -150,13 +165,16 @@ int main(int argc, char** argv) {
     fs::remove_all(root, ec);
 
     if (!(dos_totals == plain_totals)) {
-        std::fprintf(stderr, "walk_bench: the walks disagree: DOS %ld folders %ld files, plain %ld folders %ld files\n",
-                     dos_totals.folders, dos_totals.files, plain_totals.folders, plain_totals.files);
+        std::fprintf(
+            stderr,
+            "walk_bench: the walks disagree: DOS %ld folders %ld files, plain %ld folders %ld files\n",
+            dos_totals.folders, dos_totals.files, plain_totals.folders, plain_totals.files);
         return 1;
     }
     const double dos = median(dos_ms);
     const double plain = median(plain_ms);
-    std::printf("walked: %ld folders, %ld files, %lld bytes\n", dos_totals.folders, dos_totals.files, dos_totals.bytes);
+    std::printf("walked: %ld folders, %ld files, %lld bytes\n", dos_totals.folders, dos_totals.files,
+                dos_totals.bytes);
     std::printf("plain walk: %.1f ms (median of %d rounds)\n", plain, rounds);
     std::printf("DOS walk:   %.1f ms (median of %d rounds)\n", dos, rounds);
     std::printf("ratio: %.2f (DOS walk / plain walk; goal at most 1.5)\n", dos / plain);

@@ -19,7 +19,8 @@ bool dos_set_current(char letter, const char* dos_dir);
 // The terminal host's start: C: on "/", current directory the host's working folder in its DOS
 // form (the root when it has none within DOS's limits).
 void dos_start_on_host_root();
-// Writes through dos_printf fail once this many bytes have gone to files in all; nullopt: no quota.
+// Writes through dos_printf fail once this many bytes (counted from this call, CR LF as two) have
+// gone to files in all; the write that would pass it puts in what fits. nullopt: no quota.
 void dos_set_disk_quota(std::optional<std::uint64_t> bytes);
 
 // A host-style command-line argument: it starts with "/", "./", "../" or "~", or is ".".

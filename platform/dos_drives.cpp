@@ -67,8 +67,8 @@ std::size_t path_length(const std::vector<std::string>& names) {
 // Opens, from the root of `drive`, the folders `start` (host names) and then `components` (DOS
 // names) in turn, as DOS walks a path: every folder named on the way must exist, "." stays and
 // ".." goes back one folder but never above the root.
-bool open_folder(int drive, const std::vector<std::string>& start, const std::vector<std::string_view>& components,
-                 DosFolder& folder) {
+bool open_folder(int drive, const std::vector<std::string>& start,
+                 const std::vector<std::string_view>& components, DosFolder& folder) {
     std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
     if (!mounted) return false;
     std::vector<std::shared_ptr<const HostFd>> opened{mounted->root};
@@ -89,7 +89,9 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
         }
         const int fd = opened.back()->get();
         const auto listing = dos_listing_cached(fd, folder.names.empty());
-        const DosEntry* entry = !listing ? nullptr : by_host_name ? listing->find_host(name) : listing->find(name);
+        const DosEntry* entry = !listing       ? nullptr
+                                : by_host_name ? listing->find_host(name)
+                                               : listing->find(name);
         if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->dos_name == "." ||
             entry->dos_name == "..")
             return false;
@@ -100,8 +102,8 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
         // Every folder opened so far on this path is the kept one of its depth, so a kept folder
         // at this depth has the right parent; the parent's listing has just been checked, so if
         // it still gives this name to the kept inode, the kept folder is still this one.
-        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name && kept[depth].device == entry->device &&
-            kept[depth].inode == entry->inode) {
+        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name &&
+            kept[depth].device == entry->device && kept[depth].inode == entry->inode) {
             opened.push_back(kept[depth].handle);
             return true;
         }
@@ -126,6 +128,13 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
     }
     folder.handle = opened.back();
     return true;
+}
+
+void make_current(DosFolder& folder) {
+    state().current = folder.drive;
+    Drive& mounted = *state().drives[static_cast<std::size_t>(folder.drive)];
+    mounted.current_host = std::move(folder.host_names);
+    mounted.current_dos = std::move(folder.names);
 }
 
 }  // namespace
@@ -196,10 +205,7 @@ bool dos_set_current(char letter, const char* dos_dir) {
     DosFolder folder;
     std::string last;
     if (!dos_resolve_parent(path.c_str(), folder, last)) return false;
-    state().current = drive;
-    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
-    mounted->current_host = std::move(folder.host_names);
-    mounted->current_dos = std::move(folder.names);
+    make_current(folder);
     return true;
 }
 
@@ -208,10 +214,7 @@ bool dos_set_current_host(char letter, const std::vector<std::string>& host_name
     if (drive < 0 || !state().drives[static_cast<std::size_t>(drive)]) return false;
     DosFolder folder;
     if (!open_folder(drive, host_names, {}, folder)) return false;
-    state().current = drive;
-    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
-    mounted->current_host = std::move(folder.host_names);
-    mounted->current_dos = std::move(folder.names);
+    make_current(folder);
     return true;
 }
 
@@ -223,7 +226,8 @@ void dos_get_current_dir(char* buffer) {
         Drive& mounted = *state().drives[static_cast<std::size_t>(drive)];
         // Its DOS names as they are now; as last seen when the folder is gone.
         DosFolder folder;
-        if (open_folder(drive, mounted.current_host, {}, folder)) mounted.current_dos = std::move(folder.names);
+        if (open_folder(drive, mounted.current_host, {}, folder))
+            mounted.current_dos = std::move(folder.names);
         const auto& names = mounted.current_dos;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (i > 0) path += '\\';

@@ -27,11 +27,11 @@ struct DosFile {
     HostFd fd;
     bool writing = false;
     std::array<char, 16384> buffer{};
-    std::size_t pos = 0;       // reading: next byte; writing: bytes waiting
-    std::size_t end = 0;       // reading: bytes in the buffer
-    int64_t buffer_at = 0;     // file offset of buffer[0]
+    std::size_t pos = 0;    // reading: next byte; writing: bytes waiting
+    std::size_t end = 0;    // reading: bytes in the buffer
+    int64_t buffer_at = 0;  // file offset of buffer[0]
     bool at_eof = false;
-    bool failed = false;       // a write failed: every later write fails too
+    bool failed = false;  // a write failed: every later write fails too
 };
 
 namespace {
@@ -56,7 +56,8 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
     // A link is followed only to a regular file: opening a device can do things by itself.
     struct stat target {};
-    if (entry->type == S_IFLNK && (fstatat(folder.fd(), entry->host_name, &target, 0) != 0 || !S_ISREG(target.st_mode)))
+    if (entry->type == S_IFLNK &&
+        (fstatat(folder.fd(), entry->host_name, &target, 0) != 0 || !S_ISREG(target.st_mode)))
         return {};
     // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
     // is checked again on what was opened.
@@ -67,7 +68,8 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
 }
 
 // Creates the file `last` in `folder`, or empties the existing one. A link is never followed
-// and a read-only file is refused whoever we run as, so a report cannot clobber anything else.
+// and a read-only or hidden file is refused whoever we run as, so a report cannot clobber
+// anything else.
 HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (!dos_name_is_valid(last)) return {};
     const auto listing = dos_listing_read(folder.fd(), folder.is_root());
@@ -77,7 +79,10 @@ HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (entry == nullptr) {
         return HostFd(openat(folder.fd(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
     }
-    if (entry->type != S_IFREG || (entry->attrib & dos_attr::read_only) != 0) return {};
+    // As DOS refuses to create over a read-only, hidden or system file: a dot-file such as a
+    // shell's profile is never emptied by a report given its alias.
+    constexpr uint8_t protected_bits = dos_attr::read_only | dos_attr::hidden | dos_attr::system;
+    if (entry->type != S_IFREG || (entry->attrib & protected_bits) != 0) return {};
     HostFd fd(openat(folder.fd(), entry->host_name, flags));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != entry->inode ||

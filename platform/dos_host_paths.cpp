@@ -28,7 +28,8 @@ bool expand_home(std::string_view path, std::string& expanded) {
         return true;
     }
     const std::size_t slash = path.find('/');
-    const std::string user(path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
+    const std::string user(
+        path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
     const char* home = nullptr;
     if (user.empty()) home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') {
@@ -46,8 +47,8 @@ bool expand_home(std::string_view path, std::string& expanded) {
 bool is_host_style_path(const char* argument) {
     if (argument == nullptr) return false;
     const std::string_view text = argument;
-    return text.starts_with('/') || text.starts_with("./") || text.starts_with("../") || text.starts_with('~') ||
-           text == "." || text == "..";
+    return text.starts_with('/') || text.starts_with("./") || text.starts_with("../") ||
+           text.starts_with('~') || text == "." || text == "..";
 }
 
 bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
@@ -64,8 +65,9 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
     bool is_dir = true;
     std::string_view rest = real;
     while (!rest.empty()) {
-        rest.remove_prefix(rest.find_first_not_of('/') == std::string_view::npos ? rest.size()
-                                                                                  : rest.find_first_not_of('/'));
+        rest.remove_prefix(rest.find_first_not_of('/') == std::string_view::npos
+                               ? rest.size()
+                               : rest.find_first_not_of('/'));
         if (rest.empty()) break;
         const std::string_view name = rest.substr(0, rest.find('/'));
         rest.remove_prefix(name.size());

@@ -34,7 +34,9 @@ int64_t now_ns() {
 }
 
 // Floor division, so that times before 1970 fall in the right second.
-int64_t second_of(int64_t ns) { return ns >= 0 ? ns / ns_per_second : -((-ns + ns_per_second - 1) / ns_per_second); }
+int64_t second_of(int64_t ns) {
+    return ns >= 0 ? ns / ns_per_second : -((-ns + ns_per_second - 1) / ns_per_second);
+}
 
 struct CacheKey {
     dev_t device;
@@ -94,7 +96,8 @@ bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order)
 }
 
 bool still_valid(const DosListing& listing, const struct stat& st) {
-    return listing.device == st.st_dev && listing.inode == st.st_ino && listing.mtime_ns == to_ns(st.st_mtim) &&
+    return listing.device == st.st_dev && listing.inode == st.st_ino &&
+           listing.mtime_ns == to_ns(st.st_mtim) &&
            // Read in the same second as the last change: a change within that second may not
            // have moved the time, so the names could be out of date.
            second_of(listing.read_at_ns) > second_of(listing.mtime_ns);
@@ -180,9 +183,10 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
     // a listing is kept; the leaves of a large tree then cost no memory once searched.
     auto& kept = cache();
     const CacheKey key{listing->device, listing->inode, is_root};
-    const bool has_subfolder = std::any_of(listing->entries.begin(), listing->entries.end(), [](const DosEntry& e) {
-        return (e.attrib & dos_attr::directory) != 0 && e.dos_name != "." && e.dos_name != "..";
-    });
+    const bool has_subfolder =
+        std::any_of(listing->entries.begin(), listing->entries.end(), [](const DosEntry& e) {
+            return (e.attrib & dos_attr::directory) != 0 && e.dos_name != "." && e.dos_name != "..";
+        });
     if (!has_subfolder) {
         kept.erase(key);
         return listing;

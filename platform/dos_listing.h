@@ -17,7 +17,7 @@ namespace vantro::platform {
 
 struct DosEntry {
     const char* host_name = "";  // lives as long as the listing that holds the entry
-    std::string dos_name;  // "." and ".." included, first, in every folder but a root
+    std::string dos_name;        // "." and ".." included, first, in every folder but a root
     uint8_t attrib = 0;
     uint16_t time = 0;
     uint16_t date = 0;
@@ -32,7 +32,7 @@ struct DosListing {
     ino_t inode = 0;
     int64_t mtime_ns = 0;
     int64_t read_at_ns = 0;  // wall-clock time at which the names were read
-    std::string host_names;   // every host name, each ended by a NUL; the entries point here
+    std::string host_names;  // every host name, each ended by a NUL; the entries point here
     std::vector<DosEntry> entries;
 
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long

@@ -17,12 +17,18 @@ constexpr std::size_t ext_max = 3;
 
 char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The characters DOS takes in a name besides letters and digits.
-bool is_name_char(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    constexpr std::string_view punctuation = "!#$%&'()-@^_`{}~";
-    return punctuation.find(c) != std::string_view::npos;
-}
+// The bytes DOS takes in a name: letters (either case, since names are upper-cased), digits and
+// a few marks.
+constexpr std::array<bool, 256> name_chars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[static_cast<std::size_t>(c)] = table[static_cast<std::size_t>(c - 'A' + 'a')] = true;
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
+    for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool is_name_char(char c) { return name_chars[static_cast<unsigned char>(c)]; }
 
 bool is_valid_field(std::string_view field, std::size_t max) {
     if (field.empty() || field.size() > max) return false;
@@ -37,9 +43,12 @@ bool is_valid_field(std::string_view field, std::size_t max) {
 std::size_t utf8_length(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
     if (length == 0 || text.size() < length) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
@@ -74,7 +83,8 @@ struct AliasStem {
 
 AliasStem alias_stem(std::string_view host_name) {
     const std::size_t first = host_name.find_first_not_of('.');
-    const std::string_view name = first == std::string_view::npos ? std::string_view{} : host_name.substr(first);
+    const std::string_view name =
+        first == std::string_view::npos ? std::string_view{} : host_name.substr(first);
     const std::size_t dot = name.rfind('.');
     AliasStem stem;
     if (dot == std::string_view::npos) {
@@ -107,8 +117,8 @@ std::array<char, base_max + ext_max> padded_form(std::string_view text) {
     std::array<char, base_max + ext_max> form;
     form.fill(' ');
     const std::size_t dot = text.find('.');
-    const std::string_view fields[2] = {text.substr(0, dot),
-                                        dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1)};
+    const std::string_view fields[2] = {
+        text.substr(0, dot), dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1)};
     const std::size_t starts[2] = {0, base_max};
     const std::size_t sizes[2] = {base_max, ext_max};
     for (int f = 0; f < 2; ++f) {
@@ -146,7 +156,7 @@ private:
 
     std::size_t find(std::string_view name) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = std::hash<std::string_view>{}(name) & mask;
+        std::size_t at = std::hash<std::string_view>{}(name)&mask;
         while (slots_[at] != empty && names_[slots_[at]] != name) at = (at + 1) & mask;
         return at;
     }
@@ -182,8 +192,8 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
     names.reserve(host_names.size());
     TakenNames taken(names, host_names.size());
     // Names are only ever taken, so the smallest free number of a stem never goes down: each
-    // stem's search starts where its last one ended, which keeps large folders of look-alike
-    // names from costing the square of their size.
+    // stem's search starts after its last alias, which keeps large folders of look-alike names
+    // from costing the square of their size.
     std::unordered_map<std::string, unsigned> next_number;
     for (std::string_view host_name : host_names) {
         if (dos_name_is_valid(host_name)) {
@@ -195,7 +205,9 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
             }
         }
         const AliasStem stem = alias_stem(host_name);
-        std::string key = stem.base;
+        // Aliases use no more of the base than its first six characters, so stems that share
+        // those and the extension try the same aliases in the same order.
+        std::string key = stem.base.substr(0, base_max - 2);
         key.push_back('.');
         key.append(stem.ext);
         unsigned& n = next_number.try_emplace(std::move(key), 1).first->second;
@@ -203,6 +215,7 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
         while (taken.contains(alias)) alias = alias_for(stem, ++n);
         names.push_back(std::move(alias));
         taken.add(names.size() - 1);
+        ++n;
     }
     return names;
 }
@@ -210,7 +223,8 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
 DosPattern dos_pattern(std::string_view pattern) {
     DosPattern compiled;
     compiled.form = padded_form(pattern);
-    compiled.takes_all = std::all_of(compiled.form.begin(), compiled.form.end(), [](char c) { return c == '?'; });
+    compiled.takes_all =
+        std::all_of(compiled.form.begin(), compiled.form.end(), [](char c) { return c == '?'; });
     return compiled;
 }
 

@@ -203,15 +203,13 @@ Parse parse_control_sequence(Bytes after_esc, ControlSequence& out) {
     std::size_t i = 1;
     while (i < after_esc.size() && after_esc[i] >= 0x30 && after_esc[i] <= 0x3F) ++i;
     out.params = as_text(after_esc.subspan(1, i - 1));
-    // Input sequences carry no intermediates; '$' is rxvt's Shift final.
     if (i >= after_esc.size()) return Parse::need_more;
     const uint8_t b = after_esc[i];
     out.length = 1 + i + 1;
-    if (b < 0x40 || b > 0x7E) {
-        if (b != '$') {
-            out.length = 1 + i;
-            return Parse::broken;
-        }
+    // Keys carry no intermediate bytes, so '$' can only be rxvt's Shift final.
+    if ((b < 0x40 || b > 0x7E) && b != '$') {
+        out.length = 1 + i;
+        return Parse::broken;
     }
     out.final = static_cast<char>(b);
     return Parse::done;

@@ -87,7 +87,10 @@ void TerminalHost::wait_for_key() {
     }
 }
 
-void TerminalHost::tone(unsigned) { tty_write("\a"); }
+void TerminalHost::tone(unsigned) {
+    draw();
+    tty_write("\a");
+}
 
 void TerminalHost::wait(unsigned milliseconds) {
     draw();

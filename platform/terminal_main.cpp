@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pf::pc_reset(3);
+    // Static, so that even an exit that bypasses the host still restores the terminal.
     static pf::TerminalHost terminal;
     if (!terminal.start()) {
         std::fputs("vantro: the terminal's settings cannot be changed\n", stderr);

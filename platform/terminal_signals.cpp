@@ -24,11 +24,22 @@ void wake() {
     errno = saved_errno;
 }
 
-// Termination from outside and fatal faults: the terminal back as found, then the signal's own
-// default action, so the parent sees how the process ended.
-void on_ending_signal(int signal_number) {
+// Whoever handled these before us (the default, or a sanitizer's report) gets them after the
+// terminal is restored.
+struct sigaction previous_actions[NSIG];
+
+bool is_fault(int signal_number) {
+    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
+           signal_number == SIGILL;
+}
+
+// Termination from outside and fatal faults: the terminal back as found, then the signal goes
+// on as before, so the parent sees how the process ended.
+void on_ending_signal(int signal_number, siginfo_t* info, void*) {
     tty_restore(true);
-    ::signal(signal_number, SIG_DFL);
+    ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    // A fault the kernel raised comes again when the instruction reruns, with all its details.
+    if (is_fault(signal_number) && info != nullptr && info->si_code > 0) return;
     ::raise(signal_number);
 }
 
@@ -60,12 +71,26 @@ void handle(int signal_number, void (*handler)(int), int flags) {
     ::sigaction(signal_number, &action, nullptr);
 }
 
+void handle_ending(int signal_number) {
+    struct sigaction& previous = previous_actions[signal_number];
+    ::sigaction(signal_number, nullptr, &previous);
+    // A signal ignored by whoever started us (nohup, a trap) stays ignored.
+    if (!is_fault(signal_number) && (previous.sa_flags & SA_SIGINFO) == 0 &&
+        previous.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
+    action.sa_sigaction = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    // Delivered again at once when raised from inside the handler.
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    ::sigaction(signal_number, &action, nullptr);
+}
+
 }  // namespace
 
 bool signals_install() {
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    // A fault inside the handler must not loop: the default action comes back at once.
-    for (int s : ending_signals) handle(s, on_ending_signal, SA_RESETHAND | SA_NODEFER);
+    for (int s : ending_signals) handle_ending(s);
     handle(SIGTSTP, on_stop, SA_RESTART);
     handle(SIGWINCH, on_resize, SA_RESTART);
     handle(SIGCONT, on_continue, SA_RESTART);

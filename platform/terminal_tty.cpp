@@ -46,7 +46,8 @@ bool apply_raw() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+    // TCSANOW, not TCSAFLUSH: keys typed while the program was stopped must not be lost.
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
     write_raw(autowrap_off, sizeof autowrap_off - 1);
     return true;
 }

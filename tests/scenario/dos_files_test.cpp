@@ -65,7 +65,8 @@ TEST_F(DosFiles, OffsetsStayExactAcrossTheReadBuffer) {
     ASSERT_NE(file, nullptr);
     int count = 0;
     bool same = true;
-    for (int c; (c = dos_getc(file.get())) >= 0; ++count) same = same && c == static_cast<unsigned char>(content[count]);
+    for (int c; (c = dos_getc(file.get())) >= 0; ++count)
+        same = same && c == static_cast<unsigned char>(content[count]);
     EXPECT_TRUE(same);
     EXPECT_EQ(count, 100'000);
     EXPECT_EQ(dos_tell(file.get()), 100'000);
@@ -95,8 +96,8 @@ TEST_F(DosFiles, OnlyRegularFilesOpenAndNothingBlocks) {
     DosFilePtr link(dos_open("C:\\LINK.TXT", "rt"));
     ASSERT_NE(link, nullptr);  // a link to a regular file reads as that file
     EXPECT_EQ(dos_getc(link.get()), 'o');
-    for (const char* path : {"C:\\FOLDER", "C:\\FIFO", "C:\\SOCK", "C:\\FIFOLINK", "C:\\DEVLINK",
-                             "C:\\*.TXT", "C:\\", "C:\\FOLDER\\..\\NOPE\\REAL.TXT"}) {
+    for (const char* path : {"C:\\FOLDER", "C:\\FIFO", "C:\\SOCK", "C:\\FIFOLINK", "C:\\DEVLINK", "C:\\*.TXT",
+                             "C:\\", "C:\\FOLDER\\..\\NOPE\\REAL.TXT"}) {
         for (const char* mode : {"rt", "rb", "wt"}) {
             DosFilePtr file(dos_open(path, mode));
             EXPECT_EQ(file, nullptr) << path << " " << mode;
@@ -140,18 +141,20 @@ TEST_F(DosFiles, WritingRefusesWhatItMustNotTouch) {
     fs::create_symlink(target, fixture / "LINK.LST");
     const auto locked = fixture.file("LOCKED.LST", "keep");
     fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto profile = fixture.file(".profile", "keep");
     host.mount('C', fixture.path());
 
-    // Read-only refuses even root, who could write it; a link is never written through; a name
-    // DOS could not hold is not created.
-    for (const char* path : {"C:\\LOCKED.LST", "C:\\LINK.LST", "C:\\long name.lst", "C:\\TOOLONGNAME.LST",
-                             "C:\\A+B.LST", "C:\\A.LIST", "C:\\NODIR\\X.LST"}) {
+    // Read-only refuses even root, who could write it, and hidden files are refused as DOS does;
+    // a link is never written through; a name DOS could not hold is not created.
+    for (const char* path : {"C:\\LOCKED.LST", "C:\\PROFIL~1", "C:\\LINK.LST", "C:\\long name.lst",
+                             "C:\\TOOLONGNAME.LST", "C:\\A+B.LST", "C:\\A.LIST", "C:\\NODIR\\X.LST"}) {
         DosFilePtr file(dos_open(path, "wt"));
         EXPECT_EQ(file, nullptr) << path;
     }
     EXPECT_EQ(read_host_file(locked), "keep");
     EXPECT_EQ(read_host_file(target), "keep");
-    EXPECT_EQ(std::distance(fs::directory_iterator(fixture.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(read_host_file(profile), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(fixture.path()), fs::directory_iterator()), 3);
 }
 
 TEST_F(DosFiles, TheDiskQuotaFailsTheWriteThatPassesIt) {

@@ -212,7 +212,8 @@ TEST_F(DosFind, NestedSearchesKeepTheirOwnPlace) {
 TEST_F(DosFind, DirectoriesPastTheDepthLimitAreNotShown) {
     // "C:\" and seven names of eight characters with their backslashes: 66 characters.
     std::string relative;
-    for (int level = 1; level <= 8; ++level) relative += std::string(8, static_cast<char>('A' + level - 1)) + "/";
+    for (int level = 1; level <= 8; ++level)
+        relative += std::string(8, static_cast<char>('A' + level - 1)) + "/";
     fixture.dir(relative);
     fixture.file("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/file.txt", "");
     fixture.dir("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/Z");

@@ -39,9 +39,9 @@ TEST(DosHostPaths, WhichArgumentsAreHostPaths) {
         const char* argument;
         bool host;
     } cases[] = {
-        {"/", true},       {"/home/me", true}, {"./x", true},  {"../x", true}, {"~", true},
-        {"~/src", true},   {".", true},        {"..", true},   {"C:\\", false}, {"work", false},
-        {"\\tools", false}, {".x", false},     {"", false},
+        {"/", true},        {"/home/me", true}, {"./x", true}, {"../x", true},  {"~", true},
+        {"~/src", true},    {".", true},        {"..", true},  {"C:\\", false}, {"work", false},
+        {"\\tools", false}, {".x", false},      {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_host_style_path(c.argument), c.host) << c.argument;
 }

@@ -112,8 +112,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeNeverEscPlusText) {
         {"\x1b\x1b[A", unknown_key},  // Alt-Up as some terminals send it
     };
     for (const Case& c : cases) EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << printable(c.bytes);
-    // What follows the sequence is read afresh.
+    // What follows the sequence is read afresh; a control byte cuts a sequence short.
     EXPECT_EQ(show(decode("\x1b[99~q")), show({unknown_key, {'q', 0x10}}));
+    EXPECT_EQ(show(decode("\x1b[1\r")), show({unknown_key, {13, 0x1C}}));
 }
 
 TEST(KeyDecoder, PasteMarkersAndMouseReportsVanish) {

@@ -1,0 +1,342 @@
+// The pseudo-terminal, the program's process and the emulator that reads its output.
+#include "pty_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace vantro::e2e {
+
+namespace {
+
+// What xterm sends for each key (normal cursor-key mode).
+struct NamedKey {
+    std::string_view name;
+    std::string_view bytes;
+};
+constexpr NamedKey named_keys[] = {
+    {"Up", "\x1b[A"},        {"Down", "\x1b[B"},      {"Right", "\x1b[C"},     {"Left", "\x1b[D"},
+    {"Home", "\x1b[H"},      {"End", "\x1b[F"},       {"PgUp", "\x1b[5~"},     {"PgDn", "\x1b[6~"},
+    {"Ins", "\x1b[2~"},      {"Del", "\x1b[3~"},
+    {"F1", "\x1bOP"},        {"F2", "\x1bOQ"},        {"F3", "\x1bOR"},        {"F4", "\x1bOS"},
+    {"F5", "\x1b[15~"},      {"F6", "\x1b[17~"},      {"F7", "\x1b[18~"},      {"F8", "\x1b[19~"},
+    {"F9", "\x1b[20~"},      {"F10", "\x1b[21~"},     {"F11", "\x1b[23~"},     {"F12", "\x1b[24~"},
+    {"Enter", "\r"},         {"Esc", "\x1b"},         {"Tab", "\t"},           {"BTab", "\x1b[Z"},
+    {"BSpace", "\x7f"},      {"Space", " "},          {"C-c", "\x03"},
+    {"C-Left", "\x1b[1;5D"}, {"C-Right", "\x1b[1;5C"}, {"C-Home", "\x1b[1;5H"}, {"C-End", "\x1b[1;5F"},
+    {"C-PgUp", "\x1b[5;5~"}, {"C-PgDn", "\x1b[6;5~"},
+};
+
+constexpr auto esc_pause = 100ms;
+
+void append_utf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t count_entries(char** list) {
+    std::size_t n = 0;
+    while (list[n] != nullptr) ++n;
+    return n;
+}
+
+// NAME=value into an environment, in place of any earlier NAME.
+void set_entry(std::vector<std::string>& environment, std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return std::string_view(e).starts_with(name); });
+    environment.emplace_back(entry);
+}
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Runs in the forked child: only calls that are safe there, then the program.
+[[noreturn]] void start_program(int slave, int master, const SessionOptions& options,
+                                std::vector<char*>& argv, std::vector<char*>& envp) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    if (options.stdin_is_terminal) {
+        ::dup2(slave, STDIN_FILENO);
+    } else {
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+    }
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    ::close(master);
+    if (slave > STDERR_FILENO) ::close(slave);
+    if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) ::_exit(126);
+    ::execve(VANTRO_BINARY, argv.data(), envp.data());
+    ::_exit(127);
+}
+
+}  // namespace
+
+PtySession::PtySession(const SessionOptions& options) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::tcgetattr(slave_, &settings_before_);
+
+    vterm_ = vterm_new(options.rows, options.columns);
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    static const VTermScreenCallbacks callbacks = [] {
+        VTermScreenCallbacks c{};
+        c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+            auto* events = static_cast<TerminalEvents*>(user);
+            if (prop == VTERM_PROP_CURSORVISIBLE) events->cursor_visible = value->boolean != 0;
+            if (prop == VTERM_PROP_CURSORSHAPE) events->cursor_shape = value->number;
+            return 1;
+        };
+        c.bell = [](void* user) {
+            ++static_cast<TerminalEvents*>(user)->bells;
+            return 1;
+        };
+        return c;
+    }();
+    vterm_screen_set_callbacks(screen_, &callbacks, &events_);
+    vterm_screen_reset(screen_, 1);
+
+    // Everything the child needs is built before the fork.
+    std::vector<std::string> arg_text{VANTRO_BINARY};
+    arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
+    std::vector<std::string> env_text(environ, environ + count_entries(environ));
+    for (const char* entry : {"TERM=xterm-256color", "TZ=UTC", "LC_ALL=C"}) set_entry(env_text, entry);
+    for (const std::string& entry : options.environment) set_entry(env_text, entry);
+    std::vector<char*> argv, envp;
+    for (std::string& a : arg_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) start_program(slave_, master_, options, argv, envp);
+}
+
+PtySession::~PtySession() {
+    if (child_ > 0 && !status_) {
+        ::kill(child_, SIGKILL);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    if (vterm_ != nullptr) vterm_free(vterm_);
+}
+
+void PtySession::pump(std::chrono::milliseconds timeout) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void PtySession::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            throw std::runtime_error("writing to the terminal failed");
+        } else {
+            pump(10ms);  // the program is behind: let it catch up
+        }
+    }
+}
+
+void PtySession::press(std::initializer_list<std::string_view> keys) {
+    for (std::string_view key : keys) {
+        std::string_view bytes = key;
+        for (const NamedKey& k : named_keys)
+            if (k.name == key) bytes = k.bytes;
+        send(bytes);
+        if (bytes == "\x1b") {
+            const auto until = std::chrono::steady_clock::now() + esc_pause;
+            while (std::chrono::steady_clock::now() < until) pump(10ms);
+        }
+    }
+}
+
+std::string PtySession::row_utf8(int row) {
+    pump(0ms);
+    int rows = 0, columns = 0;
+    vterm_get_size(vterm_, &rows, &columns);
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, column}, &cell);
+        if (cell.chars[0] == 0) {
+            text += ' ';
+            continue;
+        }
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+            append_utf8(text, cell.chars[i]);
+    }
+    return text;
+}
+
+std::string PtySession::row_cp437(int row) { return platform::utf8_to_cp437(row_utf8(row)); }
+
+std::string PtySession::text_cp437(int column, int row, int length) {
+    const std::string text = row_cp437(row);
+    if (column < 1 || static_cast<std::size_t>(column - 1) >= text.size()) return {};
+    return text.substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length));
+}
+
+bool PtySession::screen_has(std::string_view utf8) {
+    int rows = 0, columns = 0;
+    vterm_get_size(vterm_, &rows, &columns);
+    for (int row = 1; row <= rows; ++row)
+        if (row_utf8(row).find(utf8) != std::string::npos) return true;
+    return false;
+}
+
+namespace {
+
+int palette_index(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2;  // an RGB colour: the program never sends one
+}
+
+}  // namespace
+
+int PtySession::foreground(int column, int row) {
+    pump(0ms);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return palette_index(cell.fg);
+}
+
+int PtySession::background(int column, int row) {
+    pump(0ms);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return palette_index(cell.bg);
+}
+
+bool PtySession::blink(int column, int row) {
+    pump(0ms);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.blink != 0;
+}
+
+bool PtySession::bold(int column, int row) {
+    pump(0ms);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.attrs.bold != 0;
+}
+
+CursorState PtySession::cursor() {
+    pump(0ms);
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+    return {pos.col + 1, pos.row + 1, events_.cursor_visible, events_.cursor_shape};
+}
+
+int PtySession::bells() {
+    pump(0ms);
+    return events_.bells;
+}
+
+std::string PtySession::dump() {
+    int rows = 0, columns = 0;
+    vterm_get_size(vterm_, &rows, &columns);
+    std::string text;
+    for (int row = 1; row <= rows; ++row) text += row_utf8(row) + "\n";
+    return text;
+}
+
+bool PtySession::wait_until(const std::function<bool(PtySession&)>& ready,
+                            std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        pump(0ms);
+        if (ready(*this)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        pump(20ms);
+    }
+}
+
+bool PtySession::wait_for_text(std::string_view utf8, std::chrono::milliseconds deadline) {
+    return wait_until([&](PtySession& s) { return s.screen_has(utf8); }, deadline);
+}
+
+std::optional<int> PtySession::wait_exit(std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!status_) {
+        int status = 0;
+        const pid_t done = ::waitpid(child_, &status, WNOHANG);
+        if (done == child_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+        pump(20ms);
+    }
+    pump(0ms);  // what it wrote last
+    return status_;
+}
+
+void PtySession::resize(int columns, int rows) {
+    pump(0ms);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    vterm_set_size(vterm_, rows, columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
+
+bool PtySession::settings_restored() const {
+    termios now{};
+    if (::tcgetattr(slave_, &now) != 0) return false;
+    return same_settings(settings_before_, now);
+}
+
+}  // namespace vantro::e2e

@@ -1,0 +1,103 @@
+// Runs the built program in a pseudo-terminal and reads its screen through a real terminal
+// emulator (libvterm), as a user would see it. Keys go in as xterm sends them. Every wait polls
+// the screen against a deadline; only a lone Esc is followed by a fixed pause, so the program
+// can tell it from the start of a sequence.
+#pragma once
+
+#include <termios.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace vantro::e2e {
+
+using namespace std::chrono_literals;
+
+struct SessionOptions {
+    std::vector<std::string> args;  // after the program's name
+    int columns = 80;
+    int rows = 25;
+    std::string working_dir;               // empty: the test's own
+    std::vector<std::string> environment;  // NAME=value, over TERM, TZ and LC_ALL's defaults
+    bool stdin_is_terminal = true;         // false: standard input is /dev/null
+};
+
+struct CursorState {
+    int column = 1;  // 1-based
+    int row = 1;
+    bool visible = true;
+    int shape = 0;  // libvterm's VTERM_PROP_CURSORSHAPE_* (0 until the program sets one)
+};
+
+class PtySession {
+public:
+    explicit PtySession(const SessionOptions& options = {});
+    // Kills the program if it still runs.
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Raw bytes, as typed or pasted.
+    void send(std::string_view bytes);
+    // Named keys as xterm sends them: Up Down Left Right Home End PgUp PgDn Ins Del F1-F12
+    // Enter Esc Tab BTab BSpace Space C-Left C-Right C-Home C-End C-PgUp C-PgDn C-c; anything
+    // else goes as its own bytes. Esc is followed by a 100 ms pause.
+    void press(std::initializer_list<std::string_view> keys);
+
+    // The screen, 1-based. A cell never written reads as a blank.
+    std::string row_utf8(int row);
+    std::string row_cp437(int row);  // through the code page's reverse map ('?' if none)
+    std::string text_cp437(int column, int row, int length);
+    bool screen_has(std::string_view utf8);
+    int foreground(int column, int row);  // palette index, -1 for the terminal's default
+    int background(int column, int row);
+    bool blink(int column, int row);
+    bool bold(int column, int row);
+    CursorState cursor();
+    int bells();
+    // The whole screen as text, for failure messages.
+    std::string dump();
+
+    // Polls until `ready` holds; false after the deadline.
+    bool wait_until(const std::function<bool(PtySession&)>& ready,
+                    std::chrono::milliseconds deadline = 10s);
+    bool wait_for_text(std::string_view utf8, std::chrono::milliseconds deadline = 10s);
+    // The exit status once the program ends (128 + the signal when a signal ended it); none
+    // after the deadline.
+    std::optional<int> wait_exit(std::chrono::milliseconds deadline = 10s);
+
+    void resize(int columns, int rows);
+    void signal(int signal_number);
+    // True when the terminal's settings equal those it had before the program started.
+    bool settings_restored() const;
+
+private:
+    // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
+    void pump(std::chrono::milliseconds timeout);
+
+    int master_ = -1;
+    int slave_ = -1;  // kept open so that the settings can be read after the program ends
+    pid_t child_ = -1;
+    std::optional<int> status_;
+    termios settings_before_{};
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    // What the emulator reports through its callbacks.
+    struct TerminalEvents {
+        bool cursor_visible = true;
+        int cursor_shape = 0;
+        int bells = 0;
+    };
+    TerminalEvents events_;
+};
+
+}  // namespace vantro::e2e

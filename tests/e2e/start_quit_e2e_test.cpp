@@ -1,0 +1,192 @@
+// The program in a real terminal: its first screen, the menu bar, quitting, and every way it
+// refuses to start or is ended, each leaving the terminal as it was found.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include <vterm.h>
+
+#include "pty_session.h"
+
+namespace vantro::e2e {
+namespace {
+
+// Palette indexes as the program's attributes 0x1F and 0x4F come out in ANSI colours.
+constexpr int bright_white = 15;
+constexpr int blue = 4;
+constexpr int red = 1;
+
+constexpr int menu_column = 26;
+constexpr int menu_width = 26;
+
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+
+// True when the 26 cells of the menu row are the bar (white on red).
+bool bar_on(PtySession& s, int row) {
+    for (int c = menu_column; c < menu_column + menu_width; ++c)
+        if (s.foreground(c, row) != bright_white || s.background(c, row) != red) return false;
+    return true;
+}
+
+std::string frame_line(char left, char right) {
+    return std::string(1, left) + std::string(78, '\xC4') + std::string(1, right);
+}
+
+TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+
+    EXPECT_EQ(s.row_cp437(1), frame_line('\xDA', '\xBF'));
+    EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
+    for (int row = 2; row <= 24; ++row) {
+        EXPECT_EQ(s.text_cp437(1, row, 1), "\xB3") << row;
+        EXPECT_EQ(s.text_cp437(80, row, 1), "\xB3") << row;
+    }
+    EXPECT_EQ(s.text_cp437(26, 2, 11), "VANTRO V1.3");
+    EXPECT_EQ(s.text_cp437(39, 2, 16), "DIRECTORY REPORT");
+    const char* labels[] = {" Get New Drive, Directory ", "        View Report       ",
+                            "    Save Report To File   ", "           Help           ",
+                            "       Quit Program       "};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.text_cp437(menu_column, 8 + i, menu_width), labels[i]);
+
+    EXPECT_TRUE(bar_on(s, 8));
+    for (int row = 9; row <= 12; ++row) {
+        EXPECT_FALSE(bar_on(s, row)) << row;
+        EXPECT_EQ(s.background(menu_column, row), blue) << row;
+    }
+    EXPECT_EQ(s.foreground(1, 1), bright_white);
+    EXPECT_EQ(s.background(40, 20), blue);
+    EXPECT_FALSE(s.cursor().visible);
+}
+
+TEST(StartQuitE2e, DownMovesTheBarAndCtrlCOnlyBeeps) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+    EXPECT_FALSE(bar_on(s, 8));
+
+    // Raw mode: Ctrl-C is a key like any other, and the menu does not know it.
+    const int bells = s.bells();
+    s.press({"C-c", "Up"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 8); })) << s.dump();
+    EXPECT_EQ(s.bells(), bells + 1);
+    EXPECT_FALSE(s.wait_exit(200ms).has_value());
+}
+
+TEST(StartQuitE2e, LineEditorCursorShowsItsShapeWhereTheEditorWrites) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    s.press({"g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    const CursorState editing = s.cursor();
+    EXPECT_EQ(editing.row, 14);
+    EXPECT_EQ(editing.shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    s.press({"Ins"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return p.cursor().shape == VTERM_PROP_CURSORSHAPE_BLOCK;
+    })) << s.dump();
+}
+
+TEST(StartQuitE2e, QuitEndsWithStatusOneThePageScrolledAndTheTerminalRestored) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    s.press({"q"});
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_EQ(*status, 1);
+
+    // One line up: the title on row 1, the bottom of the frame on row 24, row 25 blank.
+    EXPECT_EQ(s.text_cp437(26, 1, 11), "VANTRO V1.3") << s.dump();
+    EXPECT_EQ(s.text_cp437(26, 11, menu_width), "       Quit Program       ");
+    EXPECT_EQ(s.row_cp437(24), frame_line('\xC0', '\xD9'));
+    EXPECT_EQ(s.row_cp437(25), std::string(80, ' '));
+    EXPECT_EQ(s.background(1, 25), -1);  // the terminal's own colours for the shell
+    const CursorState cursor = s.cursor();
+    EXPECT_EQ(cursor.column, 2);
+    EXPECT_EQ(cursor.row, 25);
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_TRUE(s.settings_restored());
+}
+
+TEST(StartQuitE2e, RefusesATerminalSmallerThan80By25) {
+    const struct {
+        int columns, rows;
+    } sizes[] = {{79, 24}, {79, 25}, {80, 24}};
+    for (const auto& size : sizes) {
+        SessionOptions options;
+        options.columns = size.columns;
+        options.rows = size.rows;
+        PtySession s(options);
+        const auto status = s.wait_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 1);
+        EXPECT_TRUE(s.screen_has("the terminal must be at least 80 x 25")) << s.dump();
+        EXPECT_FALSE(s.screen_has("VANTRO")) << s.dump();
+        EXPECT_TRUE(s.settings_restored());
+    }
+}
+
+TEST(StartQuitE2e, RefusesStandardInputThatIsNoTerminal) {
+    SessionOptions options;
+    options.stdin_is_terminal = false;
+    PtySession s(options);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    EXPECT_TRUE(s.screen_has("standard input and output must be a terminal")) << s.dump();
+    EXPECT_FALSE(s.screen_has("VANTRO")) << s.dump();
+}
+
+TEST(StartQuitE2e, EndingSignalsRestoreTheTerminal) {
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        s.signal(signal_number);
+        const auto status = s.wait_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 128 + signal_number);
+        EXPECT_TRUE(s.settings_restored()) << signal_number;
+        EXPECT_TRUE(s.cursor().visible) << signal_number;
+        // The prompt comes under the page, which stays in view.
+        EXPECT_EQ(s.cursor().column, 1);
+        EXPECT_TRUE(s.screen_has("VANTRO V1.3"));
+    }
+}
+
+TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
+    // How the process then ends is the business of whoever handled the signal before (a
+    // sanitizer reports it); the terminal comes back either way.
+    for (const int signal_number : {SIGSEGV, SIGABRT, SIGBUS}) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        s.signal(signal_number);
+        const auto status = s.wait_exit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_TRUE(s.settings_restored()) << signal_number;
+        EXPECT_TRUE(s.cursor().visible) << signal_number;
+    }
+}
+
+TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    // Shrunk, the emulator loses the cells outside; grown back, only a repaint brings them.
+    s.resize(60, 20);
+    s.wait_until([](PtySession& p) { return !p.screen_has("Quit Program"); }, 2s);
+    s.resize(80, 25);
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return p.row_cp437(25) == frame_line('\xC0', '\xD9') && p.text_cp437(80, 10, 1) == "\xB3";
+    })) << s.dump();
+
+    s.signal(SIGSTOP);
+    s.signal(SIGCONT);
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+}
+
+}  // namespace
+}  // namespace vantro::e2e
