@@ -3,6 +3,8 @@
 // full of ? and *. Each journey is the whole program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -161,6 +163,25 @@ TEST_F(FaultsInput, ReportNamesWithWildcardsSeparatorsOrEveryByteWriteNothingOut
         if (c.created != nullptr) expected.insert(c.created);
     EXPECT_EQ(everything_in(tree.path()), expected);
     for (const char* outside : {"UP.LST", "DOWN.LST"}) EXPECT_FALSE(std::filesystem::exists(tree.path().parent_path() / outside));
+}
+
+TEST_F(FaultsInput, AReportNamedAfterAPipeOrALinkNeitherWaitsNorWritesThroughIt) {
+    ASSERT_EQ(mkfifo((tree / "PIPE.LST").c_str(), 0644), 0);
+    FixtureDir elsewhere;
+    const auto target = elsewhere.file("KEEP.TXT", "keep me");
+    std::filesystem::create_symlink(target, tree / "LINK.LST");
+    const auto cant_open = [&] { EXPECT_EQ(host.text_at(3, 17, 36), "Can't open file. Operation canceled."); };
+    Script script;
+    script.key(key::esc);
+    // A pipe is no file to overwrite, and no file to write either.
+    script.save_report('n', "PIPE.LST").key(key::enter, cant_open);
+    // The link's target exists, so the question comes; the link itself is never written through.
+    script.save_report('n', "LINK.LST");
+    script.key('y', [&] { EXPECT_EQ(host.text_at(3, 16, 38), "File already exists. Overwrite? (Y/N) "); });
+    script.key(key::enter, cant_open).key('q');
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+    EXPECT_EQ(read_host_file(target), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(tree / "LINK.LST"));
 }
 
 TEST_F(FaultsInput, ScanTextsFullOfWildcardsKeepWhatTheyMatch) {
