@@ -184,6 +184,29 @@ TEST_F(FaultsInput, AReportNamedAfterAPipeOrALinkNeitherWaitsNorWritesThroughIt)
     EXPECT_TRUE(std::filesystem::is_symlink(tree / "LINK.LST"));
 }
 
+TEST_F(FaultsInput, HostNamesWithSeparatorsWildcardsOrControlBytesAreReachedByTheirAliases) {
+    FixtureDir odd;
+    odd.file("a\\b*?:\n\x1B[2J/*.*", "star\r\n");
+    odd.file("a\\b*?:\n\x1B[2J/\x1B]0;x\x07", "title\r\n");
+    host.mount('D', odd.path());
+    Script script;
+    script.key(key::down, [&] { EXPECT_EQ(host.text_at(2, 9, 13), " D:\\A_B___~1\\"); });
+    script.key(key::enter);
+    // The underscore sorts before the tilde.
+    script.key(key::enter, [&] {
+        EXPECT_EQ(host.text_at(38, 8, 12), "__0_X_~1    ");
+        EXPECT_EQ(host.text_at(38, 9, 12), "_~1     ._  ");
+    });
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(2, 3, 6), "title ");
+        EXPECT_NE(host.row_text(1).find("D:\\A_B___~1\\__0_X_~1"), std::string::npos);
+    });
+    script.keys({key::down, key::enter});
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(2, 3, 5), "star "); });
+    script.keys({key::esc, key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
 TEST_F(FaultsInput, ScanTextsFullOfWildcardsKeepWhatTheyMatch) {
     // Sorted as path texts: the backslash comes after the capitals.
     const std::vector<std::string> all_but_root = {"D:\\ABC\\", "D:\\ABC\\X\\", "D:\\ABD\\", "D:\\AB\\",
