@@ -214,15 +214,14 @@ TEST_F(FaultsInput, ScanTextsFullOfWildcardsKeepWhatTheyMatch) {
     std::vector<std::string> all = all_but_root;
     all.insert(all.begin(), "D:\\");
     struct Case {
-        std::string spec;
+        std::string answer;  // typed at the prompt
         std::vector<std::string> kept;  // empty with refused: the text is invalid
         bool refused;
     };
     const Case cases[] = {
         {"d:\\?*?*?*?*", all_but_root, false},
         {"d:\\???\\*", {"D:\\ABC\\", "D:\\ABC\\X\\", "D:\\ABD\\", "D:\\XYZ\\", "D:\\XYZ\\ABC\\"}, false},
-        {"d:\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*",
-         all, false},
+        {"d:\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*", all, false},
         {"d:\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?\\?*", {}, false},
         {"d:\\a?c\\?", {"D:\\ABC\\X\\"}, false},
         {"*?*?*?*?", all, false},
@@ -230,21 +229,20 @@ TEST_F(FaultsInput, ScanTextsFullOfWildcardsKeepWhatTheyMatch) {
         {"?:\\*", {}, true},
     };
     for (const Case& c : cases) {
-        ASSERT_LE(c.spec.size(), 48u) << c.spec;
+        ASSERT_LE(c.answer.size(), 48u) << c.answer;
+        // Each run starts with an empty answer.
         Script script;
-        script.key('g');
-        for (int i = 0; i < 48; ++i) script.key(key::del);
-        script.type(c.spec).key(key::enter, [&] { expect_frame_sides(host, c.spec.c_str()); });
+        script.key('g').type(c.answer).key(key::enter, [&] { expect_frame_sides(host, c.answer.c_str()); });
         script.key(key::esc, [&] {
             if (c.refused) {
-                EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive ") << c.spec;
+                EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive ") << c.answer;
             } else {
-                EXPECT_EQ(listed(), c.kept) << c.spec;
-                expect_frame_sides(host, c.spec.c_str());
+                EXPECT_EQ(listed(), c.kept) << c.answer;
+                expect_frame_sides(host, c.answer.c_str());
             }
         });
         script.key('q');
-        EXPECT_EQ(run_script(host, script), 1) << c.spec;
+        EXPECT_EQ(run_script(host, script), 1) << c.answer;
     }
 }
 
