@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,9 +109,10 @@ inline void make_dirs(const std::filesystem::path& folder, int count) {
 class TmpfsMount {
 public:
     explicit TmpfsMount(std::size_t bytes) {
+        if (geteuid() != 0) return;
+        own_mount_namespace();
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        mounted_ = geteuid() == 0 && mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                           options.c_str()) == 0;
+        mounted_ = mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     }
     ~TmpfsMount() {
         // Lazily, so that a folder still held open by the DOS layer cannot keep it mounted.
@@ -123,6 +125,14 @@ public:
     const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
+    // Mounts made from here on are this process's alone, so that even a test that crashes
+    // leaves none behind. Where that is not allowed, they are simply made where we stand.
+    static void own_mount_namespace() {
+        static const bool done = unshare(CLONE_NEWNS) == 0 &&
+                                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        (void)done;
+    }
+
     FixtureDir folder_;
     bool mounted_ = false;
 };
