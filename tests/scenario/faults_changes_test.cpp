@@ -59,7 +59,7 @@ TEST_F(FaultsChanges, AFileGoneOrReplacedSinceTheListCannotBeOpened) {
     struct Case {
         const char* what;
         void (*spoil)(const std::filesystem::path&);
-        bool as_user = false;  // root reads whatever its bits say
+        bool as_user = false;  // root would read the file whatever its bits say
     };
     // The fixture may be passed through by everyone, so that a user is stopped only by the file.
     std::filesystem::permissions(tree.path(), std::filesystem::perms(0755));

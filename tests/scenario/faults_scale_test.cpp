@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/heap_control.h"
-#include "scan/dir_table.h"
 #include "tests/scenario/faults_support.h"
 
 namespace vantro::testing {

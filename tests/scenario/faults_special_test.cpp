@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/heap_control.h"
 #include "tests/scenario/faults_support.h"
 
 namespace vantro::testing {
