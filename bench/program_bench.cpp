@@ -33,20 +33,30 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// From the start of the program to its directory list on row 25; the session's end kills it.
-double program_ms(const std::string& tree, std::string& summary) {
+struct ProgramTimes {
+    double first_drawn = 0;  // the frame on row 1: start-up done, the walk begins
+    double list_drawn = 0;   // the directory list's footer on row 25
+};
+
+// From the start of the program to its first drawing and to its directory list; the session's
+// end kills it.
+ProgramTimes program_ms(const std::string& tree, std::string& summary) {
     const auto start = Clock::now();
     vantro::e2e::SessionOptions options;
     options.args = {tree};
     vantro::e2e::PtySession session(options);
+    ProgramTimes times;
+    session.wait_until([](vantro::e2e::PtySession& s) { return s.row_utf8(1).find_first_not_of(' ') != std::string::npos; },
+                       120s);
+    times.first_drawn = ms_since(start);
     if (!session.wait_until([](vantro::e2e::PtySession& s) { return s.row_utf8(25).find(list_footer) != std::string::npos; },
                             120s)) {
         std::fprintf(stderr, "program_bench: no directory list within 120 s; the screen:\n%s", session.dump().c_str());
         std::exit(1);
     }
-    const double ms = ms_since(start);
+    times.list_drawn = ms_since(start);
     summary = session.text_cp437(2, 4, 78);
-    return ms;
+    return times;
 }
 
 double du_ms(const std::string& tree) {
@@ -78,11 +88,12 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::vector<double> program;
+    std::vector<double> start_up;
     std::vector<double> du;
     std::string summary;
     // Round 0 warms the page cache for both; then the two take turns at going first.
     for (int round = 0; round <= rounds; ++round) {
-        double p = 0;
+        ProgramTimes p;
         double d = 0;
         if (round % 2) {
             d = du_ms(tree);
@@ -92,7 +103,8 @@ int main(int argc, char** argv) {
             d = du_ms(tree);
         }
         if (round == 0) continue;
-        program.push_back(p);
+        program.push_back(p.list_drawn);
+        start_up.push_back(p.first_drawn);
         du.push_back(d);
     }
     const auto first = std::min(summary.find_first_not_of(' '), summary.size());
@@ -100,7 +112,8 @@ int main(int argc, char** argv) {
     summary.erase(summary.find_last_not_of(' ') + 1);
     std::printf("program's summary: %s\n", summary.c_str());
     std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(du), rounds);
-    std::printf("program to list: %.1f ms (median of %d rounds)\n", median(program), rounds);
+    std::printf("program to list: %.1f ms (median of %d rounds), of which %.1f ms to its first drawing\n",
+                median(program), rounds, median(start_up));
     std::printf("ratio: %.2f (program / du; goal at most 1.00)\n", median(program) / median(du));
     return 0;
 }
