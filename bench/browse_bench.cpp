@@ -89,8 +89,8 @@ struct Figures {
     std::vector<double> draw_us_per_line;
 };
 
-// Times page_lines calls of draw_text_line `repeats` times over, as the viewer draws a page at
-// ever other places of the file; the page is given back as it stood, so the browser's idea of
+// Times page_lines calls of draw_text_line `repeats` times over, as the viewer draws a page, at
+// places spread over the file; the page is given back as it stood, so that the browser's idea of
 // the screen stays true.
 double draw_us_per_line(int repeats) {
     const auto saved = pf::pc().page;
@@ -167,7 +167,6 @@ private:
     // Each round opens the viewer afresh (the indexing), draws pages and leaves it; the first
     // round also counts the bytes of the viewer's screens.
     void in_viewer(const pf::ScreenState& now) {
-        const bool first_round = figures.index_us_per_line.size() <= 1;
         switch (viewer_step_) {
         case 0: {  // just opened
             const double open_us = std::chrono::duration<double, std::micro>(Clock::now() - opened_at_).count();
@@ -186,8 +185,8 @@ private:
             }
             break;
         }
-        case 1:  // one line down
-            if (first_round) figures.viewer.down = pf::screen_diff(&before_, now).size();
+        case 1:  // one line down, in the first round only
+            figures.viewer.down = pf::screen_diff(&before_, now).size();
             press(key::esc, now);
             viewer_step_ = 2;
             break;
