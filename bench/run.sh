@@ -8,7 +8,12 @@ folders="${2:-2000}"
 files="${3:-50}"
 rounds="${4:-7}"
 
-tree="$(mktemp -d "${TMPDIR:-/tmp}/vantro-bench-XXXXXX")"
+# The tree goes where its parent folders stay unchanged during the run: the DOS services read a
+# folder on the path again whenever it has changed, so a /tmp busy with other work would time
+# the neighbours as well.
+place="${VANTRO_BENCH_DIR:-/var/tmp}"
+[ -d "$place" ] && [ -w "$place" ] || place="${TMPDIR:-/tmp}"
+tree="$(mktemp -d "$place/vantro-bench-XXXXXX")"
 logs="$(mktemp -d "${TMPDIR:-/tmp}/vantro-bench-logs-XXXXXX")"
 trap 'rm -rf "$tree" "$logs"' EXIT
 
