@@ -63,6 +63,10 @@ SessionOptions HostTree::options(const std::string& argument) const {
     return options;
 }
 
+std::string HostTree::command(const std::string& arguments) const {
+    return "cd '" + out().string() + "' && env TZ=UTC LC_ALL=C " VANTRO_BINARY " " + arguments;
+}
+
 std::string thousands(int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");

@@ -34,6 +34,8 @@ public:
     std::string dos(const std::string& relative_upper = "") const;
     // The session's options: working folder out/, the scan's argument if any.
     SessionOptions options(const std::string& argument) const;
+    // The same for a shell (tmux runs one): into out/, then the program with `arguments`.
+    std::string command(const std::string& arguments) const;
 
 private:
     std::filesystem::path root_;
