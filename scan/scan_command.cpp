@@ -105,26 +105,26 @@ char* complete_path(char* buffer) {
     return buffer;
 }
 
-bool normalise_scan_spec(char* spec) {
-    ui::upper_text(spec);
-    if (spec[0] == '*') spec[0] = '\0';
-    if (spec[0] == '\0') {
+bool normalise_scan_spec(char* answer) {
+    ui::upper_text(answer);
+    if (answer[0] == '*') answer[0] = '\0';
+    if (answer[0] == '\0') {
         char drive[3];
         current_drive(drive);
-        ui::copy_text(spec, sizeof scan_spec, drive);
+        ui::copy_text(answer, sizeof scan_spec, drive);
     }
     // A first character that is neither a backslash nor followed by a colon is a drive letter.
-    if (spec[0] != '\\' && spec[1] != ':') {
-        spec[1] = ':';
-        spec[2] = '\0';
+    if (answer[0] != '\\' && answer[1] != ':') {
+        answer[1] = ':';
+        answer[2] = '\0';
     }
-    const std::size_t length = std::strlen(spec);
-    if (spec[length - 1] != '\\' && !ui::append_text(spec, sizeof scan_spec, "\\")) return false;
-    return complete_path(spec) != nullptr;
+    const std::size_t length = std::strlen(answer);
+    if (answer[length - 1] != '\\' && !ui::append_text(answer, sizeof scan_spec, "\\")) return false;
+    return complete_path(answer) != nullptr;
 }
 
-bool make_start_path(const char* spec, char* start, bool& filter) {
-    ui::copy_text(start, sizeof scan_spec, spec);
+bool make_start_path(const char* answer, char* start, bool& filter) {
+    ui::copy_text(start, sizeof scan_spec, answer);
     char* wildcard = std::strpbrk(start, "*?");
     filter = wildcard != nullptr;
     if (wildcard == nullptr) return true;

@@ -19,11 +19,11 @@ int16_t match_pattern(const char* pattern, const char* path, int16_t count);
 int compare_dir_names(const void* a, const void* b);
 
 // The answer turned into a full directory text in place: upper case, a drive, a closing
-// backslash. `spec` holds 80 bytes. False when the result would not fit (invalid input).
-bool normalise_scan_spec(char* spec);
-// Where the walk starts for a normalised `spec` (80 bytes each): the text before its wildcard
+// backslash. `answer` holds 80 bytes. False when the result would not fit (invalid input).
+bool normalise_scan_spec(char* answer);
+// Where the walk starts for a normalised `answer` (80 bytes each): the text before its wildcard
 // component, or "D:" when a drive-relative text has its wildcard in the first component.
-// `filter` says whether the rows must be matched against `spec`. False when no start is left.
-bool make_start_path(const char* spec, char* start, bool& filter);
+// `filter` says whether the rows must be matched against `answer`. False when no start is left.
+bool make_start_path(const char* answer, char* start, bool& filter);
 
 }  // namespace vantro::scan

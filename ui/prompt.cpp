@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/app_state.h"
 #include "platform/platform.h"
 #include "ui/screen.h"
 
@@ -51,11 +52,24 @@ struct Field {
 
     int length() const { return static_cast<int>(std::strlen(text)); }
 
+    // One character of the text at the cursor, which moves one right. A text from the command
+    // line may hold a carriage return or a line feed: shown as its character like any other
+    // byte, never obeyed, so that the text stays in its field.
+    static void show(char c) {
+        if (c != '\r' && c != '\n') {
+            pf::console_put_char(c);
+            return;
+        }
+        const int offset = ((pf::console_row() - 1) * pf::screen_columns + pf::console_column() - 1) * 2;
+        pf::console_put_char(' ');  // the cell in the console's attribute, the cursor moved on
+        pf::video_memory(app::video_segment)[offset] = static_cast<uint8_t>(c);
+    }
+
     // Writes the text (as much as the row shows) and, when it got shorter, one blank after it.
     void rewrite(bool blank_after) const {
         pf::console_goto(column, row);
         const int shown = std::min(length(), room);
-        for (int i = 0; i < shown; ++i) pf::console_put_char(text[i]);
+        for (int i = 0; i < shown; ++i) show(text[i]);
         if (blank_after && shown < room) pf::console_put_char(' ');
     }
 
@@ -73,7 +87,7 @@ struct Field {
         }
         if (!insert && index < length()) {
             text[index] = static_cast<char>(c);
-            if (index < room) pf::console_put_char(static_cast<char>(c));
+            if (index < room) show(static_cast<char>(c));
             ++index;
             return;
         }

@@ -61,12 +61,12 @@ inline std::vector<Screen> run_keys(HeadlessHost& host, const std::vector<int>& 
     return screens;
 }
 
-// Mounts `root` as D: and scans `spec` as a command-line scan would, the directory list then
+// Mounts `root` as D: and scans `answer` as a command-line scan would, the directory list then
 // run with `keys`. Returns the screens of run_keys.
 inline std::vector<Screen> scan_and_browse(HeadlessHost& host, const FixtureDir& root,
-                                           const std::vector<int>& keys, const char* spec = "D:\\") {
+                                           const std::vector<int>& keys, const char* answer = "D:\\") {
     host.mount('D', root.path());
-    ui::copy_text(scan::scan_spec, spec);
+    ui::copy_text(scan::scan_spec, answer);
     app::pending_scan = 1;
     return run_keys(host, keys, [] { scan::scan_command(); });
 }

@@ -61,7 +61,7 @@ protected:
 TEST_F(ScanCommand, NormalisationTable) {
     struct Case {
         const char* typed;
-        const char* spec;
+        const char* answer;
         const char* start;  // null: there is no start, the answer is invalid
         bool filter;
     };
@@ -82,13 +82,13 @@ TEST_F(ScanCommand, NormalisationTable) {
         {"?", "?:\\", nullptr, true},     // no drive is left to start from
     };
     for (const auto& c : cases) {
-        char spec[80];
-        std::strcpy(spec, c.typed);
-        ASSERT_TRUE(normalise_scan_spec(spec)) << c.typed;
-        EXPECT_STREQ(spec, c.spec) << c.typed;
+        char answer[80];
+        std::strcpy(answer, c.typed);
+        ASSERT_TRUE(normalise_scan_spec(answer)) << c.typed;
+        EXPECT_STREQ(answer, c.answer) << c.typed;
         char start[80];
         bool filter = !c.filter;
-        EXPECT_EQ(make_start_path(spec, start, filter), c.start != nullptr) << c.typed;
+        EXPECT_EQ(make_start_path(answer, start, filter), c.start != nullptr) << c.typed;
         if (c.start != nullptr) {
             EXPECT_STREQ(start, c.start) << c.typed;
         }
@@ -100,13 +100,13 @@ TEST_F(ScanCommand, NormalisationRefusesWhatWouldNotFit) {
     const std::string fits = "C:\\" + std::string(75, 'A');           // 78 + backslash = 79
     const std::string needs_drive = "\\" + std::string(76, 'A') + "\\"; // 78 + drive = 80
     const std::string needs_backslash = "C:\\" + std::string(76, 'A');  // 79 + backslash = 80
-    char spec[80];
-    std::strcpy(spec, fits.c_str());
-    EXPECT_TRUE(normalise_scan_spec(spec));
-    EXPECT_EQ(std::strlen(spec), 79u);
+    char answer[80];
+    std::strcpy(answer, fits.c_str());
+    EXPECT_TRUE(normalise_scan_spec(answer));
+    EXPECT_EQ(std::strlen(answer), 79u);
     for (const auto& text : {needs_drive, needs_backslash}) {
-        std::strcpy(spec, text.c_str());
-        EXPECT_FALSE(normalise_scan_spec(spec)) << text.size();
+        std::strcpy(answer, text.c_str());
+        EXPECT_FALSE(normalise_scan_spec(answer)) << text.size();
     }
 }
 

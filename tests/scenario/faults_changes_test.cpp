@@ -1,0 +1,144 @@
+// Folders and files that change under the program between one key and the next: each journey is
+// the whole program, and the change is made while it waits for the key that meets it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/heap_control.h"
+#include "tests/scenario/faults_support.h"
+
+namespace vantro::testing {
+namespace {
+
+namespace key = ui::key;
+
+const std::string rule = "\xC4";
+
+std::string repeat(const std::string& piece, std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) s += piece;
+    return s;
+}
+
+class FaultsChanges : public ::testing::Test {
+protected:
+    void SetUp() override { host.mount('D', tree.path()); }
+
+    HeadlessHost host;
+    FixtureDir tree;
+};
+
+TEST_F(FaultsChanges, AFolderRemovedAfterTheScanHasNoFiles) {
+    tree.file("A/X.TXT", "x");
+    tree.file("B/Y.TXT", "y");
+    Script script;
+    script.key(key::down);
+    script.key(key::enter, [&] { std::filesystem::remove_all(tree / "A"); });
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A\\*.*" + repeat(rule, 16) + "\xBF");
+        EXPECT_EQ(host.text_at(37, 7, 41), "\xB3     " " No files in this directory " "      \xB3");
+    });
+    // Back in the list on the same row, and the folder next to it still lists its file.
+    script.key(key::down, [&] {
+        EXPECT_EQ(host.text_at(2, 9, 8), " D:\\A\\  ");
+        EXPECT_TRUE(host.attrs_are(9, 2, 29, app::highlight_attr));
+    });
+    script.key(key::enter);
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "Y       "); });
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(FaultsChanges, AFileGoneOrReplacedSinceTheListCannotBeOpened) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::filesystem::path&);
+        bool as_user = false;  // root would read the file whatever its bits say
+    };
+    // The fixture may be passed through by everyone, so that a user is stopped only by the file.
+    std::filesystem::permissions(tree.path(), std::filesystem::perms(0755));
+    const Case cases[] = {
+        {"made unreadable",
+         [](const std::filesystem::path& p) { std::filesystem::permissions(p, std::filesystem::perms::none); }, true},
+        {"removed", [](const std::filesystem::path& p) { std::filesystem::remove(p); }},
+        {"replaced by a folder",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         }},
+        {"replaced by a pipe",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove(p);
+             ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto note = tree.file("NOTE.TXT", "text\r\n");
+        std::optional<WithoutRootRights> user;
+        if (c.as_user) {
+            // The user's own file, which the user may then lock.
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(note.c_str(), WithoutRootRights::user_id, WithoutRootRights::user_id), 0);
+            }
+            user.emplace();
+            if (!user->bits_apply()) continue;
+        }
+        std::size_t blocks_in_list = 0;
+        Script script;
+        script.key(key::enter, [&] { blocks_in_list = platform::heap_blocks_in_use(); });
+        script.key(key::enter, [&] { c.spoil(note); });
+        script.key(key::esc, [&] {
+            EXPECT_EQ(host.text_at(37, 7, 41), "\xB3" + std::string(11, ' ') + " Can't open file " +
+                                                   std::string(11, ' ') + "\xB3")
+                << c.what;
+            EXPECT_EQ(host.text_at(62, 2, 14), std::string(14, ' ')) << c.what;
+        });
+        // The file list stands as it was; Esc leaves it and gives back every block.
+        script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "NOTE    ") << c.what; });
+        script.key(key::esc, [&] { EXPECT_EQ(platform::heap_blocks_in_use(), blocks_in_list) << c.what; });
+        script.key('q');
+        EXPECT_EQ(run_script(host, script, {"D:\\"}), 1) << c.what;
+        user.reset();
+        std::filesystem::remove_all(note);
+    }
+}
+
+TEST_F(FaultsChanges, AFileThatGrowsOrShrinksWhileViewedShowsOnlyItsIndexedLines) {
+    const auto note = tree.file("NOTE.TXT", "Line 1\r\nLine 2\r\nLine 3\r\nLine 4\r\nLine 5\r\n");
+    const std::string long_line(300, 'g');
+    const auto grow = [&] {
+        std::ofstream out(note, std::ios::binary | std::ios::app);
+        for (int i = 0; i < 100; ++i) out << long_line << "\r\n";
+    };
+    // Five lines and the empty one after the last line feed were indexed; the first grown line
+    // takes the empty line's place and nothing past it shows.
+    const auto end_shows_the_index = [&] {
+        for (int i = 1; i <= 5; ++i) EXPECT_EQ(host.text_at(2, 2 + i, 78), "Line " + std::to_string(i) + std::string(72, ' '));
+        EXPECT_EQ(host.text_at(2, 8, 78), long_line.substr(0, 78));
+        EXPECT_TRUE(host.attrs_are(8, 2, 79, app::highlight_attr));
+        EXPECT_EQ(host.text_at(2, 9, 9), std::string(9, ' ')) << "no More below";
+        for (int row = 10; row <= 24; ++row) EXPECT_EQ(host.text_at(2, row, 78), std::string(78, ' ')) << row;
+        expect_frame_sides(host, "grown");
+    };
+    const auto rows_blank = [&] {
+        for (int row = 3; row <= 8; ++row) EXPECT_EQ(host.text_at(2, row, 78), std::string(78, ' ')) << row;
+        expect_frame_sides(host, "emptied");
+    };
+    Script script;
+    script.keys({key::enter, key::enter});
+    script.key(key::end, grow);
+    script.key(key::right, end_shows_the_index);
+    script.key(key::home, [&] { std::filesystem::resize_file(note, 0); });
+    script.key(key::esc, rows_blank);
+    script.keys({key::esc, key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+}  // namespace
+}  // namespace vantro::testing

@@ -1,0 +1,155 @@
+// Trees at the program's limits, each met as a user meets it: the most folders the table holds
+// and one more, a file count past 16 bits, the deepest tree DOS can reach, and folders that
+// cannot be listed.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/scenario/faults_support.h"
+
+namespace vantro::testing {
+namespace {
+
+namespace key = ui::key;
+
+const std::string blank_list_row(78, ' ');
+
+class FaultsScale : public ::testing::Test {
+protected:
+    void SetUp() override { host.mount('D', tree.path()); }
+
+    HeadlessHost host;
+    FixtureDir tree;
+};
+
+TEST_F(FaultsScale, TheTableHolds2048FoldersAndOneMoreIsOutOfMemory) {
+    make_dirs(tree.path(), 2047);
+    Script script;
+    script.key(key::end, [&] { EXPECT_EQ(host.text_at(4, 4, 40), " D:\\  Dirs: 2048  Files: 0  Bytes: 0.   "); });
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(2, 23, 28), " D:\\D2047\\     0           0");
+        EXPECT_TRUE(host.attrs_are(23, 2, 29, app::highlight_attr));
+    });
+    // One folder more, and the same scan again from the menu.
+    script.key('g', [&] { ASSERT_EQ(mkdir((tree / "D2048").c_str(), 0755), 0); });
+    script.key(key::enter);
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(37, 17, 26), "\xB3    " " Out of memory " "     \xB3"); });
+    script.key('v', [&] {
+        EXPECT_EQ(menu_highlight(host), 8);
+        EXPECT_EQ(host.text_at(4, 4, 40), std::string(40, ' ')) << "no summary of a failed scan";
+    });
+    // No row of the cut-short walk is listed: the list is empty.
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(2, 6, 26), " Dir Name   Files     Size");
+        for (int row = 7; row <= 24; ++row) EXPECT_EQ(host.text_at(2, row, 78), blank_list_row) << row;
+    });
+    script.key('q');
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(FaultsScale, A65536thFileWrapsTheFileTotalToZero) {
+    const BigTreeDir big;
+    for (int i = 1; i <= 32; ++i) make_files(big / ("D" + std::to_string(100 + i)), 2048);
+    FixtureDir elsewhere;
+    host.mount('E', elsewhere.path());
+    host.mount('D', big.path());
+    Script script;
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(4, 4, 38), " D:\\  Dirs: 33  Files: 0  Bytes: 0.   ");
+        EXPECT_EQ(host.text_at(2, 9, 28), " D:\\D101\\   2048           0");
+    });
+    script.save_report('n', "E:\\R.LST").key(key::enter).key('q');
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+    EXPECT_TRUE(read_host_file(elsewhere / "R.LST").starts_with("     D:\\  Dirs: 33  Files: 0  Bytes: 0.\r\n"));
+}
+
+TEST_F(FaultsScale, TheDeepestFolderDosReachesIsScannedListedAndViewed) {
+    // Folders of one letter: "D:\" and 2 characters a level make 67 at the 32nd level.
+    std::filesystem::path deepest = tree.path();
+    std::string dos = "D:\\";
+    for (int level = 1; level <= 32; ++level) {
+        deepest /= "A";
+        dos += "A\\";
+    }
+    ASSERT_EQ(dos.size(), 67u);
+    tree.file((deepest / "ABCDEFGH.TXT").lexically_relative(tree.path()).string(), "deep\r\n");
+    tree.file((deepest / "A/A/PAST.TXT").lexically_relative(tree.path()).string(), "too deep");
+    FixtureDir elsewhere;
+    host.mount('E', elsewhere.path());
+    host.mount('D', tree.path());
+
+    const std::string full_name = dos + "ABCDEFGH.TXT";
+    Script script;
+    script.key(key::end, [&] { EXPECT_EQ(host.text_at(4, 4, 35), " D:\\  Dirs: 33  Files: 1  Bytes: 6."); });
+    script.key(key::enter, [&] {
+        EXPECT_EQ(host.text_at(2, 23, 78), " " + dos + "    1" + std::string(5, ' '));
+        expect_frame_sides(host, "deepest row");
+    });
+    script.key(key::enter, [&] { EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + dos.substr(29) + "\xC4\xBF"); });
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(1, 1, 79), full_name);
+        EXPECT_EQ(host.text_at(2, 3, 5), "deep ");
+    });
+    script.keys({key::esc, key::esc});
+    script.save_report('y', "E:\\R.LST").key(key::enter).key('q');
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+
+    const std::string report = read_host_file(elsewhere / "R.LST");
+    EXPECT_NE(report.find("\r\n     " + dos + "     1           6\r\n\r\n        ABCDEFGH.TXT          6 "),
+              std::string::npos);
+    EXPECT_EQ(report.find("PAST"), std::string::npos);
+
+    // The deepest folder itself can start a scan; one level deeper is past what DOS reaches.
+    Script from_deepest;
+    from_deepest.key(key::esc, [&] { EXPECT_EQ(host.text_at(4, 4, 20), " " + dos.substr(0, 19)); }).key('q');
+    EXPECT_EQ(run_script(host, from_deepest, {dos}), 1);
+    Script past;
+    past.key(key::enter, [&] { EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive "); }).key('q');
+    EXPECT_EQ(run_script(host, past, {dos + "A\\"}), 1);
+}
+
+TEST_F(FaultsScale, FoldersThatCannotBeListedKeepAnEmptyRow) {
+    tree.file("OPEN/A.TXT", "a");
+    tree.file("SHUT/B.TXT", "bb");
+    tree.file("SHUT/INNER/C.TXT", "ccc");
+    tree.file("MAZE/D.TXT", "dddd");
+    tree.dir("MAZE/SUB");
+    // Everyone may pass through the fixture; SHUT lets no one in, MAZE lets its names be read
+    // but nothing in it be looked at.
+    namespace fs = std::filesystem;
+    for (const auto& folder : {tree.path(), tree / "OPEN", tree / "MAZE/SUB", tree / "SHUT/INNER"})
+        fs::permissions(folder, fs::perms(0755));
+    fs::permissions(tree / "SHUT", fs::perms::none);
+    fs::permissions(tree / "MAZE", fs::perms(0444));
+    const WithoutRootRights user;
+    if (!user.bits_apply()) GTEST_SKIP() << "permission bits do not stop this process";
+
+    const std::string cant_open = "\xB3" + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
+    Script script;
+    script.key(key::down, [&] {
+        EXPECT_EQ(host.text_at(4, 4, 36), " D:\\  Dirs: 4  Files: 3  Bytes: 1.  ");
+        EXPECT_EQ(host.text_at(2, 9, 28), " D:\\MAZE\\      2           0");
+        EXPECT_EQ(host.text_at(2, 10, 28), " D:\\OPEN\\      1           1");
+        EXPECT_EQ(host.text_at(2, 11, 28), " D:\\SHUT\\      0           0");
+        EXPECT_EQ(host.text_at(2, 12, 28), std::string(28, ' '));
+    });
+    // MAZE names its entries but none can be looked at or opened.
+    script.key(key::enter);
+    script.key(key::enter, [&] {
+        EXPECT_EQ(host.text_at(38, 8, 23), "D       .TXT          0");
+        EXPECT_EQ(host.text_at(38, 9, 23), "SUB                   0");
+    });
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(37, 7, 41), cant_open); });
+    script.key(key::esc);
+    script.keys({key::down, key::down});
+    script.key(key::enter);
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(43, 7, 28), " No files in this directory "); });
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+}  // namespace
+}  // namespace vantro::testing

@@ -1,0 +1,177 @@
+// What the fault scenarios share: a key script for whole-program runs, quick generators for big
+// fixture trees, a small tmpfs that fills up for real, and a way to lose root's right to read
+// every folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "tests/scenario/app_steps.h"
+#include "tests/support/headless_host.h"
+#include "ui/screen.h"
+
+namespace vantro::testing {
+
+// The steps of one whole-program run, written in the order a user presses the keys.
+class Script {
+public:
+    Script& key(int code, std::function<void()> check = {}) {
+        steps_.push_back({std::move(check), code});
+        return *this;
+    }
+    Script& keys(std::initializer_list<int> codes) {
+        for (int code : codes) key(code);
+        return *this;
+    }
+    Script& type(std::string_view text) {
+        for (char c : text) key(static_cast<unsigned char>(c));
+        return *this;
+    }
+    // Save Report To File from the menu: the details answer, then `name` over the proposed
+    // "VANTRO.LST" and Enter.
+    Script& save_report(char details, std::string_view name, std::function<void()> check_at_menu = {}) {
+        key('s', std::move(check_at_menu)).key(details);
+        for (std::size_t i = 0; i < std::strlen("VANTRO.LST"); ++i) key(ui::key::del);
+        return type(name).key(ui::key::enter);
+    }
+    const std::vector<Step>& steps() const { return steps_; }
+
+private:
+    std::vector<Step> steps_;
+};
+
+// Runs the program with `args` through `script`; every step must be used. Returns the status.
+inline int run_script(HeadlessHost& host, const Script& script, const std::vector<std::string>& args = {}) {
+    AppSteps steps(host, script.steps());
+    return host.run_program(args);
+}
+
+// The menu row (8 to 12) whose label stands highlighted, or 0.
+inline int menu_highlight(const HeadlessHost& host) {
+    for (int row = 8; row <= 12; ++row)
+        if (host.attrs_are(row, 26, 51, app::highlight_attr)) return row;
+    return 0;
+}
+
+// Both sides of the frame stand on every row from 2 to 24: nothing drawn ran past its window.
+inline void expect_frame_sides(const HeadlessHost& host, const char* where) {
+    for (int row = 2; row <= 24; ++row) {
+        EXPECT_EQ(host.text_at(80, row, 1), "\xB3") << where << ", row " << row;
+        EXPECT_EQ(host.text_at(1, row, 1), "\xB3") << where << ", row " << row;
+    }
+}
+
+// `count` files named F00000 ... in `folder`, each of `size` bytes (sparse), made with plain
+// system calls so that tens of thousands take well under a second.
+inline void make_files(const std::filesystem::path& folder, int count, off_t size = 0) {
+    std::filesystem::create_directories(folder);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0) << folder;
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d", i);
+        const int fd = openat(dir, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0) << name;
+        if (fd < 0) break;
+        if (size > 0) {
+            EXPECT_EQ(ftruncate(fd, size), 0);
+        }
+        close(fd);
+    }
+    close(dir);
+}
+
+// `count` empty folders named D0001 ... in `folder`.
+inline void make_dirs(const std::filesystem::path& folder, int count) {
+    std::filesystem::create_directories(folder);
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "D%04d", i);
+        ASSERT_EQ(mkdir((folder / name).c_str(), 0755), 0) << name;
+    }
+}
+
+// A tmpfs of `bytes` mounted on a fresh folder for the life of the object, unmounted however the
+// test ends. Mounting needs root; mounted() says whether it worked.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(std::size_t bytes) {
+        if (geteuid() != 0) return;
+        own_mount_namespace();
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        mounted_ = mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    }
+    ~TmpfsMount() {
+        // Lazily, so that a folder still held open by the DOS layer cannot keep it mounted.
+        if (mounted_) umount2(folder_.path().c_str(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    // Mounts made from here on are this process's alone, so that even a test that crashes
+    // leaves none behind. Where that is not allowed, they are simply made where we stand.
+    static void own_mount_namespace() {
+        static const bool done = unshare(CLONE_NEWNS) == 0 &&
+                                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        (void)done;
+    }
+
+    FixtureDir folder_;
+    bool mounted_ = false;
+};
+
+// A folder for a tree of many thousand entries: a tmpfs where one can be mounted, since making
+// and removing that many files on a disk takes seconds; a plain fixture folder otherwise.
+class BigTreeDir {
+public:
+    const std::filesystem::path& path() const { return fast_.mounted() ? fast_.path() : slow_.path(); }
+    std::filesystem::path operator/(const std::string& relative) const { return path() / relative; }
+
+private:
+    TmpfsMount fast_{64 << 20};
+    FixtureDir slow_;
+};
+
+// Runs as an ordinary user for the life of the object when the tests run as root, so that the
+// permission bits of a fixture folder stop the program as they would stop a user. Without root
+// the bits already do.
+class WithoutRootRights {
+public:
+    static constexpr uid_t user_id = 65534;  // nobody
+
+    WithoutRootRights() {
+        if (geteuid() == 0) dropped_ = seteuid(user_id) == 0;
+    }
+    ~WithoutRootRights() {
+        if (dropped_) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+    WithoutRootRights(const WithoutRootRights&) = delete;
+    WithoutRootRights& operator=(const WithoutRootRights&) = delete;
+
+    // Whether permission bits now stop this process.
+    bool bits_apply() const { return geteuid() != 0; }
+
+private:
+    bool dropped_ = false;
+};
+
+}  // namespace vantro::testing
