@@ -82,13 +82,20 @@ TEST(MenuE2e, HelpShowsItsPageUntilAnyKeyThenTheSummaryComesBack) {
         EXPECT_EQ(s.text_cp437(80, 12, 1), "\xB3");
         EXPECT_TRUE(plain(s, 2, 12, 78));
 
-        s.press({"F1"});  // any key ends it, and reaches nothing else
+        // Any key ends it and reaches nothing else: a sequence the program does not know is one
+        // key too, neither Esc nor text for the menu.
+        const int bells = s.bells();
+        s.press({scanned ? "\x1b[99~" : "F1"});
         ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("VANTRO reports"); })) << s.dump();
         ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 11); })) << s.dump();
         const std::string summary = summary_text(tree.dos(), 1, 1, 5);
         EXPECT_EQ(s.text_cp437(4, 4, static_cast<int>(summary.size())), scanned ? summary : blanks(static_cast<int>(summary.size())));
         for (int row : {5, 6, 7, 13, 14, 20, 24}) EXPECT_EQ(s.text_cp437(2, row, 78), blanks(78)) << row;
         EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
+        // Keys are taken in order: once Down has moved the bar, any stray beep has rung.
+        s.press({"Down"});
+        ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 12); })) << s.dump();
+        EXPECT_EQ(s.bells(), bells);
         if (scanned) break;
 
         // A scan from the menu, then the same again.
