@@ -112,8 +112,8 @@ TEST(ScanE2e, AFolderThatDoesNotExistIsRefusedAndThePreviousScanKept) {
         return p.cursor().visible && p.text_cp437(26, 14, 48).starts_with(tree.dos());
     })) << s.dump();
     for (std::size_t i = 0; i < tree.dos().size(); ++i) s.press({"Del"});
-    s.send("c:\\no_such_dir\r");
     const int bells = s.bells();
+    s.send("c:\\no_such_dir\r");
     ASSERT_TRUE(s.wait_for_text(invalid_text)) << s.dump();
     EXPECT_EQ(s.text_cp437(3, 15, 50), invalid_text);
     EXPECT_EQ(s.text_cp437(26, 14, 16), "C:\\NO_SUCH_DIR\\ ");
