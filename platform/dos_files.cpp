@@ -19,6 +19,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_listing.h"
 #include "platform/dos_names.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -108,6 +109,7 @@ bool flush(DosFile& file) {
     if (!write_all(file.fd.get(), file.buffer.data(), file.pos)) file.failed = true;
     file.buffer_at += static_cast<int64_t>(file.pos);
     file.pos = 0;
+    host().file_buffer_moved();
     return !file.failed;
 }
 
@@ -136,6 +138,7 @@ bool refill(DosFile& file) {
             return false;
         }
         file.end = static_cast<std::size_t>(got);
+        host().file_buffer_moved();
         return true;
     }
 }

@@ -18,6 +18,9 @@ public:
     virtual void wait(unsigned milliseconds) = 0;
     // The console was written during long work (the scan's progress): a chance to show it.
     virtual void console_written() = 0;
+    // A file buffer was read or written during long work (indexing a file, writing the report),
+    // which shows its progress only in the page: a chance to show it, as a PC's screen would.
+    virtual void file_buffer_moved() {}
     [[noreturn]] virtual void exit(int status) = 0;
 };
 

@@ -94,6 +94,9 @@ void TerminalHost::tone(unsigned) {
 
 void TerminalHost::wait(unsigned milliseconds) {
     draw();
+    // Keys already queued (a paste) would each pay a whole tone when refused: the bell still
+    // rings for every one, but the program goes on to them at once.
+    if (!pc().keys.empty()) return;
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());

@@ -28,6 +28,7 @@ public:
     void tone_off() override {}
     void wait(unsigned milliseconds) override;
     void console_written() override;
+    void file_buffer_moved() override { console_written(); }
     [[noreturn]] void exit(int status) override;
 
 private:

@@ -8,15 +8,11 @@
 
 #include <vterm.h>
 
+#include "journey_support.h"
 #include "pty_session.h"
 
 namespace vantro::e2e {
 namespace {
-
-// Palette indexes as the program's attributes 0x1F and 0x4F come out in ANSI colours.
-constexpr int bright_white = 15;
-constexpr int blue = 4;
-constexpr int red = 1;
 
 constexpr int menu_column = 26;
 constexpr int menu_width = 26;
@@ -28,10 +24,6 @@ bool bar_on(PtySession& s, int row) {
     for (int c = menu_column; c < menu_column + menu_width; ++c)
         if (s.foreground(c, row) != bright_white || s.background(c, row) != red) return false;
     return true;
-}
-
-std::string frame_line(char left, char right) {
-    return std::string(1, left) + std::string(78, '\xC4') + std::string(1, right);
 }
 
 TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {

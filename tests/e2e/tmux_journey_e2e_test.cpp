@@ -1,52 +1,24 @@
 // Whole journeys inside tmux: the keys arrive as a real terminal's own sequences.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "journey_support.h"
 #include "tmux_session.h"
 
 namespace vantro::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A small tree under /tmp whose folder name is a valid DOS name, so its DOS path is predictable.
-class JourneyTree {
-public:
+struct JourneyTree : HostTree {
     JourneyTree() {
-        char templ[] = "/tmp/vtXXXXXX";
-        if (mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp");
-        root_ = templ;
-        fs::create_directories(root_ / "alpha");
-        fs::create_directories(root_ / "beta");
-        write("alpha/notes.txt", "first line\r\nsecond line\r\n");
-        write("alpha/readme", "0123456789");
-        write("top.dat", std::string(1234, 'x'));
-        fs::create_directories(root_ / "out");
+        file("alpha/notes.txt", "first line\r\nsecond line\r\n");
+        file("alpha/readme", "0123456789");
+        file("top.dat", std::string(1234, 'x'));
+        folder("beta");
     }
-    ~JourneyTree() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    const fs::path& root() const { return root_; }
-    std::string dos_root() const {
-        std::string name = root_.filename().string();
-        for (auto& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        return "C:\\TMP\\" + name + "\\";
-    }
-    std::string command(const std::string& args) const {
-        return "cd '" + (root_ / "out").string() + "' && env TZ=UTC LC_ALL=C " VANTRO_BINARY " " + args;
-    }
-
-private:
-    void write(const std::string& relative, const std::string& content) {
-        std::ofstream(root_ / relative, std::ios::binary) << content;
-    }
-    fs::path root_;
 };
 
 class TmuxJourney : public ::testing::Test {
@@ -58,13 +30,13 @@ protected:
 
 TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
     JourneyTree tree;
-    TmuxSession tmux(tree.command(tree.root().string()));
+    TmuxSession tmux(tree.command(tree.tree().string()));
 
     // The scan from the command line ends in the directory list.
-    ASSERT_TRUE(tmux.wait_for_text("Dirs: 4  Files: 3  Bytes: 1,269."));
+    ASSERT_TRUE(tmux.wait_for_text("Dirs: 3  Files: 3  Bytes: 1,269."));
     ASSERT_TRUE(tmux.wait_for_text("Dir Name"));
     const auto list = tmux.capture();
-    EXPECT_TRUE(screen_has(list, tree.dos_root() + "ALPHA\\"));
+    EXPECT_TRUE(screen_has(list, tree.dos() + "ALPHA\\"));
     EXPECT_TRUE(screen_has(list, "ESC: Quit"));
 
     // Every key of the list browser, then the file list of ALPHA.
@@ -107,10 +79,10 @@ TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
     ASSERT_TRUE(tmux.wait_for_text("Done."));
     tmux.send_keys({"Space"});
     ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "Done."); }));
-    std::ifstream report(tree.root() / "out" / "VANTRO.LST", std::ios::binary);
+    std::ifstream report(tree.out() / "VANTRO.LST", std::ios::binary);
     std::stringstream content;
     content << report.rdbuf();
-    EXPECT_EQ(content.str().rfind("     " + tree.dos_root() + "  Dirs: 4  Files: 3  Bytes: 1,269.\r\n\r\n", 0), 0u)
+    EXPECT_EQ(content.str().rfind("     " + tree.dos() + "  Dirs: 3  Files: 3  Bytes: 1,269.\r\n\r\n", 0), 0u)
         << content.str();
     EXPECT_NE(content.str().find("        NOTES   .TXT         25"), std::string::npos) << content.str();
 
@@ -151,6 +123,59 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     tmux.send_keys({"v"});
     ASSERT_TRUE(tmux.wait_for_text("Must get drive, directory before using this option."));
     tmux.send_keys({"Space", "q"});
+    int status = -1;
+    ASSERT_TRUE(tmux.wait_exit(status));
+    EXPECT_EQ(status, 1);
+}
+
+// tmux's own sequences for the paging keys (Home and End as VT220 CSI 1~ and CSI 4~), seen by
+// what each one brings to the viewer's first text row.
+TEST_F(TmuxJourney, ViewerKeysAsTmuxSendsThem) {
+    HostTree tree;
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "L%02d:", i);
+        text += line + std::string(100, static_cast<char>('a' + i % 26)) + "\n";
+    }
+    tree.file("lines.txt", text);
+    TmuxSession tmux(tree.command(tree.tree().string()));
+    ASSERT_TRUE(tmux.wait_for_text("Dir Name"));
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("LINES   .TXT"));
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("ESC: Quit  F1: Help"));
+
+    // The first text row is row 3 of the pane, from its column 2 (after the frame's 3 bytes).
+    const auto first_row_starts = [&](const std::string& start) {
+        return tmux.wait_until([&](const auto& rows) { return rows.size() > 2 && rows[2].find(start) == 3; });
+    };
+    ASSERT_TRUE(first_row_starts("L00:aaaa"));
+    const struct {
+        std::vector<std::string> keys;
+        const char* first_row;
+    } steps[] = {
+        {{"PgDn"}, "L21:"},              // 61 lines, 21 a page
+        {{"End"}, "L40:"},               // the last page
+        {{"Home"}, "L00:aaaa"},
+        {{"Right", "Right"}, "aaaaaaaa"},  // 16 columns in
+        {{"C-Left"}, "L00:aaaa"},
+        {std::vector<std::string>(21, "Down"), "L01:"},  // the window scrolls by one
+        {{"Right"}, "bbbb"},
+        {{"C-Home"}, "L00:aaaa"},
+        {{"PgDn", "Up"}, "L20:"},        // Up above the window scrolls it back by one
+        {{"PgUp"}, "L00:"},
+    };
+    for (const auto& step : steps) {
+        tmux.send_keys(step.keys);
+        EXPECT_TRUE(first_row_starts(step.first_row)) << step.keys.front() << "\n" << tmux.capture()[2];
+    }
+    tmux.send_keys({"F1"});
+    ASSERT_TRUE(tmux.wait_for_text("File View Help"));
+    tmux.send_keys({"BTab"});  // any key closes the help, and only the help
+    ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "File View Help"); }));
+    EXPECT_TRUE(screen_has(tmux.capture(), "ESC: Quit  F1: Help"));
+    tmux.send_keys({"Escape", "Escape", "Escape", "q"});
     int status = -1;
     ASSERT_TRUE(tmux.wait_exit(status));
     EXPECT_EQ(status, 1);

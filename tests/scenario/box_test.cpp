@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "platform/heap_control.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/stepping_host.h"
 #include "ui/box.h"
 #include "ui/screen.h"
@@ -16,17 +17,13 @@
 namespace vantro::ui {
 namespace {
 
+using testing::repeat;
+
 using testing::HeadlessHost;
 using testing::SteppingHost;
 
 const std::string top_left = "\xDA", top_right = "\xBF", bottom_left = "\xC0",
                   bottom_right = "\xD9", horizontal = "\xC4", vertical = "\xB3";
-
-std::string repeat(const std::string& piece, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += piece;
-    return s;
-}
 
 // Every cell a different character and attribute, so a cell restored from the wrong place shows.
 void paint_pattern() {

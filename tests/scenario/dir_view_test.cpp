@@ -2,6 +2,8 @@
 // leaves behind on Esc.
 #include <gtest/gtest.h>
 
+#include "tests/support/screen_text.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,20 +16,15 @@
 namespace vantro::browse {
 namespace {
 
+using testing::repeat;
+using testing::rule;
+
 using testing::FixtureDir;
 using testing::HeadlessHost;
 using testing::more_down;
 using testing::more_up;
 using testing::no_more;
 namespace key = ui::key;
-
-const std::string rule = "\xC4";
-
-std::string repeat(const std::string& piece, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += piece;
-    return s;
-}
 
 class DirViewTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // the whole program, and the change is made while it waits for the key that meets it.
 #include <gtest/gtest.h>
 
+#include "tests/support/screen_text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,14 +19,6 @@ namespace vantro::testing {
 namespace {
 
 namespace key = ui::key;
-
-const std::string rule = "\xC4";
-
-std::string repeat(const std::string& piece, std::size_t count) {
-    std::string s;
-    for (std::size_t i = 0; i < count; ++i) s += piece;
-    return s;
-}
 
 class FaultsChanges : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // out-of-memory boxes, and the directory list given back cell for cell.
 #include <gtest/gtest.h>
 
+#include "tests/support/screen_text.h"
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -17,18 +19,13 @@
 namespace vantro::browse {
 namespace {
 
+using testing::repeat;
+using testing::rule;
+
 using testing::FixtureDir;
 using testing::HeadlessHost;
 using testing::no_more;
 namespace key = ui::key;
-
-const std::string rule = "\xC4";
-
-std::string repeat(const std::string& piece, std::size_t count) {
-    std::string s;
-    for (std::size_t i = 0; i < count; ++i) s += piece;
-    return s;
-}
 
 // 7 March 1994, 14:05 local time, which the date column shows as " 3-07-94  2:05p".
 void set_sample_time(const std::filesystem::path& file) {

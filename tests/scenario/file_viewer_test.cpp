@@ -2,6 +2,8 @@
 // 16,000-line index, the help box, and the files it cannot open.
 #include <gtest/gtest.h>
 
+#include "tests/support/screen_text.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -22,6 +24,9 @@
 namespace vantro::browse {
 namespace {
 
+using testing::repeat;
+using testing::rule;
+
 using testing::FixtureDir;
 using testing::HeadlessHost;
 using testing::more_down;
@@ -30,14 +35,6 @@ using testing::no_more;
 using testing::padded;
 using testing::Screen;
 namespace key = ui::key;
-
-const std::string rule = "\xC4";
-
-std::string repeat(const std::string& piece, std::size_t count) {
-    std::string s;
-    for (std::size_t i = 0; i < count; ++i) s += piece;
-    return s;
-}
 
 // Letters in turn, so that every cut and shift shows where it fell.
 std::string letters(std::size_t length, char first = 'a') {

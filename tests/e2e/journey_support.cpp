@@ -1,0 +1,135 @@
+// The host tree and the expected texts of the journey tests.
+#include "journey_support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace vantro::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 30 November 2001 00:15:00 UTC.
+constexpr time_t fixed_time = 1007079300;
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+HostTree::HostTree() {
+    // mkdtemp's name is letters and digits, 8 of them: a valid DOS name once upper-cased.
+    char templ[] = "/tmp/vtXXXXXX";
+    if (::mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = templ;
+    fs::create_directories(tree());
+    fs::create_directories(out());
+}
+
+HostTree::~HostTree() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void HostTree::folder(const std::string& relative) const { fs::create_directories(tree() / relative); }
+
+void HostTree::file(const std::string& relative, const std::string& content) const {
+    const fs::path path = tree() / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    const timespec times[2] = {{fixed_time, 0}, {fixed_time, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+std::string HostTree::dos(const std::string& relative_upper) const {
+    std::string path = "C:\\TMP\\" + upper(root_.filename().string()) + "\\TREE\\";
+    if (!relative_upper.empty()) path += relative_upper + "\\";
+    return path;
+}
+
+SessionOptions HostTree::options(const std::string& argument) const {
+    SessionOptions options;
+    if (!argument.empty()) options.args = {argument};
+    options.working_dir = out().string();
+    return options;
+}
+
+std::string HostTree::command(const std::string& arguments) const {
+    return "cd '" + out().string() + "' && env TZ=UTC LC_ALL=C " VANTRO_BINARY " " + arguments;
+}
+
+std::string thousands(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
+
+std::string frame_line(char left, char right) {
+    return std::string(1, left) + std::string(78, '\xC4') + std::string(1, right);
+}
+
+std::string summary_text(const std::string& spec, int dirs, int files, int64_t bytes) {
+    return " " + spec + "  Dirs: " + std::to_string(dirs) + "  Files: " + thousands(files) +
+           "  Bytes: " + thousands(bytes) + ".";
+}
+
+std::string dir_row(int name_width, const std::string& name, int files, int64_t bytes) {
+    char text[200];
+    std::snprintf(text, sizeof text, " %-*s%5d %11s", name_width, name.c_str(), files, thousands(bytes).c_str());
+    return text;
+}
+
+std::string dir_header(int name_width) {
+    char text[200];
+    std::snprintf(text, sizeof text, " %-*s Files     Size", name_width, "Dir Name");
+    return text;
+}
+
+std::string file_row(const std::string& name, const std::string& ext, int64_t size) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%-8s%-4s%11s%s", name.c_str(), ext.c_str(), thousands(size).c_str(),
+                  fixed_date_text);
+    return text;
+}
+
+namespace {
+
+bool all_cells(PtySession& s, int column, int row, int width, int fg, int bg) {
+    for (int c = column; c < column + width; ++c)
+        if (s.foreground(c, row) != fg || s.background(c, row) != bg) return false;
+    return true;
+}
+
+}  // namespace
+
+bool highlighted(PtySession& s, int column, int row, int width) {
+    return all_cells(s, column, row, width, bright_white, red);
+}
+
+bool plain(PtySession& s, int column, int row, int width) {
+    return all_cells(s, column, row, width, bright_white, blue);
+}
+
+std::string snapshot(PtySession& s) {
+    std::string text = s.dump();
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column)
+            text += static_cast<char>('A' + s.foreground(column, row) + 2) +
+                    std::string(1, static_cast<char>('A' + s.background(column, row) + 2));
+    const CursorState cursor = s.cursor();
+    text += std::to_string(cursor.column) + "," + std::to_string(cursor.row) + (cursor.visible ? "v" : "h");
+    return text;
+}
+
+}  // namespace vantro::e2e

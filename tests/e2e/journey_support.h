@@ -1,0 +1,65 @@
+// What the journey tests share: a folder tree on the host whose DOS path is known, the texts the
+// program builds from it, and checks of the bar and the frame on a PtySession's screen.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "pty_session.h"
+
+namespace vantro::e2e {
+
+// Palette indexes of the program's attributes 0x1F (normal) and 0x4F (highlight) in ANSI colours.
+inline constexpr int bright_white = 15;
+inline constexpr int blue = 4;
+inline constexpr int red = 1;
+
+// A tree under /tmp: `tree/` is what the journeys scan, `out/` the working folder where reports go,
+// so that writing one never changes what was scanned. Removed with the object.
+class HostTree {
+public:
+    HostTree();
+    ~HostTree();
+    HostTree(const HostTree&) = delete;
+    HostTree& operator=(const HostTree&) = delete;
+
+    void folder(const std::string& relative) const;
+    // Every file gets the same time, 30 November 2001 00:15 UTC, so its date column is known.
+    void file(const std::string& relative, const std::string& content) const;
+
+    std::filesystem::path tree() const { return root_ / "tree"; }
+    std::filesystem::path out() const { return root_ / "out"; }
+    // The DOS path of tree/ (or of a folder below it), with its closing backslash.
+    std::string dos(const std::string& relative_upper = "") const;
+    // The session's options: working folder out/, the scan's argument if any.
+    SessionOptions options(const std::string& argument) const;
+    // The same for a shell (tmux runs one): into out/, then the program with `arguments`.
+    std::string command(const std::string& arguments) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+inline constexpr const char* fixed_date_text = " 11-30-01 12:15a";
+
+std::string thousands(int64_t value);
+std::string blanks(int count);
+std::string frame_line(char left, char right);
+// The summary line's text, as row 4 shows it from column 4.
+std::string summary_text(const std::string& spec, int dirs, int files, int64_t bytes);
+// A directory row of the list, from column 2, and the column header above it.
+std::string dir_row(int name_width, const std::string& name, int files, int64_t bytes);
+std::string dir_header(int name_width);
+// A row of the file list box, from column 38.
+std::string file_row(const std::string& name, const std::string& ext, int64_t size);
+
+// True when every cell of the run has the highlight's colours (white on red), or all the normal
+// colours (white on blue).
+bool highlighted(PtySession& s, int column, int row, int width);
+bool plain(PtySession& s, int column, int row, int width);
+
+// The cells of the whole screen with their colours, to tell that nothing at all changed.
+std::string snapshot(PtySession& s);
+
+}  // namespace vantro::e2e
