@@ -28,7 +28,7 @@ run() {
     echo "== $title"
     "$@" | tee "$logs/$name"
 }
-run walk "tree walk: DOS services against openat / fstatat" "$build/bench/walk_bench" "$folders" "$files" "$rounds"
+run walk "tree walk: DOS services against openat / fstatat" "$build/bench/walk_bench" "$folders" "$files" "$rounds" "$tree"
 run program "whole program in a pseudo-terminal against du -sb" "$build/bench/program_bench" "$tree" "$rounds"
 run browse "views on the headless host" "$build/bench/browse_bench" "$rounds"
 

@@ -1,5 +1,7 @@
 // The tree walk through DOS find first / find next against a plain openat / fstatat walk of the
-// same generated tree, in the same run. Usage: walk_bench [folders [files per folder [rounds]]].
+// same generated tree, in the same run. Usage: walk_bench [folders [files per folder [rounds
+// [TREE]]]]: with TREE (made by make_tree with the same folders and files) that tree is walked
+// and kept, else one is made and removed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_tree.h"
 #include "platform/dos_control.h"
 #include "platform/platform.h"
 
@@ -29,27 +32,6 @@ struct Totals {
     long long bytes = 0;
     bool operator==(const Totals&) const = default;
 };
-
-// Folder k (1-based) hangs below folder (k - 1) / fan_out, folder 0 being the tree's root: a
-// bushy tree a few levels deep. Half the names are long, so that aliases are made as well.
-void make_tree(const fs::path& root, int folders, int files, int fan_out) {
-    std::vector<fs::path> paths{root};
-    char name[64];
-    for (int k = 1; k <= folders; ++k) {
-        std::snprintf(name, sizeof name, k % 2 ? "folder %04d" : "dir%04d", k);
-        paths.push_back(paths[static_cast<std::size_t>((k - 1) / fan_out)] / name);
-        fs::create_directory(paths.back());
-        for (int f = 0; f < files; ++f) {
-            std::snprintf(name, sizeof name, f % 2 ? "Long File Name %02d.text" : "file%02d.txt", f);
-            const int fd = open((paths.back() / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            if (fd < 0 || ftruncate(fd, f * 10) != 0) {
-                std::perror("walk_bench: creating the tree");
-                std::exit(1);
-            }
-            close(fd);
-        }
-    }
-}
 
 // As the program walks: path + "*.*" with mask 0x37, into every directory but "." and "..".
 void dos_walk(const std::string& path, Totals& totals) {
@@ -115,14 +97,15 @@ int main(int argc, char** argv) {
     const int files = argument(argc, argv, 2, 50);
     const int rounds = argument(argc, argv, 3, 7);
 
+    const bool given_tree = argc > 4;
     std::string templ = (fs::temp_directory_path() / "vantro-bench-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) {
+    if (!given_tree && mkdtemp(templ.data()) == nullptr) {
         std::perror("walk_bench: mkdtemp");
         return 1;
     }
-    const fs::path root = templ;
+    const fs::path root = given_tree ? argv[4] : templ;
     std::printf("tree: %d folders with %d files each under %s\n", folders, files, root.c_str());
-    make_tree(root, folders, files, 12);
+    if (!given_tree) vantro::bench::make_tree(root, folders, files);
 
     std::vector<double> dos_ms;
     std::vector<double> plain_ms;
@@ -162,7 +145,7 @@ int main(int argc, char** argv) {
     }
     pf::dos_reset();
     std::error_code ec;
-    fs::remove_all(root, ec);
+    if (!given_tree) fs::remove_all(root, ec);
 
     if (!(dos_totals == plain_totals)) {
         std::fprintf(
@@ -177,6 +160,6 @@ int main(int argc, char** argv) {
                 dos_totals.bytes);
     std::printf("plain walk: %.1f ms (median of %d rounds)\n", plain, rounds);
     std::printf("DOS walk:   %.1f ms (median of %d rounds)\n", dos, rounds);
-    std::printf("ratio: %.2f (DOS walk / plain walk; goal at most 1.5)\n", dos / plain);
+    std::printf("ratio: %.2f (DOS walk / plain walk; goal at most 1.3)\n", dos / plain);
     return 0;
 }
