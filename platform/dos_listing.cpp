@@ -23,35 +23,6 @@ namespace vantro::platform {
 
 namespace {
 
-constexpr int64_t ns_per_second = 1'000'000'000;
-// Past this many kept listings the cache starts again, so a walk of a huge tree stays bounded.
-constexpr std::size_t cache_limit = 16384;
-
-int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
-
-int64_t now_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return to_ns(t);
-}
-
-// Floor division, so that times before 1970 fall in the right second.
-int64_t second_of(int64_t ns) {
-    return ns >= 0 ? ns / ns_per_second : -((-ns + ns_per_second - 1) / ns_per_second);
-}
-
-struct CacheKey {
-    dev_t device;
-    ino_t inode;
-    bool is_root;
-    auto operator<=>(const CacheKey&) const = default;
-};
-
-std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
-    static std::map<CacheKey, std::shared_ptr<const DosListing>> listings;
-    return listings;
-}
-
 // Local time keeps its offset from UTC between the zone's transitions, at most a few a year
 // and never two within a day, and a folder's files mostly share a few days. So a local day met
 // a second time is checked once at its first and last second: when they read 00:00:00 and
@@ -146,6 +117,35 @@ void stamp(std::time_t when, uint16_t& date, uint16_t& time) {
         date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
         time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     }
+}
+
+constexpr int64_t ns_per_second = 1'000'000'000;
+// Past this many kept listings the cache starts again, so a walk of a huge tree stays bounded.
+constexpr std::size_t cache_limit = 16384;
+
+int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
+
+int64_t now_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return to_ns(t);
+}
+
+// Floor division, so that times before 1970 fall in the right second.
+int64_t second_of(int64_t ns) {
+    return ns >= 0 ? ns / ns_per_second : -((-ns + ns_per_second - 1) / ns_per_second);
+}
+
+struct CacheKey {
+    dev_t device;
+    ino_t inode;
+    bool is_root;
+    auto operator<=>(const CacheKey&) const = default;
+};
+
+std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
+    static std::map<CacheKey, std::shared_ptr<const DosListing>> listings;
+    return listings;
 }
 
 void fill_from_stat(DosEntry& entry, const struct stat& st) {
@@ -293,9 +293,6 @@ std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root
     return dos_listing_read(folder_fd, is_root);
 }
 
-void dos_listing_drop_all() {
-    cache().clear();
-    local_days().forget();
-}
+void dos_listing_drop_all() { cache().clear(); }
 
 }  // namespace vantro::platform

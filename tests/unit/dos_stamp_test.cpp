@@ -168,8 +168,11 @@ TEST(DosStamp, ListingDatesFollowAChangeOfZone) {
     }
     const int folder = open(fixture.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
-    // Nothing remembered from other tests' zones, which could hide days kept across a change.
-    dos_listing_drop_all();
+    // Starts with no day remembered from another test's zone, which could hide days kept
+    // across the change below.
+    guard.use("CET-1CEST,M3.5.0,M10.5.0/3");
+    Words ignored{};
+    dos_stamp(0, ignored.first, ignored.second);
     for (const bool in_cet : {true, false, true}) {
         guard.use(in_cet ? "CET-1CEST,M3.5.0,M10.5.0/3" : "UTC");
         const auto listing = dos_listing_read(folder, true);
