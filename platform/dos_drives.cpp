@@ -183,6 +183,7 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
 void dos_reset() {
     state() = Drives{};
     dos_listing_drop_all();
+    dos_listing_forget_names();
     dos_set_disk_quota(std::nullopt);
 }
 
@@ -191,6 +192,7 @@ bool dos_mount(char letter, const std::string& host_folder) {
     if (drive < 0) return false;
     auto root = std::make_shared<const HostFd>(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root->valid()) return false;
+    dos_listing_forget_names();
     state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}, {}};
     if (state().current < 0) state().current = drive;
     return true;

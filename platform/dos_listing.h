@@ -52,5 +52,8 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root);
 // The kept listing of the folder when it is still valid, else a fresh one.
 std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root);
 void dos_listing_drop_all();
+// Forgets the DOS names folders have handed out, so that each is named afresh by the first-time
+// rule when next read.
+void dos_listing_forget_names();
 
 }  // namespace vantro::platform

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vantro::platform {
 
@@ -188,17 +189,36 @@ bool dos_name_is_valid(std::string_view name) {
 }
 
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names) {
+    return dos_names_for_folder(host_names, {});
+}
+
+std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names,
+                                              const std::vector<DosNamePair>& before) {
     std::vector<std::string> names;
     names.reserve(host_names.size());
+    // The new names only; the names of `before` are all held apart, kept or not.
     TakenNames taken(names, host_names.size());
+    std::unordered_set<std::string_view> held;
+    held.reserve(before.size());
+    for (const DosNamePair& pair : before) held.insert(pair.dos);
+    const auto is_taken = [&](std::string_view name) {
+        return taken.contains(name) || (!held.empty() && held.contains(name));
+    };
     // Names are only ever taken, so the smallest free number of a stem never goes down: each
     // stem's search starts after its last alias, which keeps large folders of look-alike names
     // from costing the square of their size.
     std::unordered_map<std::string, unsigned> next_number;
+    std::size_t at_before = 0;
     for (std::string_view host_name : host_names) {
+        // Both lists are in byte order, so one pass through `before` finds every host name in it.
+        while (at_before < before.size() && before[at_before].host < host_name) ++at_before;
+        if (at_before < before.size() && before[at_before].host == host_name) {
+            names.emplace_back(before[at_before].dos);
+            continue;
+        }
         if (dos_name_is_valid(host_name)) {
             std::string upper = dos_upper(host_name);
-            if (!taken.contains(upper)) {
+            if (!is_taken(upper)) {
                 names.push_back(std::move(upper));
                 taken.add(names.size() - 1);
                 continue;
@@ -212,7 +232,7 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
         key.append(stem.ext);
         unsigned& n = next_number.try_emplace(std::move(key), 1).first->second;
         std::string alias = alias_for(stem, n);
-        while (taken.contains(alias)) alias = alias_for(stem, ++n);
+        while (is_taken(alias)) alias = alias_for(stem, ++n);
         names.push_back(std::move(alias));
         taken.add(names.size() - 1);
         ++n;
