@@ -33,8 +33,8 @@ struct OpenedFolder {
 
 struct Drive {
     std::shared_ptr<const HostFd> root;
-    // The current directory by its host names, so that it stays the same folder when its
-    // siblings change (and with them, perhaps, its alias); its DOS names as last seen.
+    // The current directory by its host names, so that it stays the same folder even where its
+    // alias could move (a folder past the bound of remembered names); its DOS names as last seen.
     std::vector<std::string> current_host;
     std::vector<std::string> current_dos;
     std::vector<OpenedFolder> last_path;  // the folders of the last path resolved, root first
@@ -182,7 +182,6 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
 
 void dos_reset() {
     state() = Drives{};
-    dos_listing_drop_all();
     dos_listing_forget_names();
     dos_set_disk_quota(std::nullopt);
 }

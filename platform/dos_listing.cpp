@@ -292,8 +292,10 @@ std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root
     return dos_listing_read(folder_fd, is_root);
 }
 
-void dos_listing_drop_all() { cache().clear(); }
-
-void dos_listing_forget_names() { name_memory() = NameMemory{}; }
+void dos_listing_forget_names() {
+    name_memory() = NameMemory{};
+    // A kept listing bears names from the memory just forgotten.
+    cache().clear();
+}
 
 }  // namespace vantro::platform
