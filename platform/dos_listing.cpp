@@ -90,6 +90,10 @@ std::vector<DosNamePair> pairs_of(const RememberedNames& remembered) {
 std::string merged_pairs(const std::vector<DosNamePair>& before, const std::vector<std::string_view>& host_names,
                          const std::vector<std::string>& dos_names) {
     std::string pairs;
+    std::size_t size = 0;
+    for (const DosNamePair& pair : before) size += pair.host.size() + pair.dos.size() + 2;
+    for (std::size_t i = 0; i < host_names.size(); ++i) size += host_names[i].size() + dos_names[i].size() + 2;
+    pairs.reserve(size);
     const auto append = [&pairs](std::string_view host, std::string_view dos) {
         pairs.append(host);
         pairs.push_back('\0');

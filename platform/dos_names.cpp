@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vantro::platform {
 
@@ -136,9 +136,10 @@ std::array<char, base_max + ext_max> padded_form(std::string_view text) {
 
 // The DOS names given so far in one folder, as an open-addressed table of indexes into the
 // folder's name list: one allocation per folder, where a node-based set would take one per name.
+template <typename Name>
 class TakenNames {
 public:
-    TakenNames(const std::vector<std::string>& names, std::size_t expected) : names_(names) {
+    TakenNames(const std::vector<Name>& names, std::size_t expected) : names_(names) {
         std::size_t size = 16;
         while (size < expected * 2) size *= 2;
         slots_.assign(size, empty);
@@ -169,7 +170,7 @@ private:
         }
     }
 
-    const std::vector<std::string>& names_;
+    const std::vector<Name>& names_;
     std::vector<uint32_t> slots_;
     std::size_t count_ = 0;
 };
@@ -197,12 +198,18 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
     std::vector<std::string> names;
     names.reserve(host_names.size());
     // The new names only; the names of `before` are all held apart, kept or not.
-    TakenNames taken(names, host_names.size());
-    std::unordered_set<std::string_view> held;
-    held.reserve(before.size());
-    for (const DosNamePair& pair : before) held.insert(pair.dos);
+    TakenNames<std::string> taken(names, host_names.size());
+    std::vector<std::string_view> held_names;
+    held_names.reserve(before.size());
+    for (const DosNamePair& pair : before) held_names.push_back(pair.dos);
+    // Made only for a folder named before, so the first naming of a folder costs nothing more.
+    std::optional<TakenNames<std::string_view>> held;
+    if (!held_names.empty()) {
+        held.emplace(held_names, held_names.size());
+        for (std::size_t i = 0; i < held_names.size(); ++i) held->add(i);
+    }
     const auto is_taken = [&](std::string_view name) {
-        return taken.contains(name) || (!held.empty() && held.contains(name));
+        return taken.contains(name) || (held && held->contains(name));
     };
     // Names are only ever taken, so the smallest free number of a stem never goes down: each
     // stem's search starts after its last alias, which keeps large folders of look-alike names
