@@ -87,41 +87,42 @@ std::vector<DosNamePair> pairs_of(const RememberedNames& remembered) {
 }
 
 // `before` and the new names of `host_names` merged, in byte order of the host names.
-std::string merged_pairs(const std::vector<DosNamePair>& before, const std::vector<std::string_view>& host_names,
+std::string merged_pairs(const std::vector<DosNamePair>& before,
+                         const std::vector<std::string_view>& host_names,
                          const std::vector<std::string>& dos_names) {
-    std::string pairs;
-    std::size_t size = 0;
-    for (const DosNamePair& pair : before) size += pair.host.size() + pair.dos.size() + 2;
-    for (std::size_t i = 0; i < host_names.size(); ++i) size += host_names[i].size() + dos_names[i].size() + 2;
-    pairs.reserve(size);
-    const auto append = [&pairs](std::string_view host, std::string_view dos) {
-        pairs.append(host);
-        pairs.push_back('\0');
-        pairs.append(dos);
-        pairs.push_back('\0');
-    };
-    std::size_t b = 0;
-    for (std::size_t i = 0; i < host_names.size(); ++i) {
-        while (b < before.size() && before[b].host < host_names[i]) {
-            append(before[b].host, before[b].dos);
-            ++b;
+    const auto merge = [&](auto&& take) {
+        std::size_t b = 0;
+        for (std::size_t i = 0; i < host_names.size(); ++i) {
+            for (; b < before.size() && before[b].host < host_names[i]; ++b)
+                take(before[b].host, before[b].dos);
+            if (b < before.size() && before[b].host == host_names[i]) ++b;
+            take(host_names[i], dos_names[i]);
         }
-        if (b < before.size() && before[b].host == host_names[i]) ++b;
-        append(host_names[i], dos_names[i]);
-    }
-    for (; b < before.size(); ++b) append(before[b].host, before[b].dos);
+        for (; b < before.size(); ++b) take(before[b].host, before[b].dos);
+    };
+    // Sized first and then filled by copies: this runs for every folder read with an alias.
+    std::size_t size = 0;
+    merge([&size](std::string_view host, std::string_view dos) { size += host.size() + dos.size() + 2; });
+    std::string pairs(size, '\0');
+    char* at = pairs.data();
+    merge([&at](std::string_view host, std::string_view dos) {
+        at = std::copy(host.begin(), host.end(), at) + 1;
+        at = std::copy(dos.begin(), dos.end(), at) + 1;
+    });
     return pairs;
 }
 
 // The DOS names of a folder's host names (in byte order): as handed out before in this run where
 // the folder is remembered, and remembered from now on where they could move.
-std::vector<std::string> names_remembered(dev_t device, ino_t inode, const std::vector<std::string_view>& host_names) {
+std::vector<std::string> names_remembered(dev_t device, ino_t inode,
+                                          const std::vector<std::string_view>& host_names) {
     NameMemory& memory = name_memory();
     const auto found = memory.folders.find({device, inode});
     if (found == memory.folders.end()) {
         std::vector<std::string> dos_names = dos_names_for_folder(host_names);
-        const bool may_move = std::any_of(dos_names.begin(), dos_names.end(),
-                                          [](const std::string& name) { return name.find('~') != std::string::npos; });
+        const bool may_move = std::any_of(dos_names.begin(), dos_names.end(), [](const std::string& name) {
+            return name.find('~') != std::string::npos;
+        });
         if (!may_move || memory.folders.size() >= remembered_folders_max) return dos_names;
         std::string pairs = merged_pairs({}, host_names, dos_names);
         if (memory.bytes + pairs.size() > remembered_bytes_max) return dos_names;
