@@ -33,8 +33,8 @@ struct OpenedFolder {
 
 struct Drive {
     std::shared_ptr<const HostFd> root;
-    // The current directory by its host names, so that it stays the same folder when its
-    // siblings change (and with them, perhaps, its alias); its DOS names as last seen.
+    // The current directory by its host names, so that it stays the same folder even where its
+    // alias could move (a folder past the bound of remembered names); its DOS names as last seen.
     std::vector<std::string> current_host;
     std::vector<std::string> current_dos;
     std::vector<OpenedFolder> last_path;  // the folders of the last path resolved, root first
@@ -182,7 +182,7 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
 
 void dos_reset() {
     state() = Drives{};
-    dos_listing_drop_all();
+    dos_listing_forget_names();
     dos_set_disk_quota(std::nullopt);
 }
 
@@ -191,6 +191,7 @@ bool dos_mount(char letter, const std::string& host_folder) {
     if (drive < 0) return false;
     auto root = std::make_shared<const HostFd>(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root->valid()) return false;
+    dos_listing_forget_names();
     state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}, {}};
     if (state().current < 0) state().current = drive;
     return true;

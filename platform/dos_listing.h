@@ -46,11 +46,14 @@ struct DosListing {
 void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time);
 
 // Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached when
-// the folder has subfolders).
+// the folder has subfolders). Its entries keep the DOS names they were given when it was read
+// before, since the last dos_listing_forget_names.
 // `is_root` leaves out "." and "..". Null when the folder cannot be read.
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root);
 // The kept listing of the folder when it is still valid, else a fresh one.
 std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root);
-void dos_listing_drop_all();
+// Forgets the DOS names folders have handed out (and the kept listings that bear them), so that
+// each folder is named afresh when next read.
+void dos_listing_forget_names();
 
 }  // namespace vantro::platform

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -135,9 +136,10 @@ std::array<char, base_max + ext_max> padded_form(std::string_view text) {
 
 // The DOS names given so far in one folder, as an open-addressed table of indexes into the
 // folder's name list: one allocation per folder, where a node-based set would take one per name.
+template <typename Name>
 class TakenNames {
 public:
-    TakenNames(const std::vector<std::string>& names, std::size_t expected) : names_(names) {
+    TakenNames(const std::vector<Name>& names, std::size_t expected) : names_(names) {
         std::size_t size = 16;
         while (size < expected * 2) size *= 2;
         slots_.assign(size, empty);
@@ -168,7 +170,7 @@ private:
         }
     }
 
-    const std::vector<std::string>& names_;
+    const std::vector<Name>& names_;
     std::vector<uint32_t> slots_;
     std::size_t count_ = 0;
 };
@@ -188,17 +190,42 @@ bool dos_name_is_valid(std::string_view name) {
 }
 
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names) {
+    return dos_names_for_folder(host_names, {});
+}
+
+std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names,
+                                              const std::vector<DosNamePair>& before) {
     std::vector<std::string> names;
     names.reserve(host_names.size());
-    TakenNames taken(names, host_names.size());
+    // The new names only; the names of `before` are all held apart, kept or not.
+    TakenNames<std::string> taken(names, host_names.size());
+    std::vector<std::string_view> held_names;
+    held_names.reserve(before.size());
+    for (const DosNamePair& pair : before) held_names.push_back(pair.dos);
+    // Made only for a folder named before, so the first naming of a folder costs nothing more.
+    std::optional<TakenNames<std::string_view>> held;
+    if (!held_names.empty()) {
+        held.emplace(held_names, held_names.size());
+        for (std::size_t i = 0; i < held_names.size(); ++i) held->add(i);
+    }
+    const auto is_taken = [&](std::string_view name) {
+        return taken.contains(name) || (held && held->contains(name));
+    };
     // Names are only ever taken, so the smallest free number of a stem never goes down: each
     // stem's search starts after its last alias, which keeps large folders of look-alike names
     // from costing the square of their size.
     std::unordered_map<std::string, unsigned> next_number;
+    std::size_t at_before = 0;
     for (std::string_view host_name : host_names) {
+        // Both lists are in byte order, so one pass through `before` finds every host name in it.
+        while (at_before < before.size() && before[at_before].host < host_name) ++at_before;
+        if (at_before < before.size() && before[at_before].host == host_name) {
+            names.emplace_back(before[at_before].dos);
+            continue;
+        }
         if (dos_name_is_valid(host_name)) {
             std::string upper = dos_upper(host_name);
-            if (!taken.contains(upper)) {
+            if (!is_taken(upper)) {
                 names.push_back(std::move(upper));
                 taken.add(names.size() - 1);
                 continue;
@@ -212,7 +239,7 @@ std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view
         key.append(stem.ext);
         unsigned& n = next_number.try_emplace(std::move(key), 1).first->second;
         std::string alias = alias_for(stem, n);
-        while (taken.contains(alias)) alias = alias_for(stem, ++n);
+        while (is_taken(alias)) alias = alias_for(stem, ++n);
         names.push_back(std::move(alias));
         taken.add(names.size() - 1);
         ++n;

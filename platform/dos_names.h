@@ -20,6 +20,19 @@ std::string dos_upper(std::string_view name);
 // entries are named in (byte order), so that the result stays the same while the folder does.
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names);
 
+// A host name and the DOS name it was given.
+struct DosNamePair {
+    std::string_view host;
+    std::string_view dos;
+};
+
+// The same for a folder named before, whose names are `before` (in byte order of their host
+// names, gone entries included): a host name found there keeps its DOS name; any other takes its
+// name by the usual rule, but never one that `before` holds, so that no name handed out once
+// ever comes to mean another entry.
+std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names,
+                                              const std::vector<DosNamePair>& before);
+
 // A search pattern in the padded 8 + 3 form DOS compares, made once per search.
 struct DosPattern {
     std::array<char, 11> form{};

@@ -243,14 +243,15 @@ TEST_F(DosFind, CurrentDirectoryAsDosGivesIt) {
     EXPECT_STREQ(buffer, "D:\\");
 }
 
-TEST_F(DosFind, TheCurrentDirectoryStaysItsFolderWhenItsAliasMoves) {
+TEST_F(DosFind, TheCurrentDirectoryKeepsItsFolderAndAliasWhenALookAlikeAppears) {
     fixture.file("Work Folder/mine.txt", "");
     host.mount('C', fixture.path(), "\\WORKFO~1");
-    fixture.file("Work Fold/other.txt", "");  // sorts first, so it takes WORKFO~1
+    fixture.file("Work Fold/other.txt", "");  // sorts first, but WORKFO~1 is taken
     EXPECT_EQ(found("*.*", 0x27), Names{"MINE.TXT"});
     char buffer[80];
     dos_get_current_dir(buffer);
-    EXPECT_STREQ(buffer, "C:\\WORKFO~2");
+    EXPECT_STREQ(buffer, "C:\\WORKFO~1");
+    EXPECT_EQ(found("C:\\WORKFO~2\\*.*", 0x27), Names{"OTHER.TXT"});
 }
 
 TEST(DosSplitPath, PartsOfAPath) {

@@ -1,0 +1,96 @@
+// Aliases once handed out keep naming the same entry for the rest of the run, however look-alike
+// names come and go beside them: a path the program stored must not lead to another entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_control.h"
+#include "platform/platform.h"
+#include "tests/scenario/faults_support.h"
+#include "tests/support/screen_text.h"
+
+namespace vantro::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = ui::key;
+namespace pf = platform;
+using Names = std::vector<std::string>;
+
+Names found(const char* pattern) {
+    Names names;
+    pf::FindRecord record;
+    for (int rc = pf::dos_find_first(pattern, 0x37, record); rc == 0; rc = pf::dos_find_next(record))
+        names.emplace_back(record.name);
+    return names;
+}
+
+class DosAliasMemory : public ::testing::Test {
+protected:
+    HeadlessHost host;
+    FixtureDir tree;
+};
+
+TEST_F(DosAliasMemory, AliasesStayWithTheirEntriesAsLookAlikesComeAndGo) {
+    tree.file("longname-b/B.TXT", "b");
+    host.mount('D', tree.path());
+    EXPECT_EQ(found("D:\\*.*"), (Names{"LONGNA~1"}));
+
+    // A look-alike that sorts first would take ~1 if the folder were named afresh.
+    tree.file("longname-a/A.TXT", "a");
+    EXPECT_EQ(found("D:\\*.*"), (Names{"LONGNA~2", "LONGNA~1"}));
+    EXPECT_EQ(found("D:\\LONGNA~1\\*.TXT"), (Names{"B.TXT"}));
+    EXPECT_EQ(found("D:\\LONGNA~2\\*.TXT"), (Names{"A.TXT"}));
+
+    // While b is gone its alias is held: a newcomer never takes it, and b gets it back.
+    fs::remove_all(tree / "longname-b");
+    tree.dir("longname-c");
+    EXPECT_EQ(found("D:\\*.*"), (Names{"LONGNA~2", "LONGNA~3"}));
+    EXPECT_EQ(found("D:\\LONGNA~1\\*.*"), Names{});
+    tree.file("longname-b/B2.TXT", "b");
+    EXPECT_EQ(found("D:\\*.*"), (Names{"LONGNA~2", "LONGNA~1", "LONGNA~3"}));
+
+    // A valid name does not take an alias another entry holds, even a gone one's.
+    fs::remove_all(tree / "longname-c");
+    tree.file("LONGNA~3", "");
+    EXPECT_EQ(found("D:\\*.*"), (Names{"LONGNA~4", "LONGNA~2", "LONGNA~1"}));
+    // But one no entry was given takes itself, as always.
+    tree.file("LONGNA~9", "");
+    EXPECT_EQ(found("D:\\LONGNA~9"), (Names{"LONGNA~9"}));
+}
+
+TEST_F(DosAliasMemory, AFolderReadFirstAfterAChangeAndAFreshMountUseTheFirstTimeRule) {
+    tree.file("one/longname-b", "");
+    tree.file("two/longname-b", "");
+    host.mount('D', tree.path());
+    EXPECT_EQ(found("D:\\ONE\\LONGNA*.*"), (Names{"LONGNA~1"}));
+
+    tree.file("one/longname-a", "");
+    tree.file("two/longname-a", "");
+    EXPECT_EQ(found("D:\\ONE\\LONGNA*.*"), (Names{"LONGNA~2", "LONGNA~1"}));
+    EXPECT_EQ(found("D:\\TWO\\LONGNA*.*"), (Names{"LONGNA~1", "LONGNA~2"}));
+
+    // A new mount, like a new run, names every folder afresh.
+    host.mount('D', tree.path());
+    EXPECT_EQ(found("D:\\ONE\\LONGNA*.*"), (Names{"LONGNA~1", "LONGNA~2"}));
+}
+
+TEST_F(DosAliasMemory, EnterOnAListedFolderShowsItsOwnFilesAfterALookAlikeAppears) {
+    tree.file("longname-b/B.TXT", "b");
+    host.mount('D', tree.path());
+    Script script;
+    script.key(key::down, [&] { EXPECT_EQ(host.text_at(2, 9, 13), " D:\\LONGNA~1\\"); });
+    script.key(key::enter, [&] { tree.file("longname-a/A.TXT", "a"); });
+    script.key(key::esc, [&] {
+        EXPECT_NE(host.text_at(37, 6, 41).find("D:\\LONGNA~1\\"), std::string::npos);
+        EXPECT_EQ(host.text_at(38, 8, 8), "B       ");
+        EXPECT_EQ(host.text_at(38, 9, 8), "        ");
+    });
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+}  // namespace
+}  // namespace vantro::testing
