@@ -79,8 +79,8 @@ std::string frame_line(char left, char right) {
     return std::string(1, left) + std::string(78, '\xC4') + std::string(1, right);
 }
 
-std::string summary_text(const std::string& spec, int dirs, int files, int64_t bytes) {
-    return " " + spec + "  Dirs: " + std::to_string(dirs) + "  Files: " + thousands(files) +
+std::string summary_text(const std::string& scanned, int dirs, int files, int64_t bytes) {
+    return " " + scanned + "  Dirs: " + std::to_string(dirs) + "  Files: " + thousands(files) +
            "  Bytes: " + thousands(bytes) + ".";
 }
 

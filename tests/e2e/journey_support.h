@@ -47,7 +47,7 @@ std::string thousands(int64_t value);
 std::string blanks(int count);
 std::string frame_line(char left, char right);
 // The summary line's text, as row 4 shows it from column 4.
-std::string summary_text(const std::string& spec, int dirs, int files, int64_t bytes);
+std::string summary_text(const std::string& scanned, int dirs, int files, int64_t bytes);
 // A directory row of the list, from column 2, and the column header above it.
 std::string dir_row(int name_width, const std::string& name, int files, int64_t bytes);
 std::string dir_header(int name_width);
