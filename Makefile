@@ -11,9 +11,10 @@ build:
 	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(CMAKE) --build build -j $(JOBS)
 
-# With ARGS empty the program gets no argument at all.
+# With ARGS empty the program gets no argument at all. The program always ends with status 1,
+# so only another status is a failure of `make run`.
 run: build
-	@./build/vantro $(if $(strip $(ARGS)),'$(ARGS)')
+	@./build/vantro $(if $(strip $(ARGS)),'$(ARGS)') || [ $$? -eq 1 ]
 
 # The end-to-end tests read the screen through libvterm; install it when it is missing.
 deps:
