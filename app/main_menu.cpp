@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace vantro::app {
 
@@ -28,11 +29,6 @@ constexpr CursorKey cursor_keys[] = {
 
 constexpr uint8_t enter = 13;
 constexpr uint8_t space = 32;
-
-// Only a to z change: bytes above 127 are CP437 glyphs, not letters with a case.
-char upper_byte(uint8_t ascii) {
-    return static_cast<char>(ascii >= 'a' && ascii <= 'z' ? ascii - 'a' + 'A' : ascii);
-}
 
 void draw_item(const MenuItem& item, uint8_t attr) {
     ui::put_text(item.column, item.row, item.label, attr);
@@ -68,7 +64,7 @@ uint8_t run_menu(const MenuItem* items, uint8_t count, uint8_t initial, uint8_t 
         } else if (key.ascii == space) {
             ++current;
         } else if (key.ascii != 0) {
-            const char wanted = upper_byte(key.ascii);
+            const char wanted = static_cast<char>(ui::upper_byte(key.ascii));
             int found = -1;
             for (int i = 0; i < count && found < 0; ++i) {
                 if (items[i].hot_key == wanted) found = i;

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "platform/platform.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace vantro::ui {
 
@@ -28,8 +29,6 @@ constexpr uint8_t del = 0x53;
 constexpr uint8_t ascii_backspace = 8;
 constexpr uint8_t ascii_enter = 13;
 constexpr uint8_t ascii_esc = 27;
-
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
 
 bool in_set(const char* set, uint8_t c) {
     for (; *set != '\0'; ++set) {
@@ -77,7 +76,7 @@ struct Field {
 
     bool accepts(uint8_t c) const {
         if (*allowed == '\0') return c >= 32 && c <= 127;
-        return in_set(allowed, upper(c));
+        return in_set(allowed, upper_byte(c));
     }
 
     void type(uint8_t c) {
@@ -147,7 +146,7 @@ uint8_t choose_key(const char* allowed) {
     for (;;) {
         const pf::BiosKey key = pf::bios_read_key();
         if (key.ascii != 0) {
-            const uint8_t c = upper(key.ascii);
+            const uint8_t c = upper_byte(key.ascii);
             if (in_set(allowed, c)) return c;
         } else if (key.scan < 128) {
             const auto code = static_cast<uint8_t>(key.scan + 128);

@@ -36,9 +36,7 @@ bool format_text(char* dst, std::size_t capacity, const char* format, ...) {
 }
 
 void upper_text(char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-    }
+    for (; *text != '\0'; ++text) *text = static_cast<char>(upper_byte(static_cast<uint8_t>(*text)));
 }
 
 }  // namespace vantro::ui
