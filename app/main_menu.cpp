@@ -17,18 +17,15 @@ struct CursorKey {
     Move move;
 };
 constexpr CursorKey cursor_keys[] = {
-    {71, Move::first},    // Home
-    {73, Move::first},    // PgUp
-    {72, Move::back},     // Up
-    {75, Move::back},     // Left
-    {80, Move::forward},  // Down
-    {77, Move::forward},  // Right
-    {79, Move::last},     // End
-    {81, Move::last},     // PgDn
+    {ui::key::scan_code(ui::key::home), Move::first},
+    {ui::key::scan_code(ui::key::pgup), Move::first},
+    {ui::key::scan_code(ui::key::up), Move::back},
+    {ui::key::scan_code(ui::key::left), Move::back},
+    {ui::key::scan_code(ui::key::down), Move::forward},
+    {ui::key::scan_code(ui::key::right), Move::forward},
+    {ui::key::scan_code(ui::key::end), Move::last},
+    {ui::key::scan_code(ui::key::pgdn), Move::last},
 };
-
-constexpr uint8_t enter = 13;
-constexpr uint8_t space = 32;
 
 void draw_item(const MenuItem& item, uint8_t attr) {
     ui::put_text(item.column, item.row, item.label, attr);
@@ -58,10 +55,10 @@ uint8_t run_menu(const MenuItem* items, uint8_t count, uint8_t initial, uint8_t 
     while (!done) {
         const platform::BiosKey key = platform::bios_read_key();
         const int previous = current;
-        if (key.ascii == enter) {
+        if (key.ascii == ui::key::enter) {
             chosen = current;
             done = true;
-        } else if (key.ascii == space) {
+        } else if (key.ascii == ui::key::space) {
             ++current;
         } else if (key.ascii != 0) {
             const char wanted = static_cast<char>(ui::upper_byte(key.ascii));

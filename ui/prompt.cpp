@@ -15,21 +15,6 @@ namespace pf = vantro::platform;
 
 namespace {
 
-// BIOS scan codes of the editor's extended keys.
-namespace scan {
-constexpr uint8_t shift_tab = 0x0F;
-constexpr uint8_t home = 0x47;
-constexpr uint8_t left = 0x4B;
-constexpr uint8_t right = 0x4D;
-constexpr uint8_t end = 0x4F;
-constexpr uint8_t ins = 0x52;
-constexpr uint8_t del = 0x53;
-}  // namespace scan
-
-constexpr uint8_t ascii_backspace = 8;
-constexpr uint8_t ascii_enter = 13;
-constexpr uint8_t ascii_esc = 27;
-
 bool in_set(const char* set, uint8_t c) {
     for (; *set != '\0'; ++set) {
         if (static_cast<uint8_t>(*set) == c) return true;
@@ -170,12 +155,12 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
         const pf::BiosKey key = pf::bios_read_key();
         if (key.ascii != 0) {
             switch (key.ascii) {
-            case ascii_backspace: field.backspace(); break;
-            case ascii_enter:
+            case key::backspace: field.backspace(); break;
+            case key::enter:
                 result = static_cast<int16_t>(field.length());
                 done = true;
                 break;
-            case ascii_esc:
+            case key::esc:
                 result = -1;
                 done = true;
                 break;
@@ -183,16 +168,16 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
             }
         } else {
             switch (key.scan) {
-            case scan::shift_tab:
+            case key::scan_code(key::shift_tab):
                 result = static_cast<int16_t>(field.length());
                 done = true;
                 break;
-            case scan::home: field.index = 0; break;
-            case scan::left: field.left(); break;
-            case scan::right: field.right(); break;
-            case scan::end: field.index = field.length(); break;
-            case scan::ins: field.toggle_insert(); break;
-            case scan::del: field.del(); break;
+            case key::scan_code(key::home): field.index = 0; break;
+            case key::scan_code(key::left): field.left(); break;
+            case key::scan_code(key::right): field.right(); break;
+            case key::scan_code(key::end): field.index = field.length(); break;
+            case key::scan_code(key::ins): field.toggle_insert(); break;
+            case key::scan_code(key::del): field.del(); break;
             default: beep(); break;
             }
         }

@@ -27,6 +27,8 @@ inline constexpr int ins = 256 + 0x52;
 inline constexpr int del = 256 + 0x53;
 inline constexpr int ctrl_left = 256 + 0x73;
 inline constexpr int ctrl_home = 256 + 0x77;
+// The BIOS scan code of an extended key, for loops that read the BIOS keyboard themselves.
+constexpr uint8_t scan_code(int code) { return static_cast<uint8_t>(code - 256); }
 }  // namespace key
 
 // Writes text's bytes into consecutive cells from (column, row), all in `attr`; no clipping, so
