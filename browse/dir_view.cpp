@@ -34,7 +34,7 @@ std::size_t dir_row_width = 0;
 std::size_t widest_dir_row() {
     std::size_t widest = 0;
     for (int16_t i = 0; i < scan::listed_count; ++i) {
-        char bytes[15];
+        ui::NumberText bytes;
         const std::size_t length = std::strlen(ui::format_thousands(scan::dir_table[i]->bytes, bytes));
         const std::size_t row = scan::name_width + 7 + (length > 11 ? length : 11);
         if (row > widest) widest = row;
@@ -47,7 +47,7 @@ std::size_t widest_dir_row() {
 void draw_dir_row(int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
     if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
     const scan::DirEntry& entry = *scan::dir_table[item];
-    char bytes[15];
+    ui::NumberText bytes;
     ui::format_thousands(entry.bytes, bytes);
     char line[max_row_chars + 1];
     ui::format_text(line, sizeof line, " %-*s%5d %11s", static_cast<int>(scan::name_width),

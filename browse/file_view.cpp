@@ -85,7 +85,7 @@ void draw_file_row(int16_t item, int16_t column, int16_t row, int16_t, uint8_t a
         scan::file_table[item] == nullptr)
         return;
     const scan::FileEntry& entry = *scan::file_table[item];
-    char size[15];
+    ui::NumberText size;
     ui::format_thousands(entry.size, size);
     // A size of a gigabyte or more is wider than its column; the row is cut at the box's side.
     char line[file_row_chars + 1];

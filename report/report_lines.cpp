@@ -8,12 +8,7 @@ namespace vantro::report {
 
 namespace pf = vantro::platform;
 
-namespace {
-
-// Room for the longest number format_thousands makes.
-using NumberText = char[15];
-
-}  // namespace
+using ui::NumberText;
 
 int write_header(pf::DosFile* file) {
     NumberText files, bytes;

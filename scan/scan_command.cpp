@@ -199,8 +199,8 @@ int16_t scan_command() {
 
 void show_summary() {
     if (dir_count < 0) return;
-    char bytes[15];
-    char files[15];
+    ui::NumberText bytes;
+    ui::NumberText files;
     ui::format_thousands(total_bytes, bytes);
     ui::format_thousands(static_cast<int32_t>(total_files), files);
     char line[80];

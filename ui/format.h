@@ -5,8 +5,11 @@
 
 namespace vantro::ui {
 
+// Room for the longest text format_thousands makes and its zero byte.
+using NumberText = char[15];
+
 // Decimal with a comma between groups of three digits ("-2,147,483,648" at the longest), in
-// `buffer` of at least 15 bytes; returns buffer.
+// `buffer` of at least sizeof(NumberText) bytes; returns buffer.
 char* format_thousands(int32_t value, char* buffer);
 // " MM-DD-YY HH:MMa" from the DOS date and time words. Returns the one shared 16-character text,
 // valid only until the next call.
