@@ -9,9 +9,6 @@ namespace vantro::ui {
 
 namespace {
 
-// "-2,147,483,648" and its terminator.
-constexpr std::size_t thousands_capacity = 15;
-
 void put_two_digits(char* at, int value) {
     at[0] = static_cast<char>('0' + value / 10);
     at[1] = static_cast<char>('0' + value % 10);
@@ -26,7 +23,7 @@ void put_blank_padded(char* at, int value) {
 }  // namespace
 
 char* format_thousands(int32_t value, char* buffer) {
-    format_text(buffer, thousands_capacity, "%ld", static_cast<long>(value));
+    format_text(buffer, sizeof(NumberText), "%ld", static_cast<long>(value));
     const int length = static_cast<int>(std::strlen(buffer));
     if (length <= 3) return buffer;
     const int digits = buffer[0] == '-' ? length - 1 : length;
