@@ -53,9 +53,9 @@ void draw_dir_row(int16_t item, int16_t column, int16_t row, int16_t, uint8_t at
     ui::format_text(line, sizeof line, " %-*s%5d %11s", static_cast<int>(scan::name_width),
                     entry.name, entry.files, bytes);
     const std::size_t width = dir_row_width < max_row_chars ? dir_row_width : max_row_chars;
-    for (std::size_t length = std::strlen(line); length < width; ++length) {
-        line[length] = ' ';
-        line[length + 1] = '\0';
+    if (const std::size_t length = std::strlen(line); length < width) {
+        std::memset(line + length, ' ', width - length);
+        line[width] = '\0';
     }
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), line, attr);
 }
