@@ -14,8 +14,6 @@ namespace pf = vantro::platform;
 
 namespace {
 
-constexpr int row_bytes = pf::screen_columns * 2;
-
 // A rectangle that reaches past the page would make the row copies read or write bytes that
 // are not screen cells, so such a rectangle is never saved or restored.
 bool fits_screen(int column, int row, int width, int height) {
@@ -24,7 +22,7 @@ bool fits_screen(int column, int row, int width, int height) {
 }
 
 uint8_t* cell(int column, int row) {
-    return pf::video_memory(app::video_segment) + (row - 1) * row_bytes + (column - 1) * 2;
+    return pf::video_memory(app::video_segment) + cell_offset(column, row);
 }
 
 // Centres text in a border row of `width` cells; a longer text is cut to width - 1 characters

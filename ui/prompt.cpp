@@ -44,7 +44,7 @@ struct Field {
             pf::console_put_char(c);
             return;
         }
-        const int offset = ((pf::console_row() - 1) * pf::screen_columns + pf::console_column() - 1) * 2;
+        const int offset = cell_offset(pf::console_column(), pf::console_row());
         pf::console_put_char(' ');  // the cell in the console's attribute, the cursor moved on
         pf::video_memory(app::video_segment)[offset] = static_cast<uint8_t>(c);
     }

@@ -12,9 +12,11 @@ namespace {
 constexpr uint16_t cursor_hidden = 0x2000;
 }
 
+int cell_offset(int column, int row) { return ((row - 1) * pf::screen_columns + column - 1) * 2; }
+
 void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr) {
     uint8_t* page = pf::video_memory(app::video_segment);
-    int offset = ((row - 1) * pf::screen_columns + column - 1) * 2;
+    int offset = cell_offset(column, row);
     for (; *text != '\0'; ++text, offset += 2) {
         // The page ends at the 4,000th byte; what a caller would write past it lands nowhere.
         if (offset < 0 || offset + 1 >= static_cast<int>(pf::page_bytes)) continue;
