@@ -72,7 +72,7 @@ void view_directories() {
 
     dir_row_width = widest_dir_row();
     ui::browse_list(list_column, marker_row, 0, list_height, 0, scan::listed_count, app::highlight_attr,
-                    app::normal_attr, draw_dir_row, view_files, ui::no_help);
+                    app::normal_attr, draw_dir_row, view_files, nullptr);
     dir_row_width = 0;
 
     // The frame's bottom line comes back over the footer.

@@ -56,7 +56,7 @@ void browse_files(int count) {
                           last_chars(view_dir_path, max_title_chars), footer_text, app::normal_attr);
     if (!box.opened()) return;
     ui::browse_list(box_column + 1, box_row + 1, 0, box_height - 2, 0, static_cast<int16_t>(count),
-                    app::highlight_attr, app::normal_attr, draw_file_row, view_file, ui::no_help);
+                    app::highlight_attr, app::normal_attr, draw_file_row, view_file, nullptr);
 }
 
 }  // namespace

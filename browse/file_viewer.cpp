@@ -137,7 +137,7 @@ void view_file(int16_t file_index) {
         const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, app::normal_attr);
         if (box.opened()) {
             ui::browse_list(2, 2, 0, pf::screen_rows - 2, 0, count, app::highlight_attr, app::normal_attr,
-                            draw_text_line, ui::no_enter, show_viewer_help);
+                            draw_text_line, nullptr, show_viewer_help);
         }
     }
     // The nested browser showed the cursor; the file list runs with it hidden.

@@ -154,8 +154,4 @@ int16_t browse_list(int16_t column, int16_t marker_row, int16_t first_shown, int
     return static_cast<int16_t>(b.selection);
 }
 
-void no_enter(int16_t) {}
-
-void no_help() {}
-
 }  // namespace vantro::ui

@@ -9,9 +9,9 @@ namespace vantro::ui {
 // Draws item's whole row at (column, screen row) in `attr`, the same width for every item,
 // skipping `offset` leading characters if the drawer shifts its text.
 using DrawRow = void (*)(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr);
-// Enter on the selection; only ever given the index of an existing item.
+// Enter on the selection; only ever given the index of an existing item. Null: Enter does nothing.
 using OnEnter = void (*)(int16_t item);
-// F1.
+// F1. Null: F1 does nothing.
 using OnHelp = void (*)();
 
 inline constexpr int16_t max_offset = 177;
@@ -20,9 +20,5 @@ inline constexpr int16_t max_offset = 177;
 int16_t browse_list(int16_t column, int16_t marker_row, int16_t first_shown, int16_t height,
                     int16_t selection, int16_t count, uint8_t highlight_attr, uint8_t normal_attr,
                     DrawRow draw_row, OnEnter on_enter, OnHelp on_help);
-
-// Actions for a list that does nothing on Enter or F1.
-void no_enter(int16_t item);
-void no_help();
 
 }  // namespace vantro::ui
