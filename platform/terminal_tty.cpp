@@ -52,13 +52,18 @@ bool apply_raw() {
     return true;
 }
 
-}  // namespace
+struct TerminalSize {
+    int columns = 0;
+    int rows = 0;
+};
 
 TerminalSize tty_size() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
     return {size.ws_col, size.ws_row};
 }
+
+}  // namespace
 
 std::string tty_unusable_reason() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))

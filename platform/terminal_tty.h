@@ -7,15 +7,9 @@
 
 namespace vantro::platform {
 
-struct TerminalSize {
-    int columns = 0;
-    int rows = 0;
-};
-
 // Why the program cannot run on this standard input and output (a line for standard error),
 // or empty when it can: both must be a terminal of at least 80 x 25.
 std::string tty_unusable_reason();
-TerminalSize tty_size();
 
 // Saves the terminal's settings, then raw mode and autowrap off. False when the settings
 // cannot be read or changed; then nothing has changed.
