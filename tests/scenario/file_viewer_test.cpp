@@ -59,9 +59,9 @@ protected:
     void SetUp() override { host.mount('D', tree.path()); }
     void TearDown() override { scan::free_file_table(); }
 
-    // Lists D:\ as the file list view would, then views the file `dos_name` with `keys` from the
-    // main frame. `before` gets the screen the viewer starts from.
-    std::vector<Screen> view(const std::string& dos_name, const std::vector<int>& keys) {
+    // Lists D:\ as the file list view would and draws the main frame; returns the index of
+    // `dos_name` in the file table. `before` gets the screen the viewer starts from.
+    int16_t list_and_find(const std::string& dos_name) {
         ui::copy_text(view_dir_path, "D:\\");
         EXPECT_TRUE(scan::allocate_file_table());
         int count = 0;
@@ -75,6 +75,12 @@ protected:
         app::draw_frame();
         ui::show_cursor(0);
         before = testing::capture(host);
+        return index;
+    }
+
+    // Views the file `dos_name` of D:\ with `keys` from the main frame.
+    std::vector<Screen> view(const std::string& dos_name, const std::vector<int>& keys) {
+        const int16_t index = list_and_find(dos_name);
         return testing::run_keys(host, keys, [index] { view_file(index); });
     }
 
@@ -275,15 +281,9 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedIsNeitherIndexedNorShown) {
 
 TEST_F(FileViewerTest, NoRoomForTheLineIndexSaysOutOfMemory) {
     tree.file("A.TXT", "A");
-    ui::copy_text(view_dir_path, "D:\\");
-    ASSERT_TRUE(scan::allocate_file_table());
-    int count = 0;
-    ASSERT_EQ(scan::list_files(view_dir_path, count), 0);
-    app::draw_frame();
-    ui::show_cursor(0);
-    before = testing::capture(host);
+    const int16_t index = list_and_find("A.TXT");
     host.leave_heap_free(41 * 3 * 2);
-    const auto screens = testing::run_keys(host, {key::esc}, [] { view_file(0); });
+    const auto screens = testing::run_keys(host, {key::esc}, [index] { view_file(index); });
     host.set_heap_budget(std::nullopt);
 
     EXPECT_EQ(screens[0].text(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A.TXT" + repeat(rule, 16) + "\xBF");
@@ -295,15 +295,9 @@ TEST_F(FileViewerTest, NoRoomForTheLineIndexSaysOutOfMemory) {
 
 TEST_F(FileViewerTest, NoRoomForTheFullScreenBoxShowsNothing) {
     tree.file("A.TXT", "A");
-    ui::copy_text(view_dir_path, "D:\\");
-    ASSERT_TRUE(scan::allocate_file_table());
-    int count = 0;
-    ASSERT_EQ(scan::list_files(view_dir_path, count), 0);
-    app::draw_frame();
-    ui::show_cursor(0);
-    before = testing::capture(host);
+    const int16_t index = list_and_find("A.TXT");
     host.leave_heap_free(max_view_lines * sizeof(int32_t));
-    const auto screens = testing::run_keys(host, {}, [] { view_file(0); });
+    const auto screens = testing::run_keys(host, {}, [index] { view_file(index); });
     host.set_heap_budget(std::nullopt);
     ASSERT_EQ(screens.size(), 1u) << "no key awaited";
     expect_left_as_found(screens.back());
