@@ -1,18 +1,12 @@
-// The shell's globals that every screen uses: the colour pair, the text page's segment, the
-// attribute to restore at exit and the command-line scan flag.
+// What only the shell keeps: the attribute to restore at exit and the command-line scan flag.
 #pragma once
-
-#include <cstdint>
 
 namespace vantro::app {
 
-extern uint8_t normal_attr;
-extern uint8_t highlight_attr;
-extern uint16_t video_segment;
-extern int saved_attr;
-extern int pending_scan;
+extern int saved_attr;    // the console's attribute at start-up
+extern int pending_scan;  // 1: scan_spec came from the command line and is scanned at once
 
-// Sets normal_attr, highlight_attr and video_segment from a BIOS video mode.
-void choose_colours(uint8_t video_mode);
+// Both back to their load-time values.
+void reset_app_state();
 
 }  // namespace vantro::app

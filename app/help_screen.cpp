@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "scan/scan_command.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -38,13 +38,13 @@ constexpr HelpLine help_page[] = {
 
 constexpr uint8_t text_column = 3;
 
-void blank_page() { ui::clear_region(2, 4, 79, 24, normal_attr); }
+void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
 
 }  // namespace
 
 void show_help() {
     blank_page();
-    for (const HelpLine& line : help_page) ui::put_text(text_column, line.row, line.text, normal_attr);
+    for (const HelpLine& line : help_page) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
     ui::get_key();
     blank_page();
     scan::show_summary();

@@ -2,7 +2,6 @@
 #include "app/program.h"
 
 #include "app/app_state.h"
-#include "app/frame.h"
 #include "app/help_screen.h"
 #include "app/main_menu.h"
 #include "browse/dir_view.h"
@@ -10,6 +9,8 @@
 #include "report/report_writer.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
+#include "ui/colours.h"
+#include "ui/frame.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -27,7 +28,7 @@ constexpr uint8_t select_help = 3;
 constexpr char no_scan_text[] = "Must get drive, directory before using this option.";
 
 // Each command returns the menu row to highlight on the next pass.
-uint8_t run_scan() { return scan::scan_command() == -1 ? select_scan : select_view; }
+uint8_t run_scan() { return scan_then_view() == -1 ? select_scan : select_view; }
 uint8_t run_view() {
     browse::view_directories();
     return select_view;
@@ -49,9 +50,9 @@ constexpr uint8_t (*commands[main_menu_count])() = {run_scan, run_view, run_save
 void refuse_without_scan() {
     ui::show_cursor(0);
     ui::beep();
-    ui::put_text(12, 15, no_scan_text, normal_attr);
+    ui::put_text(12, 15, no_scan_text, ui::normal_attr);
     ui::get_key();
-    ui::clear_region(7, 15, 78, 15, normal_attr);
+    ui::clear_region(7, 15, 78, 15, ui::normal_attr);
     ui::show_cursor(1);
 }
 
@@ -59,8 +60,8 @@ void refuse_without_scan() {
 
 void program_main(int argc, char** argv) {
     saved_attr = pf::console_start_attr();
-    choose_colours(pf::bios_video_mode());
-    draw_frame();
+    ui::choose_colours(pf::bios_video_mode());
+    ui::draw_frame();
     scan::scan_spec[0] = '\0';
     report::report_path[0] = '\0';
     if (argc == 2) {
@@ -76,7 +77,7 @@ void program_main(int argc, char** argv) {
         if (pending_scan != 0) {
             selection = select_scan;
         } else {
-            selection = run_menu(main_menu, main_menu_count, selection, normal_attr, highlight_attr);
+            selection = run_menu(main_menu, main_menu_count, selection, ui::normal_attr, ui::highlight_attr);
         }
         if ((selection == select_view || selection == select_save) && scan::dir_count == -1) {
             refuse_without_scan();
@@ -85,6 +86,15 @@ void program_main(int argc, char** argv) {
         }
         selection = commands[selection]();
     }
+}
+
+int16_t scan_then_view() {
+    // The text from the command line is scanned as it stands, once.
+    const bool from_command_line = pending_scan != 0;
+    pending_scan = 0;
+    if (scan::scan_command(from_command_line) == -1) return -1;
+    browse::view_directories();
+    return 0;
 }
 
 void quit_program(int status) {

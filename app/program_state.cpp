@@ -4,15 +4,13 @@
 #include "browse/file_view.h"
 #include "report/report_writer.h"
 #include "scan/dir_table.h"
+#include "ui/colours.h"
 
 namespace vantro::app {
 
 void reset_program_state() {
-    normal_attr = 0x1F;
-    highlight_attr = 0x4F;
-    video_segment = 0xB800;
-    saved_attr = 0x07;
-    pending_scan = 0;
+    ui::reset_colours();
+    reset_app_state();
     scan::reset_scan_state();
     browse::reset_browse_state();
     report::reset_report_state();

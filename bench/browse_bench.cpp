@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/program.h"
 #include "browse/file_viewer.h"
 #include "platform/pc_model.h"
 #include "platform/screen_diff.h"
@@ -17,6 +18,7 @@
 #include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -99,7 +101,7 @@ double draw_us_per_line(int repeats) {
         const int16_t first = static_cast<int16_t>((r * 997) % (text_lines - page_lines));
         for (int16_t row = 0; row < page_lines; ++row)
             vantro::browse::draw_text_line(static_cast<int16_t>(first + row), 2, static_cast<int16_t>(row + 2), 0,
-                                           vantro::app::normal_attr);
+                                           vantro::ui::normal_attr);
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     pf::pc().page = saved;
@@ -222,7 +224,7 @@ int main(int argc, char** argv) {
             vantro::ui::copy_text(vantro::scan::scan_spec, "D:\\");
             vantro::app::pending_scan = 1;
             try {
-                vantro::scan::scan_command();
+                vantro::app::scan_then_view();
             } catch (const ProgramExit&) {
                 // the journey's end
             } catch (const vantro::testing::OutOfKeys&) {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
 #include "browse/file_view.h"
 #include "scan/dir_table.h"
+#include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
@@ -66,19 +66,19 @@ void view_directories() {
     char header[max_row_chars + 1];
     ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(scan::name_width),
                     "Dir Name");
-    ui::put_text(list_column, header_row, header, app::normal_attr);
-    ui::put_text(6, 25, footer_text, app::normal_attr);
-    ui::clear_region(list_column, marker_row, last_text_column, last_list_row, app::normal_attr);
+    ui::put_text(list_column, header_row, header, ui::normal_attr);
+    ui::put_text(6, 25, footer_text, ui::normal_attr);
+    ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
 
     dir_row_width = widest_dir_row();
-    ui::browse_list(list_column, marker_row, 0, list_height, 0, scan::listed_count, app::highlight_attr,
-                    app::normal_attr, draw_dir_row, view_files, nullptr);
+    ui::browse_list(list_column, marker_row, 0, list_height, 0, scan::listed_count, ui::highlight_attr,
+                    ui::normal_attr, draw_dir_row, view_files, nullptr);
     dir_row_width = 0;
 
     // The frame's bottom line comes back over the footer.
     char rule[75];
-    ui::put_text(5, 25, ui::fill_text(rule, '\xC4', 74), app::normal_attr);
-    ui::clear_region(list_column, header_row, last_text_column, last_list_row, app::normal_attr);
+    ui::put_text(5, 25, ui::fill_text(rule, '\xC4', 74), ui::normal_attr);
+    ui::clear_region(list_column, header_row, last_text_column, last_list_row, ui::normal_attr);
 }
 
 }  // namespace vantro::browse

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
 #include "browse/file_viewer.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "ui/box.h"
+#include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
@@ -53,10 +53,10 @@ void show_out_of_memory() {
 
 void browse_files(int count) {
     const ui::OpenBox box(box_column, box_row, box_width, box_height,
-                          last_chars(view_dir_path, max_title_chars), footer_text, app::normal_attr);
+                          last_chars(view_dir_path, max_title_chars), footer_text, ui::normal_attr);
     if (!box.opened()) return;
     ui::browse_list(box_column + 1, box_row + 1, 0, box_height - 2, 0, static_cast<int16_t>(count),
-                    app::highlight_attr, app::normal_attr, draw_file_row, view_file, nullptr);
+                    ui::highlight_attr, ui::normal_attr, draw_file_row, view_file, nullptr);
 }
 
 }  // namespace

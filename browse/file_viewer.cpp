@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
 #include "browse/file_view.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "ui/box.h"
+#include "ui/colours.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -54,7 +54,7 @@ struct ShownFile {
 void blank_reading_text() {
     char blanks[sizeof reading_text];
     ui::put_text(reading_column, reading_row, ui::fill_text(blanks, ' ', sizeof reading_text - 1),
-                 app::normal_attr);
+                 ui::normal_attr);
 }
 
 // Fills offsets[1..] with the start of each index line: after a line feed, at the end of the
@@ -114,7 +114,7 @@ void view_file(int16_t file_index) {
         return;
     }
 
-    ui::put_text(reading_column, reading_row, reading_text, app::highlight_attr);
+    ui::put_text(reading_column, reading_row, reading_text, ui::highlight_attr);
     const pf::DosFilePtr file(whole ? pf::dos_open(full_name, "rb") : nullptr);
     if (!file) {
         blank_reading_text();
@@ -134,9 +134,9 @@ void view_file(int16_t file_index) {
 
     {
         const ShownFile shown(offsets.get(), file.get(), count);
-        const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, app::normal_attr);
+        const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, ui::normal_attr);
         if (box.opened()) {
-            ui::browse_list(2, 2, 0, pf::screen_rows - 2, 0, count, app::highlight_attr, app::normal_attr,
+            ui::browse_list(2, 2, 0, pf::screen_rows - 2, 0, count, ui::highlight_attr, ui::normal_attr,
                             draw_text_line, nullptr, show_viewer_help);
         }
     }
@@ -169,7 +169,7 @@ void draw_text_line(int16_t line, int16_t column, int16_t row, int16_t offset, u
 }
 
 void show_viewer_help() {
-    const ui::OpenBox box(37, 6, 43, 18, " File View Help ", "", app::normal_attr);
+    const ui::OpenBox box(37, 6, 43, 18, " File View Help ", "", ui::normal_attr);
     if (!box.opened()) return;
     for (const HelpLine& help : help_lines) {
         char line[48];
@@ -177,7 +177,7 @@ void show_viewer_help() {
             ui::format_text(line, sizeof line, "%-11s%s", help.key, help.text);
         else
             ui::copy_text(line, help.text);
-        ui::put_text(39, help.row, line, app::normal_attr);
+        ui::put_text(39, help.row, line, ui::normal_attr);
     }
     ui::get_key();
 }

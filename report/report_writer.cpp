@@ -5,14 +5,14 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_state.h"
-#include "app/frame.h"
 #include "platform/platform.h"
 #include "report/report_lines.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "ui/box.h"
+#include "ui/colours.h"
+#include "ui/frame.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -38,7 +38,7 @@ constexpr uint16_t done_column = 38;
 enum class Outcome { written, out_of_memory, out_of_disk };
 
 void say(uint16_t column, uint16_t row, const char* text) {
-    ui::put_text(column, row, text, app::normal_attr);
+    ui::put_text(column, row, text, ui::normal_attr);
 }
 
 // The prompt at column 3 of `row`, the cursor just after it.
@@ -54,7 +54,7 @@ uint8_t ask_yes_no() {
     return answer;
 }
 
-void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, app::normal_attr); }
+void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, ui::normal_attr); }
 
 void show_progress(int number) {
     char text[8];
@@ -96,7 +96,7 @@ Outcome write_body(pf::DosFile* file, bool details) {
 
 void wait_then_redraw() {
     ui::get_key();
-    app::draw_frame();
+    ui::draw_frame();
     scan::show_summary();
 }
 

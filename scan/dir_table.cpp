@@ -1,82 +1,26 @@
-// The directory table and the recursive tree walk that fills it.
+// The directory table's globals and their release.
 #include "scan/dir_table.h"
 
-#include <cstring>
-
 #include "platform/platform.h"
-#include "ui/text.h"
 
 namespace vantro::scan {
 
 namespace pf = vantro::platform;
 
+namespace {
+constexpr int16_t no_scan = -1;
+constexpr uint16_t narrowest_name = 10;
+}  // namespace
+
 DirEntry** dir_table = nullptr;
-int16_t dir_count = -1;
+int16_t dir_count = no_scan;
 int16_t listed_count = 0;
 uint16_t total_files = 0;
 int32_t total_bytes = 0;
-uint16_t name_width = 10;
+uint16_t name_width = narrowest_name;
 char scan_spec[80] = {};
 int16_t progress_col = 0;
 int16_t progress_row = 0;
-
-namespace {
-
-// Hidden, system and directory entries as well as normal files; never the volume label.
-constexpr uint8_t walk_mask = pf::dos_attr::read_only | pf::dos_attr::hidden |
-                              pf::dos_attr::system | pf::dos_attr::directory |
-                              pf::dos_attr::archive;
-
-bool is_dot_entry(const char* name) {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-void show_progress(int16_t counter) {
-    char text[8];
-    ui::format_text(text, sizeof text, "%5d", counter);
-    pf::console_goto(progress_col, progress_row);
-    pf::console_put_text(text);
-}
-
-}  // namespace
-
-int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int16_t capacity,
-                       uint16_t& widest) {
-    if (counter >= capacity - 1) return -1;
-    ++counter;
-    auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry)));
-    table[counter] = row;
-    if (row == nullptr) return -1;
-    const std::size_t length = std::strlen(path);
-    row->name = static_cast<char*>(pf::heap_alloc(length + 1));
-    if (row->name == nullptr) return -1;
-    std::memcpy(row->name, path, length + 1);
-    if (length > widest) widest = static_cast<uint16_t>(length);
-
-    // One buffer and one search record per level, so the nested searches never meet. A pattern
-    // or child path that would not fit the buffer is not searched rather than searched cut.
-    char buffer[80];
-    pf::FindRecord found;
-    const bool listable = ui::copy_text(buffer, path) && ui::append_text(buffer, "*.*");
-    for (int more = listable ? pf::dos_find_first(buffer, walk_mask, found) : -1; more == 0;
-         more = pf::dos_find_next(found)) {
-        if (is_dot_entry(found.name)) continue;
-        if ((found.attrib & pf::dos_attr::directory) != 0) {
-            if (!ui::copy_text(buffer, path) || !ui::append_text(buffer, found.name) ||
-                !ui::append_text(buffer, "\\"))
-                continue;
-            if (walk_directory(buffer, counter, table, capacity, widest) < 0) return -1;
-            continue;
-        }
-        ++row->files;
-        row->bytes = add_wrapping(row->bytes, found.size);
-        ++total_files;
-        total_bytes = add_wrapping(total_bytes, found.size);
-    }
-
-    if (counter % 4 == 1) show_progress(counter);
-    return counter;
-}
 
 void free_dir_table() {
     if (dir_table != nullptr) {
@@ -89,7 +33,7 @@ void free_dir_table() {
         pf::heap_free(dir_table);
         dir_table = nullptr;
     }
-    dir_count = -1;
+    dir_count = no_scan;
 }
 
 void reset_scan_state() {
@@ -97,7 +41,7 @@ void reset_scan_state() {
     listed_count = 0;
     total_files = 0;
     total_bytes = 0;
-    name_width = 10;
+    name_width = narrowest_name;
     scan_spec[0] = '\0';
     progress_col = 0;
     progress_row = 0;

@@ -1,5 +1,5 @@
-// The directory table: one row per directory of the last scan, the grand totals, and the
-// recursive walk that fills it.
+// The directory table: one row per directory of the last scan, the grand totals and the text
+// that was scanned. Made by a scan, read by the summary line, the views and the report.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +28,6 @@ extern int16_t progress_row;
 inline int32_t add_wrapping(int32_t sum, int32_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(value));
 }
-
-// Records `path` in the next slot and walks everything below it, adding to the totals and
-// writing the progress counter. Returns the counter, or -1 (table full or heap exhausted).
-int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int16_t capacity,
-                       uint16_t& widest);
 
 // Frees every row, every name and the table of the current scan; dir_count becomes -1.
 void free_dir_table();

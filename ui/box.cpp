@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -22,7 +22,7 @@ bool fits_screen(int column, int row, int width, int height) {
 }
 
 uint8_t* cell(int column, int row) {
-    return pf::video_memory(app::video_segment) + cell_offset(column, row);
+    return pf::video_memory(ui::video_segment) + cell_offset(column, row);
 }
 
 // Centres text in a border row of `width` cells; a longer text is cut to width - 1 characters
@@ -91,9 +91,9 @@ uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, co
 
 void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
                  const char* message) {
-    const OpenBox box(column, row, width, 3, title, footer, app::normal_attr);
+    const OpenBox box(column, row, width, 3, title, footer, ui::normal_attr);
     if (!box.opened()) return;
-    put_centred(column, row + 1, width, message, app::highlight_attr);
+    put_centred(column, row + 1, width, message, ui::highlight_attr);
     get_key();
 }
 

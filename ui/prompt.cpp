@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_state.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -46,7 +46,7 @@ struct Field {
         }
         const int offset = cell_offset(pf::console_column(), pf::console_row());
         pf::console_put_char(' ');  // the cell in the console's attribute, the cursor moved on
-        pf::video_memory(app::video_segment)[offset] = static_cast<uint8_t>(c);
+        pf::video_memory(ui::video_segment)[offset] = static_cast<uint8_t>(c);
     }
 
     // Writes the text (as much as the row shows) and, when it got shorter, one blank after it.

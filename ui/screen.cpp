@@ -1,8 +1,8 @@
 // Screen primitives over the text page and the BIOS services.
 #include "ui/screen.h"
 
-#include "app/app_state.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
 
 namespace vantro::ui {
 
@@ -15,7 +15,7 @@ constexpr uint16_t cursor_hidden = 0x2000;
 int cell_offset(int column, int row) { return ((row - 1) * pf::screen_columns + column - 1) * 2; }
 
 void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr) {
-    uint8_t* page = pf::video_memory(app::video_segment);
+    uint8_t* page = pf::video_memory(ui::video_segment);
     int offset = cell_offset(column, row);
     for (; *text != '\0'; ++text, offset += 2) {
         // The page ends at the 4,000th byte; what a caller would write past it lands nowhere.

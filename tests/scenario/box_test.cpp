@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/heap_control.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/stepping_host.h"
 #include "ui/box.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -208,12 +208,12 @@ TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
                 band += static_cast<char>(shown[at(start + i, c.row + 1)]);
             EXPECT_EQ(band, c.message);
             for (int i = 0; i < length; ++i)
-                EXPECT_EQ(shown[at(start + i, c.row + 1) + 1], app::highlight_attr);
+                EXPECT_EQ(shown[at(start + i, c.row + 1) + 1], ui::highlight_attr);
             EXPECT_EQ(shown[at(start - 1, c.row + 1)], ' ');
-            EXPECT_EQ(shown[at(start - 1, c.row + 1) + 1], app::normal_attr);
+            EXPECT_EQ(shown[at(start - 1, c.row + 1) + 1], ui::normal_attr);
             EXPECT_EQ(shown[at(c.column, c.row + 2)], 0xC0);
             EXPECT_EQ(shown[at(c.column + c.width - 1, c.row + 2)], 0xD9);
-            EXPECT_EQ(shown[at(c.column, c.row) + 1], app::normal_attr);
+            EXPECT_EQ(shown[at(c.column, c.row) + 1], ui::normal_attr);
         }
     }
     EXPECT_EQ(host.beeps(), 0);

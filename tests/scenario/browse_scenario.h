@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/program.h"
 #include "platform/heap_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
+#include "ui/colours.h"
 #include "ui/text.h"
 
 namespace vantro::testing {
@@ -68,7 +70,7 @@ inline std::vector<Screen> scan_and_browse(HeadlessHost& host, const FixtureDir&
     host.mount('D', root.path());
     ui::copy_text(scan::scan_spec, answer);
     app::pending_scan = 1;
-    return run_keys(host, keys, [] { scan::scan_command(); });
+    return run_keys(host, keys, [] { app::scan_then_view(); });
 }
 
 // The 78 cells a viewer or padded line shows: `text` cut or filled with blanks.

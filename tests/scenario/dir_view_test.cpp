@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
 #include "scan/dir_table.h"
 #include "tests/scenario/browse_scenario.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::browse {
@@ -49,9 +49,9 @@ TEST_F(DirViewTest, ShowsHeaderRowsMarkersAndFooterThenGivesTheScreenBack) {
     for (int row = 12; row <= 24; ++row) EXPECT_EQ(list.text(2, row, 78), std::string(78, ' ')) << row;
 
     // The selected row is highlighted over exactly its width.
-    EXPECT_TRUE(list.attrs_are(8, 2, 29, app::highlight_attr));
-    EXPECT_EQ(list.attr(30, 8), app::normal_attr);
-    EXPECT_TRUE(list.attrs_are(9, 2, 29, app::normal_attr));
+    EXPECT_TRUE(list.attrs_are(8, 2, 29, ui::highlight_attr));
+    EXPECT_EQ(list.attr(30, 8), ui::normal_attr);
+    EXPECT_TRUE(list.attrs_are(9, 2, 29, ui::normal_attr));
     EXPECT_TRUE(list.cursor_hidden);
 
     EXPECT_EQ(list.row(25), "\xC0" + repeat(rule, 4) +
@@ -85,8 +85,8 @@ TEST_F(DirViewTest, FortyDirectoriesScrollWithTheMarkers) {
         std::snprintf(path, sizeof path, "D:\\D%02d\\", row - 8 + 24);
         EXPECT_EQ(at_end.text(3, row, 7), path) << row;
     }
-    EXPECT_TRUE(at_end.attrs_are(23, 2, 29, app::highlight_attr));
-    EXPECT_TRUE(at_end.attrs_are(22, 2, 29, app::normal_attr));
+    EXPECT_TRUE(at_end.attrs_are(23, 2, 29, ui::highlight_attr));
+    EXPECT_TRUE(at_end.attrs_are(22, 2, 29, ui::normal_attr));
 }
 
 TEST_F(DirViewTest, LongPathsAreCutAtColumn79AndLeaveTheFrameWhole) {
@@ -109,12 +109,12 @@ TEST_F(DirViewTest, LongPathsAreCutAtColumn79AndLeaveTheFrameWhole) {
             EXPECT_EQ(screen->text(80, row, 1), "\xB3") << row;
         }
     }
-    EXPECT_TRUE(at_end.attrs_are(15, 2, 79, app::highlight_attr));
+    EXPECT_TRUE(at_end.attrs_are(15, 2, 79, ui::highlight_attr));
 
     // Esc clears everything the rows reached, column 79 included.
     for (int row = 6; row <= 24; ++row) {
         EXPECT_EQ(screens.back().row(row), "\xB3" + std::string(78, ' ') + "\xB3") << row;
-        EXPECT_TRUE(screens.back().attrs_are(row, 2, 79, app::normal_attr)) << row;
+        EXPECT_TRUE(screens.back().attrs_are(row, 2, 79, ui::normal_attr)) << row;
     }
 }
 
@@ -125,8 +125,8 @@ TEST_F(DirViewTest, AGigabyteTotalWidensEveryRowSoScrollingLeavesNoTail) {
     const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
 
     EXPECT_EQ(screens[0].text(2, 9, 30), std::string(" D:\\A\\     ") + "    1" + " " + "1,500,000,000");
-    EXPECT_TRUE(screens[0].attrs_are(8, 2, 31, app::highlight_attr));
-    EXPECT_EQ(screens[0].attr(32, 8), app::normal_attr);
+    EXPECT_TRUE(screens[0].attrs_are(8, 2, 31, ui::highlight_attr));
+    EXPECT_EQ(screens[0].attr(32, 8), ui::normal_attr);
     // After End the window has moved by one: D:\B\ stands where D:\A\ stood.
     EXPECT_EQ(screens[1].text(2, 9, 31), std::string(" D:\\B\\     ") + "    0" + " " + "          0" + "   ");
 }

@@ -41,7 +41,7 @@ TEST_F(FaultsChanges, AFolderRemovedAfterTheScanHasNoFiles) {
     // Back in the list on the same row, and the folder next to it still lists its file.
     script.key(key::down, [&] {
         EXPECT_EQ(host.text_at(2, 9, 8), " D:\\A\\  ");
-        EXPECT_TRUE(host.attrs_are(9, 2, 29, app::highlight_attr));
+        EXPECT_TRUE(host.attrs_are(9, 2, 29, ui::highlight_attr));
     });
     script.key(key::enter);
     script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "Y       "); });
@@ -115,7 +115,7 @@ TEST_F(FaultsChanges, AFileThatGrowsOrShrinksWhileViewedShowsOnlyItsIndexedLines
     const auto end_shows_the_index = [&] {
         for (int i = 1; i <= 5; ++i) EXPECT_EQ(host.text_at(2, 2 + i, 78), "Line " + std::to_string(i) + std::string(72, ' '));
         EXPECT_EQ(host.text_at(2, 8, 78), long_line.substr(0, 78));
-        EXPECT_TRUE(host.attrs_are(8, 2, 79, app::highlight_attr));
+        EXPECT_TRUE(host.attrs_are(8, 2, 79, ui::highlight_attr));
         EXPECT_EQ(host.text_at(2, 9, 9), std::string(9, ' ')) << "no More below";
         for (int row = 10; row <= 24; ++row) EXPECT_EQ(host.text_at(2, row, 78), std::string(78, ' ')) << row;
         expect_frame_sides(host, "grown");

@@ -30,7 +30,7 @@ TEST(FaultsDisk, AFullFileSystemKeepsEachReportUpToWhereItFilled) {
     const auto done_shown = [&] { EXPECT_EQ(host.text_at(38, 17, 5), "Done."); };
     const auto disk_box_shown = [&] {
         EXPECT_EQ(host.text_at(37, 17, 26), "\xB3  " " Out of disk space " "   \xB3");
-        EXPECT_TRUE(host.attrs_are(17, 40, 58, app::highlight_attr));
+        EXPECT_TRUE(host.attrs_are(17, 40, 58, ui::highlight_attr));
         EXPECT_NE(host.row_text(17).find("Writing report for directory: "), std::string::npos);
     };
     const auto back_at_menu = [&] {

@@ -31,7 +31,7 @@ TEST_F(FaultsScale, TheTableHolds2048FoldersAndOneMoreIsOutOfMemory) {
     script.key(key::end, [&] { EXPECT_EQ(host.text_at(4, 4, 40), " D:\\  Dirs: 2048  Files: 0  Bytes: 0.   "); });
     script.key(key::esc, [&] {
         EXPECT_EQ(host.text_at(2, 23, 28), " D:\\D2047\\     0           0");
-        EXPECT_TRUE(host.attrs_are(23, 2, 29, app::highlight_attr));
+        EXPECT_TRUE(host.attrs_are(23, 2, 29, ui::highlight_attr));
     });
     // One folder more, and the same scan again from the menu.
     script.key('g', [&] { ASSERT_EQ(mkdir((tree / "D2048").c_str(), 0755), 0); });

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::testing {
@@ -62,7 +62,7 @@ inline int run_script(HeadlessHost& host, const Script& script, const std::vecto
 // The menu row (8 to 12) whose label stands highlighted, or 0.
 inline int menu_highlight(const HeadlessHost& host) {
     for (int row = 8; row <= 12; ++row)
-        if (host.attrs_are(row, 26, 51, app::highlight_attr)) return row;
+        if (host.attrs_are(row, 26, 51, ui::highlight_attr)) return row;
     return 0;
 }
 

@@ -64,7 +64,7 @@ TEST_F(FaultsSpecial, PipesSocketsAndLinkLoopsAreFilesNeverOpenedNorDescended) {
         const bool opens = i == 3;
         script.key(key::enter, [&, row, i] {
             EXPECT_EQ(host.text_at(38, row, 8), names[i]);
-            EXPECT_TRUE(host.attrs_are(row, 38, 76, app::highlight_attr)) << names[i];
+            EXPECT_TRUE(host.attrs_are(row, 38, 76, ui::highlight_attr)) << names[i];
         });
         script.key(key::esc, [&, opens, i] {
             if (opens) {
@@ -106,7 +106,7 @@ TEST_F(FaultsSpecial, ASparseFilePast4GiBClampsItsSizeAndTheTotalsWrap) {
         EXPECT_NE(host.row_text(25).find("ESC: Quit  F1: Help. 1st 16000 lines."), std::string::npos);
         EXPECT_EQ(host.text_at(2, 3, 78), std::string(78, ' '));
     });
-    script.key(key::esc, [&] { EXPECT_TRUE(host.attrs_are(23, 2, 79, app::highlight_attr)); });
+    script.key(key::esc, [&] { EXPECT_TRUE(host.attrs_are(23, 2, 79, ui::highlight_attr)); });
     script.keys({key::esc, key::esc});
     script.save_report('y', "E:\\R.LST").key(key::enter).key('q');
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);

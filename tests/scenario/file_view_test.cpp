@@ -9,11 +9,11 @@
 #include <string>
 #include <utime.h>
 
-#include "app/app_state.h"
 #include "browse/file_view.h"
 #include "platform/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::browse {
@@ -98,8 +98,8 @@ TEST_F(FileViewTest, ListsTheFilesInABoxAndGivesTheDirectoryListBack) {
     for (int row = 13; row <= 22; ++row)
         EXPECT_EQ(box.text(37, row, 41), "\xB3" + std::string(39, ' ') + "\xB3") << row;
     EXPECT_EQ(box.text(37, 23, 41), "\xC0" + repeat(rule, 6) + "ESC: Quit  ENTER: View File" + repeat(rule, 6) + "\xD9");
-    EXPECT_TRUE(box.attrs_are(8, 38, 76, app::highlight_attr));
-    EXPECT_TRUE(box.attrs_are(9, 38, 76, app::normal_attr));
+    EXPECT_TRUE(box.attrs_are(8, 38, 76, ui::highlight_attr));
+    EXPECT_TRUE(box.attrs_are(9, 38, 76, ui::normal_attr));
     EXPECT_TRUE(box.cursor_hidden);
 
     // Esc gives back every cell, the selection included, and every block of the listing.
@@ -178,7 +178,7 @@ TEST_F(FileViewTest, AnEmptyOrVanishedDirectorySaysSoUnderItsSearchPattern) {
                                            (right > 0 ? repeat(rule, right - 1) + "\xBF" : ""))
             << pattern;
         EXPECT_EQ(box.text(37, 7, 41), "\xB3     " " No files in this directory " "      \xB3") << pattern;
-        EXPECT_TRUE(box.attrs_are(7, 43, 70, app::highlight_attr));
+        EXPECT_TRUE(box.attrs_are(7, 43, 70, ui::highlight_attr));
         EXPECT_EQ(box.text(37, 8, 41), "\xC0" + repeat(rule, 39) + "\xD9");
         EXPECT_EQ(box.text(37, 9, 41), before.text(37, 9, 41)) << "only three rows";
         EXPECT_EQ(screens.back().page, before.page);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/frame.h"
 #include "browse/file_view.h"
 #include "browse/file_viewer.h"
 #include "platform/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
+#include "ui/colours.h"
+#include "ui/frame.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -72,7 +72,7 @@ protected:
             if (name == dos_name) index = static_cast<int16_t>(i);
         }
         EXPECT_GE(index, 0) << dos_name;
-        app::draw_frame();
+        ui::draw_frame();
         ui::show_cursor(0);
         before = testing::capture(host);
         return index;
@@ -122,9 +122,9 @@ TEST_F(FileViewerTest, SplitsTheBytesIntoLines) {
         for (int i = 0; i < n; ++i) EXPECT_EQ(shown.text(2, 3 + i, 78), padded(c.lines[i], 78)) << c.what << i;
         EXPECT_EQ(shown.text(2, 3 + n, 9), no_more) << c.what;
         // End selects the last line, which tells the count.
-        EXPECT_TRUE(screens[1].attrs_are(2 + n, 2, 79, app::highlight_attr)) << c.what;
+        EXPECT_TRUE(screens[1].attrs_are(2 + n, 2, 79, ui::highlight_attr)) << c.what;
         if (n > 1) {
-            EXPECT_TRUE(screens[1].attrs_are(1 + n, 2, 79, app::normal_attr)) << c.what;
+            EXPECT_TRUE(screens[1].attrs_are(1 + n, 2, 79, ui::normal_attr)) << c.what;
         }
         expect_left_as_found(screens.back());
     }
@@ -139,7 +139,7 @@ TEST_F(FileViewerTest, DrawsTheBoxWithTheFullNameAndFooter) {
         EXPECT_EQ(screens[0].text(1, row, 1), "\xB3") << row;
         EXPECT_EQ(screens[0].text(80, row, 1), "\xB3") << row;
     }
-    EXPECT_TRUE(screens[0].attrs_are(3, 2, 79, app::highlight_attr));
+    EXPECT_TRUE(screens[0].attrs_are(3, 2, 79, ui::highlight_attr));
     EXPECT_TRUE(screens[0].cursor_hidden);
     expect_left_as_found(screens.back());
 }
@@ -167,7 +167,7 @@ TEST_F(FileViewerTest, TwentyLinesFitOnePage) {
     EXPECT_EQ(screens[0].text(2, 2, 9), no_more);
     EXPECT_EQ(screens[0].text(2, 22, 10), "Line 00020");
     EXPECT_EQ(screens[0].text(2, 23, 9), no_more);
-    EXPECT_TRUE(screens[1].attrs_are(22, 2, 79, app::highlight_attr));
+    EXPECT_TRUE(screens[1].attrs_are(22, 2, 79, ui::highlight_attr));
     expect_left_as_found(screens.back());
 }
 
@@ -196,7 +196,7 @@ TEST_F(FileViewerTest, IndexesAtMost16000LinesAndSaysSoInTheFooter) {
         const Screen& at_end = screens[1];
         EXPECT_EQ(at_end.text(2, 2, 9), more_up);
         EXPECT_EQ(at_end.text(2, 23, 78), padded(c.last_shown, 78)) << c.lines;
-        EXPECT_TRUE(at_end.attrs_are(23, 2, 79, app::highlight_attr));
+        EXPECT_TRUE(at_end.attrs_are(23, 2, 79, ui::highlight_attr));
         EXPECT_EQ(at_end.text(2, 24, 9), no_more);
         expect_left_as_found(screens.back());
     }
@@ -256,7 +256,7 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedIsNeitherIndexedNorShown) {
         ASSERT_EQ(scan::list_files(view_dir_path, count), 0);
         ASSERT_EQ(count, 1);
         c.spoil(tree);
-        app::draw_frame();
+        ui::draw_frame();
         ui::show_cursor(0);
         before = testing::capture(host);
         const auto screens = testing::run_keys(host, {key::esc}, [] { view_file(0); });
@@ -270,7 +270,7 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedIsNeitherIndexedNorShown) {
             << c.name;
         EXPECT_EQ(box.text(37, 7, 41), "\xB3" + std::string(11, ' ') + " Can't open file " +
                                            std::string(11, ' ') + "\xB3");
-        EXPECT_TRUE(box.attrs_are(7, 49, 65, app::highlight_attr));
+        EXPECT_TRUE(box.attrs_are(7, 49, 65, ui::highlight_attr));
         EXPECT_EQ(box.text(62, 2, 14), std::string(14, ' ')) << "no Reading file left";
         EXPECT_EQ(box.text(1, 1, 80), before.text(1, 1, 80)) << "no viewer box";
         ASSERT_EQ(screens.size(), 2u) << "one key for the message";

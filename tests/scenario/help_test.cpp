@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/frame.h"
 #include "app/help_screen.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
+#include "ui/colours.h"
+#include "ui/frame.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -53,8 +53,8 @@ std::string inside(const HeadlessHost& host, int row) {
 class Help : public ::testing::Test {
 protected:
     void SetUp() override {
-        choose_colours(3);
-        draw_frame();
+        ui::choose_colours(3);
+        ui::draw_frame();
         frame_before = host.page();
     }
     bool frame_untouched() const {
@@ -74,12 +74,12 @@ protected:
 
 TEST_F(Help, PageRowsWhileItWaits) {
     // Something left inside the frame by the screen before; the page blanks it.
-    ui::put_text(40, 14, "left over", highlight_attr);
+    ui::put_text(40, 14, "left over", ui::highlight_attr);
     testing::AppSteps steps(host, {{[&] {
                                       for (const auto& [row, text] : expected_page) {
                                           EXPECT_EQ(inside(host, row), text.empty() ? "" : " " + text)
                                               << row;
-                                          EXPECT_TRUE(host.attrs_are(row, 2, 79, normal_attr)) << row;
+                                          EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
                                       }
                                       const std::string notice = inside(host, 24);
                                       EXPECT_EQ(notice.substr(0, 1), " ");
@@ -87,7 +87,7 @@ TEST_F(Help, PageRowsWhileItWaits) {
                                       EXPECT_LE(notice.size(), 77u);  // at most 76 from column 3
                                       EXPECT_NE(notice.find("VANTRO"), std::string::npos);
                                       EXPECT_NE(notice.find("any key"), std::string::npos);
-                                      EXPECT_TRUE(host.attrs_are(24, 2, 79, normal_attr));
+                                      EXPECT_TRUE(host.attrs_are(24, 2, 79, ui::normal_attr));
                                       EXPECT_TRUE(frame_untouched());
                                   },
                                   'x'}});
@@ -96,13 +96,13 @@ TEST_F(Help, PageRowsWhileItWaits) {
 }
 
 TEST_F(Help, BlankAfterTheKeyAndFrameUntouchedBeforeAScan) {
-    ui::put_text(10, 3, "row three", normal_attr);
+    ui::put_text(10, 3, "row three", ui::normal_attr);
     frame_before = host.page();
     host.press(key::esc);
     show_help();
     for (int row = 4; row <= 24; ++row) {
         EXPECT_EQ(inside(host, row), "") << row;
-        EXPECT_TRUE(host.attrs_are(row, 2, 79, normal_attr)) << row;
+        EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
     }
     EXPECT_TRUE(frame_untouched());
     EXPECT_EQ(host.beeps(), 0);
@@ -134,7 +134,7 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
                                      {{}, ending},
                                      {[&] {
                                           menu_back = true;
-                                          EXPECT_TRUE(host.attrs_are(11, 26, 51, highlight_attr));
+                                          EXPECT_TRUE(host.attrs_are(11, 26, 51, ui::highlight_attr));
                                           for (int row : {4, 5, 6, 7, 13, 14, 15, 24})
                                               EXPECT_EQ(inside(host, row), "") << row;
                                       },

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "app/main_menu.h"
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -21,7 +21,7 @@ namespace key = ui::key;
 std::vector<int> highlighted_rows(const HeadlessHost& host) {
     std::vector<int> rows;
     for (int row = 8; row <= 12; ++row) {
-        if (host.attrs_are(row, 26, 51, highlight_attr)) rows.push_back(row);
+        if (host.attrs_are(row, 26, 51, ui::highlight_attr)) rows.push_back(row);
     }
     return rows;
 }
@@ -63,7 +63,7 @@ TEST(MainMenu, KeysToTheChosenRow) {
         SCOPED_TRACE(c.what);
         HeadlessHost host;
         for (int k : c.keys) host.press(k);
-        const uint8_t chosen = run_menu(main_menu, main_menu_count, c.initial, normal_attr, highlight_attr);
+        const uint8_t chosen = run_menu(main_menu, main_menu_count, c.initial, ui::normal_attr, ui::highlight_attr);
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_EQ(host.beeps(), c.beeps);
@@ -75,20 +75,20 @@ TEST(MainMenu, KeysToTheChosenRow) {
 TEST(MainMenu, HotKeyChoosesWithoutWaitingForEnter) {
     HeadlessHost host;
     host.press({'q', key::enter});
-    EXPECT_EQ(run_menu(main_menu, main_menu_count, 0, normal_attr, highlight_attr), 4);
+    EXPECT_EQ(run_menu(main_menu, main_menu_count, 0, ui::normal_attr, ui::highlight_attr), 4);
     EXPECT_EQ(host.keys_left(), 1u);
 }
 
 TEST(MainMenu, DrawsItsLabelsAsBars) {
     HeadlessHost host;
     host.press(key::enter);
-    run_menu(main_menu, main_menu_count, 1, normal_attr, highlight_attr);
+    run_menu(main_menu, main_menu_count, 1, ui::normal_attr, ui::highlight_attr);
     const char* labels[] = {" Get New Drive, Directory ", "        View Report       ",
                             "    Save Report To File   ", "           Help           ",
                             "       Quit Program       "};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(host.text_at(26, 8 + i, 26), labels[i]);
-        EXPECT_TRUE(host.attrs_are(8 + i, 26, 51, i == 1 ? highlight_attr : normal_attr)) << i;
+        EXPECT_TRUE(host.attrs_are(8 + i, 26, 51, i == 1 ? ui::highlight_attr : ui::normal_attr)) << i;
     }
     // Nothing beside the bars.
     EXPECT_EQ(host.attr_at(25, 9), 0x07);
@@ -100,7 +100,7 @@ TEST(MainMenu, HidesTheCursorWhileItRuns) {
     const uint16_t shape = host.cursor_shape();
     bool hidden_while_waiting = false;
     testing::AppSteps steps(host, {{[&] { hidden_while_waiting = host.cursor_hidden(); }, key::enter}});
-    run_menu(main_menu, main_menu_count, 0, normal_attr, highlight_attr);
+    run_menu(main_menu, main_menu_count, 0, ui::normal_attr, ui::highlight_attr);
     EXPECT_TRUE(hidden_while_waiting);
     EXPECT_EQ(host.cursor_shape(), shape);
 }

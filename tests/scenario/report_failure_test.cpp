@@ -19,8 +19,8 @@ protected:
 
     // Marks rows 13 and 21, which the clean-up must leave alone.
     void mark_outside_rows() {
-        ui::put_text(3, 13, "above", app::normal_attr);
-        ui::put_text(3, 21, "below", app::normal_attr);
+        ui::put_text(3, 13, "above", ui::normal_attr);
+        ui::put_text(3, 21, "below", ui::normal_attr);
     }
     void expect_cleared_between_marks() {
         for (int row = 14; row <= 20; ++row) EXPECT_TRUE(dialogue_row_blank(row)) << row;

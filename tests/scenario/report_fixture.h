@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/program.h"
 #include "platform/heap_control.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@
 #include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -97,7 +99,7 @@ protected:
         ui::copy_text(scan::scan_spec, argument);
         app::pending_scan = 1;
         host.press(key::esc);
-        ASSERT_EQ(scan::scan_command(), 0);
+        ASSERT_EQ(app::scan_then_view(), 0);
         pf::pc().keys.clear();
         host.clear_sound();
         blocks_before = pf::heap_blocks_in_use();

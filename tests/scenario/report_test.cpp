@@ -111,7 +111,7 @@ TEST_F(ReportTest, OnlyNOrYAnswersInEitherCase) {
 TEST_F(ReportTest, EscInTheNameEditorCancelsAndWritesNothing) {
     make_example_tree();
     scan_tree("C:\\WORK\\");
-    ui::put_text(3, 17, "below the dialogue", app::normal_attr);
+    ui::put_text(3, 17, "below the dialogue", ui::normal_attr);
     const auto waits = run({'y', 'x', key::esc, key::space});
 
     ASSERT_EQ(waits.size(), 4u);
@@ -130,7 +130,7 @@ TEST_F(ReportTest, ExistingFileAsksAfterABeep) {
     tree.file("VANTRO.LST", "keep me");
 
     // N: nothing is written and the dialogue goes at once, without a further key.
-    ui::put_text(3, 18, "below the dialogue", app::normal_attr);
+    ui::put_text(3, 18, "below the dialogue", ui::normal_attr);
     auto waits = run({'n', key::enter, 'n'});
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits[2].at(3, 16, 38), "File already exists. Overwrite? (Y/N) ");

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/program.h"
 #include "platform/heap_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
+#include "scan/scan_spec.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::scan {
@@ -42,7 +45,7 @@ protected:
     int16_t scan_argument(const char* text) {
         std::strcpy(scan_spec, text);
         app::pending_scan = 1;
-        return scan_command();
+        return app::scan_then_view();
     }
 
     std::vector<std::string> listed() const {
@@ -182,7 +185,7 @@ TEST_F(ScanCommand, SummaryLineExactly) {
     EXPECT_EQ(scan_argument("c:\\"), 0);
     const std::string summary = " C:\\  Dirs: 12  Files: 1,234  Bytes: 5,678,901.";
     EXPECT_EQ(host.row_text(4).substr(3, 76), summary + std::string(76 - summary.size(), ' '));
-    EXPECT_TRUE(host.attrs_are(4, 4, 3 + static_cast<int>(summary.size()), app::normal_attr));
+    EXPECT_TRUE(host.attrs_are(4, 4, 3 + static_cast<int>(summary.size()), ui::normal_attr));
 }
 
 TEST_F(ScanCommand, LongSummaryStopsBeforeTheFrame) {
@@ -211,7 +214,7 @@ TEST_F(ScanCommand, InvalidDirectoryLeavesThePreviousScan) {
     for (const char* answer : {"c:\\nosuch", "q:\\", "?"}) {
         host.type(answer);
         host.press({ui::key::enter, ui::key::space});
-        EXPECT_EQ(scan_command(), -1) << answer;
+        EXPECT_EQ(app::scan_then_view(), -1) << answer;
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_STREQ(scan_spec, "C:\\") << answer;
         EXPECT_EQ(dir_table, previous);
@@ -246,7 +249,7 @@ TEST_F(ScanCommand, EscInTheEditorStillScans) {
     tree.dir("WORK/SUB");
     host.type("\\work");
     host.press(ui::key::esc);
-    EXPECT_EQ(scan_command(), 0);
+    EXPECT_EQ(app::scan_then_view(), 0);
     EXPECT_STREQ(scan_spec, "C:\\WORK\\");
     EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\WORK\\", "C:\\WORK\\SUB\\"}));
 }
@@ -263,7 +266,7 @@ TEST_F(ScanCommand, TooManyDirectoriesShowsOutOfMemoryAndListsNothing) {
     };
     EXPECT_EQ(scan_argument("c:\\work"), -1);
     EXPECT_EQ(box_row, "\xB3" + std::string(4, ' ') + " Out of memory " + std::string(5, ' ') + "\xB3");
-    EXPECT_EQ(message_attr, app::highlight_attr);
+    EXPECT_EQ(message_attr, ui::highlight_attr);
     EXPECT_EQ(progress, "Scanning directory:  2045");
     EXPECT_EQ(dir_count, dir_table_slots);
     EXPECT_EQ(listed_count, 0);

@@ -8,6 +8,7 @@
 #include "platform/heap_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
+#include "scan/tree_walk.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::scan {

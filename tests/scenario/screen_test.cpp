@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/pc_model.h"
 #include "tests/support/headless_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -50,8 +50,8 @@ TEST_F(ScreenTest, PutTextStopsAtTheEndOfThePage) {
 
 TEST_F(ScreenTest, PutTextOnTheMonochromePage) {
     HeadlessHost mono(7);
-    app::choose_colours(7);
-    put_text(1, 1, "MONO", app::normal_attr);
+    ui::choose_colours(7);
+    put_text(1, 1, "MONO", ui::normal_attr);
     EXPECT_EQ(mono.text_at(1, 1, 4), "MONO");
     EXPECT_EQ(mono.attr_at(1, 1), 0x07);
 }

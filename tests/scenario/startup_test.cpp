@@ -10,6 +10,7 @@
 #include "scan/dir_table.h"
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -19,10 +20,10 @@ using testing::HeadlessHost;
 using testing::Step;
 namespace key = ui::key;
 
-// The menu row (8 to 12) whose label stands in highlight_attr, or 0.
+// The menu row (8 to 12) whose label stands in ui::highlight_attr, or 0.
 int highlighted_menu_row(const HeadlessHost& host, int shift = 0) {
     for (int row = 8; row <= 12; ++row) {
-        if (host.attrs_are(row - shift, 26, 51, highlight_attr)) return row;
+        if (host.attrs_are(row - shift, 26, 51, ui::highlight_attr)) return row;
     }
     return 0;
 }
@@ -39,9 +40,9 @@ TEST(Startup, ColoursAndSegmentByVideoMode) {
         SCOPED_TRACE(c.mode);
         HeadlessHost host(c.mode);
         testing::AppSteps steps(host, {{[&] {
-                                          EXPECT_EQ(normal_attr, c.normal);
-                                          EXPECT_EQ(highlight_attr, c.highlight);
-                                          EXPECT_EQ(video_segment, c.segment);
+                                          EXPECT_EQ(ui::normal_attr, c.normal);
+                                          EXPECT_EQ(ui::highlight_attr, c.highlight);
+                                          EXPECT_EQ(ui::video_segment, c.segment);
                                           // The frame and the bar show on the displayed page.
                                           EXPECT_EQ(host.attr_at(1, 1), c.normal);
                                           EXPECT_EQ(host.text_at(26, 2, 11), "VANTRO V1.3");
@@ -58,7 +59,7 @@ TEST(Startup, TextWrittenToTheOtherAdaptersSegmentShowsNothing) {
         SCOPED_TRACE(mode);
         HeadlessHost host(mode);
         const std::vector<uint8_t> before = host.page();
-        video_segment = mode == 7 ? 0xB800 : 0xB000;
+        ui::video_segment = mode == 7 ? 0xB800 : 0xB000;
         ui::put_text(1, 1, "unseen", 0x1F);
         EXPECT_EQ(host.page(), before);
     }
@@ -76,7 +77,7 @@ TEST(Startup, FrameAndTitle) {
                                           EXPECT_EQ(host.text_at(80, row, 1), "\xB3") << row;
                                       }
                                       EXPECT_EQ(host.text_at(26, 2, 30), "VANTRO V1.3  DIRECTORY REPORT ");
-                                      // Every cell of the screen, blanks included, in normal_attr
+                                      // Every cell of the screen, blanks included, in ui::normal_attr
                                       // except the bar.
                                       for (int row = 1; row <= 25; ++row) {
                                           if (row == 8) continue;
@@ -103,13 +104,13 @@ TEST(Startup, GuardRefusesViewAndSaveBeforeAScan) {
                   EXPECT_EQ(host.beeps(), 1);
                   EXPECT_TRUE(host.cursor_hidden());
                   EXPECT_EQ(host.text_at(12, 15, 51), "Must get drive, directory before using this option.");
-                  EXPECT_TRUE(host.attrs_are(15, 12, 62, normal_attr));
+                  EXPECT_TRUE(host.attrs_are(15, 12, 62, ui::normal_attr));
               },
               key::f1},
              {[&] {
                   EXPECT_EQ(host.text_at(6, 15, 1), "#");
                   EXPECT_EQ(host.text_at(7, 15, 72), std::string(72, ' '));
-                  EXPECT_TRUE(host.attrs_are(15, 7, 78, normal_attr));
+                  EXPECT_TRUE(host.attrs_are(15, 7, 78, ui::normal_attr));
                   EXPECT_EQ(host.text_at(79, 15, 1), "#");
                   // The key that ended the message reached no menu; Get New is highlighted.
                   EXPECT_EQ(host.beeps(), 1);

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "scan/dir_scan.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
-#include "scan/scan_command.h"
+#include "scan/scan_spec.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::scan {

@@ -1,4 +1,4 @@
-// The real program: checks the terminal, starts the PC on it, turns host paths given on the
+// The executable: checks the terminal, starts the PC on it, turns host paths given on the
 // command line into their DOS form, and hands over to the program.
 #include <cstdio>
 #include <string>

@@ -1,0 +1,67 @@
+// The scan's walk, filter and sort into a new directory table.
+#include "scan/dir_scan.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/platform.h"
+#include "scan/dir_table.h"
+#include "scan/tree_walk.h"
+
+namespace vantro::scan {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+// Keeps the rows that match scan_spec at the front, in walk order, and totals only those.
+void filter_rows() {
+    total_files = 0;
+    total_bytes = 0;
+    const auto length = static_cast<int16_t>(std::strlen(scan_spec));
+    int16_t kept = 0;
+    for (int16_t i = 0; i < dir_count; ++i) {
+        if (match_pattern(scan_spec, dir_table[i]->name, length) != 0) continue;
+        total_bytes = add_wrapping(total_bytes, dir_table[i]->bytes);
+        total_files = static_cast<uint16_t>(total_files + dir_table[i]->files);
+        std::swap(dir_table[i], dir_table[kept]);
+        ++kept;
+    }
+    listed_count = kept;
+}
+
+}  // namespace
+
+ScanOutcome build_dir_table(const ScanStart& start) {
+    free_dir_table();
+    dir_table = static_cast<DirEntry**>(pf::heap_alloc_zeroed(dir_table_slots, sizeof(DirEntry*)));
+    if (dir_table == nullptr) return ScanOutcome::no_table;
+
+    total_files = 0;
+    total_bytes = 0;
+    if (walk_directory(start.path, dir_count, dir_table, dir_table_slots, name_width) < 0) {
+        // Every touched slot is counted so the next scan frees it; the rows themselves are
+        // unsorted and partly counted, so none of them is listed or totalled.
+        ++dir_count;
+        listed_count = 0;
+        total_files = 0;
+        total_bytes = 0;
+        return ScanOutcome::walk_failed;
+    }
+
+    ++dir_count;
+    listed_count = dir_count;
+    if (start.filter) filter_rows();
+    std::qsort(dir_table, static_cast<std::size_t>(listed_count), sizeof(DirEntry*), compare_dir_names);
+    return ScanOutcome::listed;
+}
+
+int compare_dir_names(const void* a, const void* b) {
+    const DirEntry* left = *static_cast<DirEntry* const*>(a);
+    const DirEntry* right = *static_cast<DirEntry* const*>(b);
+    // strcmp compares as unsigned char: backslash (92) after the capitals, before the underscore.
+    return std::strcmp(left->name, right->name);
+}
+
+}  // namespace vantro::scan

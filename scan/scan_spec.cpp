@@ -1,0 +1,95 @@
+// The scan's answer normalised, its start path found and checked, and the wildcard match.
+#include "scan/scan_spec.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "scan/dir_table.h"
+#include "ui/text.h"
+
+namespace vantro::scan {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+// The current drive's letter and colon.
+void current_drive(char (&drive)[3]) {
+    char current[80];
+    pf::dos_get_current_dir(current);
+    drive[0] = current[0];
+    drive[1] = current[1];
+    drive[2] = '\0';
+}
+
+bool names_drive(const char* text) { return text[0] != '\0' && text[1] == ':'; }
+
+bool start_is_searchable(const char* start) {
+    char pattern[80];
+    if (!ui::copy_text(pattern, start) || !ui::append_text(pattern, "*.*")) return false;
+    pf::FindRecord found;
+    return pf::dos_find_first(pattern, pf::dos_attr::directory, found) == 0;
+}
+
+}  // namespace
+
+char* complete_path(char* buffer) {
+    if (names_drive(buffer)) return buffer;
+    const std::size_t length = std::strlen(buffer);
+    if (length + 2 >= sizeof scan_spec) return nullptr;
+    char drive[3];
+    current_drive(drive);
+    std::memmove(buffer + 2, buffer, length + 1);
+    buffer[0] = drive[0];
+    buffer[1] = drive[1];
+    return buffer;
+}
+
+bool normalise_scan_spec(char* answer) {
+    ui::upper_text(answer);
+    if (answer[0] == '*') answer[0] = '\0';
+    if (answer[0] == '\0') {
+        char drive[3];
+        current_drive(drive);
+        ui::copy_text(answer, sizeof scan_spec, drive);
+    }
+    // A first character that is neither a backslash nor followed by a colon is a drive letter.
+    if (answer[0] != '\\' && answer[1] != ':') {
+        answer[1] = ':';
+        answer[2] = '\0';
+    }
+    const std::size_t length = std::strlen(answer);
+    if (answer[length - 1] != '\\' && !ui::append_text(answer, sizeof scan_spec, "\\")) return false;
+    return complete_path(answer) != nullptr;
+}
+
+bool make_start_path(const char* answer, char* start, bool& filter) {
+    ui::copy_text(start, sizeof scan_spec, answer);
+    char* wildcard = std::strpbrk(start, "*?");
+    filter = wildcard != nullptr;
+    if (wildcard == nullptr) return true;
+    *wildcard = '\0';
+    if (char* last = std::strrchr(start, '\\'); last != nullptr) {
+        last[1] = '\0';
+        return true;
+    }
+    // D:A* searches from drive D's current directory; a text with no drive left has no start.
+    if (!names_drive(start)) return false;
+    start[2] = '\0';
+    return true;
+}
+
+bool find_scan_start(const char* answer, ScanStart& start) {
+    return make_start_path(answer, start.path, start.filter) && start_is_searchable(start.path);
+}
+
+int16_t match_pattern(const char* pattern, const char* path, int16_t count) {
+    for (int16_t i = 0; i < count && pattern[i] != '\0'; ++i) {
+        if (pattern[i] == '*') return 0;
+        if (path[i] == '\0') return 1;
+        if (pattern[i] != '?' && pattern[i] != path[i]) return 1;
+    }
+    return 0;
+}
+
+}  // namespace vantro::scan

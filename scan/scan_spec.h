@@ -1,0 +1,31 @@
+// The answer to the scan prompt made into scan_spec's form, where its walk starts, and the
+// wildcard match that keeps the rows of a scan with ? or *.
+#pragma once
+
+#include <cstdint>
+
+namespace vantro::scan {
+
+// Where a scan's walk starts, and whether its rows must then match scan_spec.
+struct ScanStart {
+    char path[80] = {};
+    bool filter = false;
+};
+
+// The answer turned into a full directory text in place: upper case, a drive, a closing
+// backslash. `answer` holds 80 bytes. False when the result would not fit (invalid input).
+bool normalise_scan_spec(char* answer);
+// Puts the current drive in front of a text that names none. `buffer` holds 80 bytes. Returns
+// the buffer, or null (the buffer unchanged) when the drive would not fit in front of it.
+char* complete_path(char* buffer);
+// Where the walk starts for a normalised `answer` (80 bytes each): the text before its wildcard
+// component, or "D:" when a drive-relative text has its wildcard in the first component.
+// `filter` says whether the rows must be matched against `answer`. False when no start is left.
+bool make_start_path(const char* answer, char* start, bool& filter);
+// make_start_path, then DOS's test that the start holds at least one directory or normal file
+// (a root without any counts as empty). False: "Invalid drive and/or directory".
+bool find_scan_start(const char* answer, ScanStart& start);
+// 0 when `path` matches the first `count` characters of `pattern` (? one character, * the rest).
+int16_t match_pattern(const char* pattern, const char* path, int16_t count);
+
+}  // namespace vantro::scan

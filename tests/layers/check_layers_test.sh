@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The layer check passes on the tree as it is and fails for each wrong-way include planted in a
+# copy of it. Usage: check_layers_test.sh SOURCE_ROOT
+set -eu
+root=${1:?usage: check_layers_test.sh SOURCE_ROOT}
+check="$(dirname "$0")/check_layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+copy_tree() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  for d in platform ui scan browse report app main; do
+    [ -d "$root/$d" ] && cp -R "$root/$d" "$work/tree/"
+  done
+}
+
+copy_tree
+if ! out=$("$check" "$work/tree"); then
+  echo "the tree itself breaks the layers:"; echo "$out"; exit 1
+fi
+
+# File to plant in, and the include that must be refused there.
+plants="ui/screen.cpp app/program.h
+ui/screen.cpp scan/dir_table.h
+scan/tree_walk.cpp browse/dir_view.h
+browse/dir_view.cpp report/report_writer.h
+report/report_writer.cpp browse/dir_view.h
+app/program.cpp platform/dos/dos_listing.h
+platform/platform.h ui/screen.h"
+status=0
+while read -r file include; do
+  copy_tree
+  [ -f "$work/tree/$file" ] || { echo "no $file to plant in"; status=1; continue; }
+  printf '#include "%s"\n' "$include" >> "$work/tree/$file"
+  if "$check" "$work/tree" >/dev/null; then
+    echo "not caught: $file including $include"; status=1
+  fi
+done <<< "$plants"
+exit $status
