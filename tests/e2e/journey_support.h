@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pty_session.h"
+#include "tests/support/pty/pty_session.h"
 
 namespace vantro::e2e {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "journey_support.h"
-#include "pty_session.h"
+#include "tests/support/pty/pty_session.h"
 
 namespace vantro::e2e {
 namespace {

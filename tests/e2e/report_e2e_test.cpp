@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "journey_support.h"
-#include "pty_session.h"
+#include "tests/support/pty/pty_session.h"
 
 namespace vantro::e2e {
 namespace {

@@ -9,7 +9,7 @@
 #include <vterm.h>
 
 #include "journey_support.h"
-#include "pty_session.h"
+#include "tests/support/pty/pty_session.h"
 
 namespace vantro::e2e {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "journey_support.h"
-#include "tmux_session.h"
+#include "tests/support/pty/tmux_session.h"
 
 namespace vantro::e2e {
 namespace {

@@ -1,5 +1,5 @@
 // The pseudo-terminal, the program's process and the emulator that reads its output.
-#include "pty_session.h"
+#include "tests/support/pty/pty_session.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The tmux driver: each session runs on a private server socket, killed with the session.
-#include "tmux_session.h"
+#include "tests/support/pty/tmux_session.h"
 
 #include <unistd.h>
 
