@@ -6,6 +6,7 @@
 
 #include "platform/heap_control.h"
 #include "tests/scenario/faults_support.h"
+#include "tests/scenario/menu_screen.h"
 
 namespace vantro::testing {
 namespace {
@@ -34,7 +35,7 @@ TEST(FaultsDisk, AFullFileSystemKeepsEachReportUpToWhereItFilled) {
         EXPECT_NE(host.row_text(17).find("Writing report for directory: "), std::string::npos);
     };
     const auto back_at_menu = [&] {
-        EXPECT_EQ(menu_highlight(host), 10);
+        EXPECT_EQ(highlighted_menu_row(host), 10);
         for (int row = 14; row <= 20; ++row) EXPECT_EQ(host.text_at(3, row, 73), std::string(73, ' ')) << row;
         EXPECT_EQ(platform::heap_blocks_in_use(), blocks_at_menu);
     };

@@ -13,6 +13,7 @@
 #include "platform/heap_control.h"
 #include "scan/dir_table.h"
 #include "tests/scenario/faults_support.h"
+#include "tests/scenario/menu_screen.h"
 
 namespace vantro::testing {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(FaultsInput, LongOrControlByteArgumentsAreRefusedAndEditedWithinTheirFiel
             expect_frame_sides(host, argument.substr(0, 8).c_str());
         });
         script.key(key::enter, refused);
-        script.key('q', [&] { EXPECT_EQ(menu_highlight(host), 8); });
+        script.key('q', [&] { EXPECT_EQ(highlighted_menu_row(host), 8); });
         EXPECT_EQ(run_script(host, script, {argument}), 1) << argument;
         EXPECT_EQ(scan::dir_count, -1);
         EXPECT_EQ(platform::heap_blocks_in_use(), 0u);

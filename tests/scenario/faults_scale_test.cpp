@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/scenario/faults_support.h"
+#include "tests/scenario/menu_screen.h"
 
 namespace vantro::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(FaultsScale, TheTableHolds2048FoldersAndOneMoreIsOutOfMemory) {
     script.key(key::enter);
     script.key(key::esc, [&] { EXPECT_EQ(host.text_at(37, 17, 26), "\xB3    " " Out of memory " "     \xB3"); });
     script.key('v', [&] {
-        EXPECT_EQ(menu_highlight(host), 8);
+        EXPECT_EQ(highlighted_menu_row(host), 8);
         EXPECT_EQ(host.text_at(4, 4, 40), std::string(40, ' ')) << "no summary of a failed scan";
     });
     // No row of the cut-short walk is listed: the list is empty.

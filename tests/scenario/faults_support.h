@@ -59,13 +59,6 @@ inline int run_script(HeadlessHost& host, const Script& script, const std::vecto
     return host.run_program(args);
 }
 
-// The menu row (8 to 12) whose label stands highlighted, or 0.
-inline int menu_highlight(const HeadlessHost& host) {
-    for (int row = 8; row <= 12; ++row)
-        if (host.attrs_are(row, 26, 51, ui::highlight_attr)) return row;
-    return 0;
-}
-
 // Both sides of the frame stand on every row from 2 to 24: nothing drawn ran past its window.
 inline void expect_frame_sides(const HeadlessHost& host, const char* where) {
     for (int row = 2; row <= 24; ++row) {

@@ -9,6 +9,7 @@
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/app_steps.h"
+#include "tests/scenario/menu_screen.h"
 #include "tests/support/headless_host.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
@@ -134,7 +135,7 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
                                      {{}, ending},
                                      {[&] {
                                           menu_back = true;
-                                          EXPECT_TRUE(host.attrs_are(11, 26, 51, ui::highlight_attr));
+                                          EXPECT_EQ(testing::highlighted_menu_row(host), 11);
                                           for (int row : {4, 5, 6, 7, 13, 14, 15, 24})
                                               EXPECT_EQ(inside(host, row), "") << row;
                                       },

@@ -7,6 +7,7 @@
 
 #include "app/main_menu.h"
 #include "tests/scenario/app_steps.h"
+#include "tests/scenario/menu_screen.h"
 #include "tests/support/headless_host.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -16,15 +17,6 @@ namespace {
 
 using testing::HeadlessHost;
 namespace key = ui::key;
-
-// Rows of the menu whose whole label (columns 26 to 51) stands in the highlight attribute.
-std::vector<int> highlighted_rows(const HeadlessHost& host) {
-    std::vector<int> rows;
-    for (int row = 8; row <= 12; ++row) {
-        if (host.attrs_are(row, 26, 51, ui::highlight_attr)) rows.push_back(row);
-    }
-    return rows;
-}
 
 TEST(MainMenu, KeysToTheChosenRow) {
     struct Case {
@@ -68,7 +60,7 @@ TEST(MainMenu, KeysToTheChosenRow) {
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_EQ(host.beeps(), c.beeps);
         // The bar stands on the chosen row, on no other.
-        EXPECT_EQ(highlighted_rows(host), std::vector<int>{8 + c.chosen});
+        EXPECT_EQ(testing::highlighted_menu_rows(host), std::vector<int>{8 + c.chosen});
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "tests/scenario/app_steps.h"
+#include "tests/scenario/menu_screen.h"
 #include "tests/support/headless_host.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
@@ -17,16 +18,9 @@ namespace vantro::app {
 namespace {
 
 using testing::HeadlessHost;
+using testing::highlighted_menu_row;
 using testing::Step;
 namespace key = ui::key;
-
-// The menu row (8 to 12) whose label stands in ui::highlight_attr, or 0.
-int highlighted_menu_row(const HeadlessHost& host, int shift = 0) {
-    for (int row = 8; row <= 12; ++row) {
-        if (host.attrs_are(row - shift, 26, 51, ui::highlight_attr)) return row;
-    }
-    return 0;
-}
 
 TEST(Startup, ColoursAndSegmentByVideoMode) {
     struct Case {
