@@ -1,14 +1,14 @@
 // The host tree and the expected texts of the journey tests.
 #include "journey_support.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+
+#include "tests/support/file_times.h"
 
 namespace vantro::e2e {
 
@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 30 November 2001 00:15:00 UTC.
-constexpr time_t fixed_time = 1007079300;
+const std::time_t fixed_time = testing::utc_time(2001, 11, 30, 0, 15);
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -46,8 +45,7 @@ void HostTree::file(const std::string& relative, const std::string& content) con
     const fs::path path = tree() / relative;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
-    const timespec times[2] = {{fixed_time, 0}, {fixed_time, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    if (!testing::set_file_time(path, fixed_time)) throw std::runtime_error("cannot date " + path.string());
 }
 
 std::string HostTree::dos(const std::string& relative_upper) const {

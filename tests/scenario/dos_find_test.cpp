@@ -16,6 +16,7 @@
 
 #include "platform/dos_control.h"
 #include "platform/platform.h"
+#include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {
@@ -146,9 +147,7 @@ TEST_F(DosFind, DatesAreLocalDosWordsClampedTo1980Through2107) {
         {"FIRST", 315532801, (1 << 5) | 1, 0},
     };
     for (const auto& c : cases) {
-        const auto path = fixture.file(c.name, "x");
-        const timespec times[2] = {{c.when, 0}, {c.when, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_TRUE(testing::set_file_time(fixture.file(c.name, "x"), c.when)) << c.name;
     }
     host.mount('C', fixture.path());
     for (const auto& c : cases) {

@@ -2,9 +2,6 @@
 // 2,048-record limit and a heap failure part way.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +10,7 @@
 #include "platform/heap_control.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
+#include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::scan {
@@ -58,10 +56,9 @@ TEST_F(FileList, FilesOnlySplitAtTheLastDotAndSorted) {
 }
 
 TEST_F(FileList, SizeDateAndTimeComeFromTheSearch) {
-    const auto path = tree.file("DATED.BIN", std::string(1234, 'z'));
-    // 1999-12-31 23:58:30 UTC (the tests run with TZ=UTC).
-    const timespec when[2] = {{946684710, 0}, {946684710, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), when, 0), 0);
+    // The tests run with TZ=UTC.
+    ASSERT_TRUE(testing::set_file_time(tree.file("DATED.BIN", std::string(1234, 'z')),
+                                       testing::utc_time(1999, 12, 31, 23, 58, 30)));
 
     int count = 0;
     ASSERT_EQ(list_files("C:\\", count), 0);

@@ -7,12 +7,12 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <utime.h>
 
 #include "browse/file_view.h"
 #include "platform/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
+#include "tests/support/file_times.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
 
@@ -36,8 +36,7 @@ void set_sample_time(const std::filesystem::path& file) {
     when.tm_hour = 14;
     when.tm_min = 5;
     when.tm_isdst = -1;
-    const utimbuf times{std::mktime(&when), std::mktime(&when)};
-    ASSERT_EQ(utime(file.c_str(), &times), 0);
+    ASSERT_TRUE(testing::set_file_time(file, std::mktime(&when))) << file;
 }
 
 // A host folder path below the fixture whose DOS path on D: has `length` characters: components

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +17,7 @@
 #include "report/report_writer.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
+#include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
 #include "ui/colours.h"
@@ -73,14 +70,7 @@ protected:
 
     // Last write at the given UTC time (the tests run with TZ=UTC, so DOS shows it as given).
     void set_time(const std::filesystem::path& path, int year, int month, int day, int hour, int minute) {
-        std::tm when{};
-        when.tm_year = year - 1900;
-        when.tm_mon = month - 1;
-        when.tm_mday = day;
-        when.tm_hour = hour;
-        when.tm_min = minute;
-        const timespec times[2] = {{timegm(&when), 0}, {timegm(&when), 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_TRUE(testing::set_file_time(path, testing::utc_time(year, month, day, hour, minute))) << path;
     }
 
     // C:\WORK\ with two files, DOCS\ with one of 1 MiB, and SRC\ empty.

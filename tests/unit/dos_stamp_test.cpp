@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos_listing.h"
+#include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {
@@ -66,14 +67,6 @@ Words stamped(std::time_t when) {
     return words;
 }
 
-std::time_t utc(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    return timegm(&t);
-}
-
 long offset_at(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
@@ -84,10 +77,10 @@ long offset_at(std::time_t when) {
 // there and around the local midnights either side of it.
 std::vector<std::time_t> times_to_check() {
     const std::pair<std::time_t, std::time_t> windows[] = {
-        {utc(1979, 12, 30), utc(1980, 1, 3)},   // the first DOS year begins
-        {utc(2024, 3, 24), utc(2024, 4, 10)},   // spring in the north, autumn in the south
-        {utc(2024, 9, 29), utc(2024, 10, 31)},  // and back
-        {utc(2107, 12, 29), utc(2108, 1, 2)},   // the last DOS year ends
+        {testing::utc_time(1979, 12, 30), testing::utc_time(1980, 1, 3)},   // the first DOS year begins
+        {testing::utc_time(2024, 3, 24), testing::utc_time(2024, 4, 10)},   // spring in the north, autumn in the south
+        {testing::utc_time(2024, 9, 29), testing::utc_time(2024, 10, 31)},  // and back
+        {testing::utc_time(2107, 12, 29), testing::utc_time(2108, 1, 2)},   // the last DOS year ends
     };
     std::vector<std::time_t> times;
     for (const auto& [from, to] : windows) {
@@ -162,9 +155,7 @@ TEST(DosStamp, ListingDatesFollowAChangeOfZone) {
         {"e", 1711846800, {(44 << 9) | (3 << 5) | 31, 3 << 11}, {(44 << 9) | (3 << 5) | 31, 1 << 11}},
     };
     for (const auto& c : cases) {
-        const auto path = fixture.file(c.name, "x");
-        const timespec times[2] = {{c.when, 0}, {c.when, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_TRUE(testing::set_file_time(fixture.file(c.name, "x"), c.when)) << c.name;
     }
     const int folder = open(fixture.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
