@@ -2,26 +2,22 @@
 // step looks at the screen as it stands at that moment and then presses its key.
 #pragma once
 
-#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/scenario/key_script.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
 
 namespace vantro::testing {
 
-struct Step {
-    std::function<void()> check;  // may be empty
-    int key;
-};
-
 // Installed for its lifetime; a wait beyond the last step throws OutOfKeys.
 class AppSteps {
 public:
-    AppSteps(HeadlessHost& host, std::vector<Step> steps)
-        : steps_(std::move(steps)), stepping_(host, keys_of(steps_)) {
+    AppSteps(HeadlessHost& host, const Script& script)
+        : steps_(script.steps()), stepping_(host, script.codes()) {
         stepping_.on_wait = [this] {
             const std::size_t index = stepping_.waits() - 1;
             if (index < steps_.size() && steps_[index].check) steps_[index].check();
@@ -33,14 +29,14 @@ public:
     AppSteps& operator=(const AppSteps&) = delete;
 
 private:
-    static std::vector<int> keys_of(const std::vector<Step>& steps) {
-        std::vector<int> keys;
-        for (const Step& step : steps) keys.push_back(step.key);
-        return keys;
-    }
-
     std::vector<Step> steps_;
     SteppingHost stepping_;
 };
+
+// Runs the program with `args` through `script`; every step must be used. Returns the status.
+inline int run_script(HeadlessHost& host, const Script& script, const std::vector<std::string>& args = {}) {
+    AppSteps steps(host, script);
+    return host.run_program(args);
+}
 
 }  // namespace vantro::testing

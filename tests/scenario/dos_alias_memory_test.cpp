@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/support/screen_text.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 namespace {

@@ -14,6 +14,8 @@
 
 #include "platform/heap_control.h"
 #include "tests/scenario/faults_support.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 namespace {

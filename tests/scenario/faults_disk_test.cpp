@@ -7,6 +7,8 @@
 #include "platform/heap_control.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/scenario/menu_screen.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include "scan/dir_table.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/scenario/menu_screen.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 namespace {

@@ -10,6 +10,8 @@
 
 #include "tests/scenario/faults_support.h"
 #include "tests/scenario/menu_screen.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 namespace {

@@ -1,6 +1,6 @@
-// What the fault scenarios share: a key script for whole-program runs, quick generators for big
-// fixture trees, a small tmpfs that fills up for real, and a way to lose root's right to read
-// every folder.
+// What the fault scenarios share beside the key scripts of app_steps.h: a check of the frame,
+// quick generators for big fixture trees, a small tmpfs that fills up for real, and a way to lose
+// root's right to read every folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,53 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
-#include "ui/colours.h"
-#include "ui/screen.h"
 
 namespace vantro::testing {
-
-// The steps of one whole-program run, written in the order a user presses the keys.
-class Script {
-public:
-    Script& key(int code, std::function<void()> check = {}) {
-        steps_.push_back({std::move(check), code});
-        return *this;
-    }
-    Script& keys(std::initializer_list<int> codes) {
-        for (int code : codes) key(code);
-        return *this;
-    }
-    Script& type(std::string_view text) {
-        for (char c : text) key(static_cast<unsigned char>(c));
-        return *this;
-    }
-    // Save Report To File from the menu: the details answer, then `name` over the proposed
-    // "VANTRO.LST" and Enter.
-    Script& save_report(char details, std::string_view name, std::function<void()> check_at_menu = {}) {
-        key('s', std::move(check_at_menu)).key(details);
-        for (std::size_t i = 0; i < std::strlen("VANTRO.LST"); ++i) key(ui::key::del);
-        return type(name).key(ui::key::enter);
-    }
-    const std::vector<Step>& steps() const { return steps_; }
-
-private:
-    std::vector<Step> steps_;
-};
-
-// Runs the program with `args` through `script`; every step must be used. Returns the status.
-inline int run_script(HeadlessHost& host, const Script& script, const std::vector<std::string>& args = {}) {
-    AppSteps steps(host, script.steps());
-    return host.run_program(args);
-}
 
 // Both sides of the frame stand on every row from 2 to 24: nothing drawn ran past its window.
 inline void expect_frame_sides(const HeadlessHost& host, const char* where) {

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "tests/scenario/faults_support.h"
+#include "ui/colours.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 namespace {

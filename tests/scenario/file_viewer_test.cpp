@@ -16,6 +16,7 @@
 #include "platform/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
+#include "tests/scenario/key_script.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/screen.h"
@@ -147,9 +148,8 @@ TEST_F(FileViewerTest, DrawsTheBoxWithTheFullNameAndFooter) {
 TEST_F(FileViewerTest, TheOffsetShiftsTheLinesUpTo177) {
     const std::string x254 = letters(254), y253 = letters(253, 'A');
     tree.file("LONG.TXT", x254 + "\r\n" + y253 + "\r\n");
-    std::vector<int> keys(23, key::right);
-    keys.insert(keys.end(), {key::left, key::ctrl_left, key::esc});
-    const auto screens = view("LONG.TXT", keys);
+    const auto keys = testing::Script().times(key::right, 23).keys({key::left, key::ctrl_left, key::esc});
+    const auto screens = view("LONG.TXT", keys.codes());
 
     const Screen& at_177 = screens[23];
     EXPECT_EQ(at_177.text(2, 3, 78), x254.substr(177) + " ");

@@ -17,6 +17,7 @@
 #include "report/report_writer.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
+#include "tests/scenario/key_script.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
@@ -95,11 +96,11 @@ protected:
         blocks_before = pf::heap_blocks_in_use();
     }
 
-    // Runs the command on `keys`, recording the screen at every key wait; every key is used.
-    std::vector<Wait> run(const std::vector<int>& keys) {
+    // Runs the command on the keys, recording the screen at every key wait; every key is used.
+    std::vector<Wait> run(const testing::Script& keys) {
         std::vector<Wait> waits;
         {
-            testing::SteppingHost stepper(host, keys);
+            testing::SteppingHost stepper(host, keys.codes());
             stepper.on_wait = [&] {
                 Wait w{{}, host.cursor_column(), host.cursor_row()};
                 for (int r = 14; r <= 20; ++r) w.rows.push_back(host.row_text(r));
@@ -111,18 +112,6 @@ protected:
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_EQ(pf::heap_blocks_in_use(), blocks_before);
         return waits;
-    }
-
-    // Keys that replace the whole proposed name with `name` and press Enter.
-    static std::vector<int> name_keys(const std::string& name) {
-        std::vector<int> keys(std::strlen("VANTRO.LST"), key::del);
-        for (char c : name) keys.push_back(static_cast<unsigned char>(c));
-        keys.push_back(key::enter);
-        return keys;
-    }
-    static std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
     }
 
     // Columns 3 to 75 of the row hold nothing but blanks.

@@ -12,7 +12,7 @@ const std::string frame_side = "\xB3";
 TEST_F(ReportTest, WithDetailsEveryListedFileFollowsItsDirectory) {
     make_example_tree();
     scan_tree("C:\\WORK\\");
-    const auto waits = run(concat({'y'}, {key::enter, key::space}));
+    const auto waits = run({'y', key::enter, key::space});
 
     EXPECT_EQ(report_file(), example_with_details);
     // The last wait is "Done.": the progress number reached the last directory.
@@ -149,7 +149,7 @@ TEST_F(ReportTest, ExistingFileAsksAfterABeep) {
 TEST_F(ReportTest, NameIsUpperCasedShownAgainAndCreatedSo) {
     make_example_tree();
     scan_tree("C:\\WORK\\");
-    const auto waits = run(concat(concat({'n'}, name_keys("work\\docs\\out.lst")), {key::space}));
+    const auto waits = run(testing::Script{'n'}.report_name("work\\docs\\out.lst").key(key::space));
     EXPECT_EQ(waits.back().at(34, 15, 18), "WORK\\DOCS\\OUT.LST ");
     EXPECT_EQ(report_path, std::string("WORK\\DOCS\\OUT.LST"));
     EXPECT_EQ(report_file("WORK/DOCS/OUT.LST"), example_without_details);
@@ -170,9 +170,10 @@ TEST_F(ReportTest, NamesThatCannotBeWrittenAreRefusedAndNothingChanges) {
                           Case{"TOOLONGNAME.LST", false}, Case{"NODIR\\X.LST", false},
                           Case{"LOCKED.LST", true}}) {
         host.clear_sound();
-        std::vector<int> keys = concat({'n'}, name_keys(c.name));
-        if (c.asks) keys.push_back('y');
-        keys.push_back(key::space);
+        testing::Script keys{'n'};
+        keys.report_name(c.name);
+        if (c.asks) keys.key('y');
+        keys.key(key::space);
         const auto before = std::distance(std::filesystem::directory_iterator(tree.path()), {});
         const auto waits = run(keys);
 
@@ -192,7 +193,7 @@ TEST_F(ReportTest, NamesThatCannotBeWrittenAreRefusedAndNothingChanges) {
 TEST_F(ReportTest, LongNameStaysWithinItsRow) {
     make_example_tree();
     scan_tree("C:\\WORK\\");
-    const auto waits = run(concat(concat({'n'}, name_keys(std::string(50, 'a'))), {key::space}));
+    const auto waits = run(testing::Script{'n'}.report_name(std::string(50, 'a')).key(key::space));
     // The field ends at column 79, so four of the fifty were refused.
     EXPECT_EQ(host.beeps(), 4);
     EXPECT_EQ(std::strlen(report_path), 46u);
