@@ -42,8 +42,8 @@ pf::ScreenState shown_now() {
 
 std::string row_text(const pf::ScreenState& screen, int row) {
     std::string text;
-    for (int column = 0; column < pf::screen_columns; ++column)
-        text.push_back(static_cast<char>(screen.page[static_cast<std::size_t>(((row - 1) * 80 + column) * 2)]));
+    for (int column = 1; column <= pf::screen_columns; ++column)
+        text.push_back(static_cast<char>(screen.page[vantro::testing::page_index(column, row)]));
     return text;
 }
 

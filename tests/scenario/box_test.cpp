@@ -198,9 +198,7 @@ TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
             EXPECT_EQ(host.keys_left(), 0u);
 
             // What stood on the screen while the box waited.
-            const auto at = [&](int column, int row) {
-                return static_cast<std::size_t>((row - 1) * 160 + (column - 1) * 2);
-            };
+            const auto at = testing::page_index;
             const int length = static_cast<int>(std::string(c.message).size());
             const int start = c.column + c.offset;
             std::string band;

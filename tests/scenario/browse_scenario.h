@@ -28,20 +28,15 @@ struct Screen {
 
     std::string text(int column, int row, int length) const {
         std::string s;
-        for (int i = 0; i < length; ++i) s.push_back(static_cast<char>(page[cell(column + i, row)]));
+        for (int i = 0; i < length; ++i) s.push_back(static_cast<char>(page[page_index(column + i, row)]));
         return s;
     }
     std::string row(int r) const { return text(1, r, 80); }
-    uint8_t attr(int column, int row) const { return page[cell(column, row) + 1]; }
+    uint8_t attr(int column, int row) const { return page[page_index(column, row) + 1]; }
     bool attrs_are(int row, int first, int last, uint8_t a) const {
         for (int c = first; c <= last; ++c)
             if (attr(c, row) != a) return false;
         return true;
-    }
-
-private:
-    static std::size_t cell(int column, int row) {
-        return static_cast<std::size_t>((row - 1) * 80 + (column - 1)) * 2;
     }
 };
 

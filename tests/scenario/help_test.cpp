@@ -63,7 +63,7 @@ protected:
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
                 if (row > 3 && row < 25 && column > 1 && column < 80) continue;
-                const std::size_t at = static_cast<std::size_t>((row - 1) * 80 + column - 1) * 2;
+                const std::size_t at = testing::page_index(column, row);
                 if (now[at] != frame_before[at] || now[at + 1] != frame_before[at + 1]) return false;
             }
         }

@@ -124,7 +124,9 @@ TEST(Startup, QuitScrollsThePageUpAndEndsWithStatusOne) {
     const std::vector<uint8_t> after = host.page();
     ASSERT_EQ(after.size(), 4000u);
     // Rows 2 to 25 as they stood, one line higher; the menu with its bar on Quit among them.
-    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 24 * 160, before.begin() + 160));
+    const auto row_2 = static_cast<long>(testing::page_index(1, 2));
+    const auto row_25 = static_cast<long>(testing::page_index(1, 25));
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + row_25, before.begin() + row_2));
     EXPECT_EQ(highlighted_menu_row(host, 1), 12);
     EXPECT_EQ(host.row_text(25), std::string(80, ' '));
     EXPECT_TRUE(host.attrs_are(25, 1, 80, 0x07));

@@ -11,6 +11,7 @@
 #include "platform/heap_control.h"
 #include "platform/pc_model.h"
 #include "platform/platform.h"
+#include "ui/screen.h"
 
 namespace vantro::testing {
 
@@ -55,16 +56,14 @@ std::string HeadlessHost::text_at(int column, int row, int length) const {
     std::string text;
     const auto& page = pf::pc().page;
     for (int i = 0; i < length; ++i) {
-        const std::size_t offset = static_cast<std::size_t>((row - 1) * 80 + (column - 1 + i)) * 2;
+        const std::size_t offset = page_index(column + i, row);
         if (offset >= page.size()) break;
         text.push_back(static_cast<char>(page[offset]));
     }
     return text;
 }
 
-uint8_t HeadlessHost::attr_at(int column, int row) const {
-    return pf::pc().page[static_cast<std::size_t>((row - 1) * 80 + (column - 1)) * 2 + 1];
-}
+uint8_t HeadlessHost::attr_at(int column, int row) const { return pf::pc().page[page_index(column, row) + 1]; }
 
 bool HeadlessHost::attrs_are(int row, int first, int last, uint8_t attr) const {
     for (int c = first; c <= last; ++c) {
@@ -121,6 +120,8 @@ void HeadlessHost::tone(unsigned hz) {
 }
 
 void HeadlessHost::exit(int status) { throw ProgramExit{status}; }
+
+std::size_t page_index(int column, int row) { return static_cast<std::size_t>(ui::cell_offset(column, row)); }
 
 FixtureDir::FixtureDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "vantro-test-XXXXXX").string();

@@ -83,6 +83,9 @@ private:
     int console_writes_ = 0;
 };
 
+// Where the cell at (column, row), 1-based, starts in page(): its character, then its attribute.
+std::size_t page_index(int column, int row);
+
 // A temporary folder for one test's fixture tree, removed with everything in it at the end.
 class FixtureDir {
 public:

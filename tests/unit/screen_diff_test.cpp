@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/screen_diff.h"
+#include "tests/support/headless_host.h"
 
 namespace vantro::platform {
 namespace {
 
 void put(ScreenState& s, int column, int row, uint8_t character, uint8_t attr) {
-    const std::size_t at = static_cast<std::size_t>((row - 1) * screen_columns + column - 1) * 2;
+    const std::size_t at = testing::page_index(column, row);
     s.page[at] = character;
     s.page[at + 1] = attr;
 }
