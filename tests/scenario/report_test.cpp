@@ -72,6 +72,25 @@ TEST_F(ReportTest, ScanCountsStandEvenWhenTheListingDiffers) {
     EXPECT_EQ(report.substr(report.size() - last_row.size()), last_row);
 }
 
+// The file total is a 16-bit count: past 32,767 it must widen as unsigned wherever it is printed,
+// on the summary line and in the report alike.
+TEST_F(ReportTest, WidenedFileCountNeverPrintsNegative) {
+    make_example_tree();
+    scan_tree("C:\\WORK\\");
+    const struct {
+        uint16_t files;
+        const char* text;
+    } cases[] = {{32768, "32,768"}, {40000, "40,000"}, {65535, "65,535"}};
+    for (const auto& c : cases) {
+        scan::total_files = c.files;
+        std::filesystem::remove(tree / "VANTRO.LST");
+        run({'n', key::enter, key::space});
+        const std::string totals = std::string(" C:\\WORK\\  Dirs: 3  Files: ") + c.text + "  Bytes: 1,049,866.";
+        EXPECT_EQ(host.text_at(4, 4, static_cast<int>(totals.size())), totals);
+        EXPECT_TRUE(report_file().starts_with("    " + totals + "\r\n")) << report_file();
+    }
+}
+
 TEST_F(ReportTest, DialogueTextsCursorAndEchoes) {
     make_example_tree();
     scan_tree("C:\\WORK\\");

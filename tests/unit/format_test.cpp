@@ -43,12 +43,6 @@ TEST(FormatThousands, GroupsByThreeWithTheSignOutside) {
     }
 }
 
-TEST(FormatThousands, WidenedFileCountNeverPrintsNegative) {
-    char buffer[15];
-    const uint16_t files = 65535;
-    EXPECT_STREQ(format_thousands(files, buffer), "65,535");
-}
-
 // DOS packed words: date = (year - 1980) << 9 | month << 5 | day, time = hour << 11 | minute << 5.
 constexpr uint16_t dos_date(int year, int month, int day) {
     return static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
