@@ -88,25 +88,37 @@ TEST(DosHostPaths, FoldersComeOutByTheirDosNames) {
     EXPECT_EQ(dos_form((fixture / "Long Name/notes.txt/x").string()), "(none)");
 }
 
+// DOS reaches a folder whose path, closing backslash included, has at most 67 characters.
 TEST(DosHostPaths, FoldersPastDosDepthHaveNoDosForm) {
     HeadlessHost host;
     FixtureDir fixture;
     const std::string base = dos_form(fixture.path().string());
-    // Enough levels of eight characters to pass 67 characters whatever the fixture's own depth.
-    std::string relative;
-    std::string deepest_fit;
-    for (int level = 0; level < 8; ++level) {
-        relative += "DEEPNAME/";
-        if (base.size() + relative.size() + 2 <= 67) deepest_fit = relative;
+    constexpr std::size_t deepest = 66;  // without the closing backslash
+    ASSERT_LE(base.size() + 2, deepest) << base << " leaves no room for a folder below it";
+
+    // Levels below the fixture that fill its DOS form to exactly `deepest` characters, one level
+    // more than needed so that the last name has room for one letter more.
+    const std::size_t room = deepest - base.size();  // for "\NAME" per level
+    const std::size_t levels = room / 9 + 1;
+    const std::size_t letters = room - levels;
+    std::string parent, last, dos = base;
+    for (std::size_t level = 0; level < levels; ++level) {
+        if (level > 0) parent += last + "/";
+        last.assign(letters / levels + (level < letters % levels ? 1 : 0), static_cast<char>('A' + level));
+        dos += "\\" + last;
     }
-    fixture.dir(relative);
-    EXPECT_EQ(dos_form((fixture / relative).string()), "(none)");
-    if (!deepest_fit.empty()) {
-        EXPECT_NE(dos_form((fixture / deepest_fit).string()), "(none)");
-    }
+    ASSERT_LE(last.size(), 7u);
+    const fs::path fits = fixture.dir(parent + last);
+    const fs::path past = fixture.dir(parent + last + "X");  // its DOS form has 67 characters
+    const fs::path below = fixture.dir(parent + last + "/B");
+
+    EXPECT_EQ(dos_form(fits.string()), dos);
+    EXPECT_EQ(dos.size(), deepest);
+    EXPECT_EQ(dos_form(past.string()), "(none)");
+    EXPECT_EQ(dos_form(below.string()), "(none)");
 
     // Started there, the program is on the root of C:.
-    InFolder in(fixture / relative);
+    InFolder in(past);
     dos_start_on_host_root();
     char current[80];
     dos_get_current_dir(current);
