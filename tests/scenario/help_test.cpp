@@ -11,6 +11,7 @@
 #include "tests/scenario/app_steps.h"
 #include "tests/scenario/menu_screen.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/screen_text.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/screen.h"
@@ -19,29 +20,43 @@ namespace vantro::app {
 namespace {
 
 using testing::HeadlessHost;
+using testing::repeat;
+using testing::rule;
 namespace key = ui::key;
 
-const std::vector<std::pair<int, std::string>> expected_page = {
-    {4, "VANTRO reports, for a specified drive and optional directory (including"},
-    {5, "wildcards ?, *), a list of all subdirectory names with total files and total"},
-    {6, "bytes in the directory. Also reported is the total files and total bytes for"},
-    {7, "all directories in the specified drive and optional directory."},
-    {8, ""},
-    {9, "The directory list can be viewed using the cursor keys to scroll backward"},
-    {10, "and forward through the list. For each highlited directory, a list of file"},
-    {11, "names with date, time, and size can be displayed by pressing the ENTER key."},
-    {12, "The directory report can be saved to a user specified file. Each highlighted"},
-    {13, "file can be viewed by pressing the ENTER key."},
-    {14, ""},
-    {15, "VANTRO can process up to 2,048 directories, 2,048 files in each directory,"},
-    {16, "65,535 total files, 2,147,483,647 bytes in all directories, and view files"},
-    {17, "with 255 characters/line, first 16,000 lines."},
-    {18, ""},
-    {19, "On CDROM drives, if a \"Drive not ready. Abort, Retry, Fail\" message occurs,"},
-    {20, "press \"r\" to continue scanning drive."},
-    {21, ""},
-    {22, "The drv/dir or report file name can be edited with the cursor, Ins keys."},
-    {23, ""},
+// A row inside the frame: its sides, and `text` from column 2 padded with blanks.
+std::string framed(std::string text) {
+    text.resize(78, ' ');
+    return "\xB3" + text + "\xB3";
+}
+
+// The whole screen while the help page waits for its key.
+const std::string help_screen[25] = {
+    "\xDA" + repeat(rule, 78) + "\xBF",
+    framed("                        VANTRO V1.3  DIRECTORY REPORT"),
+    framed(""),
+    framed(" VANTRO reports, for a specified drive and optional directory (including"),
+    framed(" wildcards ?, *), a list of all subdirectory names with total files and total"),
+    framed(" bytes in the directory. Also reported is the total files and total bytes for"),
+    framed(" all directories in the specified drive and optional directory."),
+    framed(""),
+    framed(" The directory list can be viewed using the cursor keys to scroll backward"),
+    framed(" and forward through the list. For each highlited directory, a list of file"),
+    framed(" names with date, time, and size can be displayed by pressing the ENTER key."),
+    framed(" The directory report can be saved to a user specified file. Each highlighted"),
+    framed(" file can be viewed by pressing the ENTER key."),
+    framed(""),
+    framed(" VANTRO can process up to 2,048 directories, 2,048 files in each directory,"),
+    framed(" 65,535 total files, 2,147,483,647 bytes in all directories, and view files"),
+    framed(" with 255 characters/line, first 16,000 lines."),
+    framed(""),
+    framed(" On CDROM drives, if a \"Drive not ready. Abort, Retry, Fail\" message occurs,"),
+    framed(" press \"r\" to continue scanning drive."),
+    framed(""),
+    framed(" The drv/dir or report file name can be edited with the cursor, Ins keys."),
+    framed(""),
+    framed(" VANTRO V1.3 directory report. Press any key to return to the main menu."),
+    "\xC0" + repeat(rule, 78) + "\xD9",
 };
 
 // Columns 2 to 79 of `row` with the trailing blanks taken off.
@@ -77,18 +92,10 @@ TEST_F(Help, PageRowsWhileItWaits) {
     // Something left inside the frame by the screen before; the page blanks it.
     ui::put_text(40, 14, "left over", ui::highlight_attr);
     testing::AppSteps steps(host, {{[&] {
-                                      for (const auto& [row, text] : expected_page) {
-                                          EXPECT_EQ(inside(host, row), text.empty() ? "" : " " + text)
-                                              << row;
+                                      for (int row = 1; row <= 25; ++row)
+                                          EXPECT_EQ(host.row_text(row), help_screen[row - 1]) << row;
+                                      for (int row = 4; row <= 24; ++row)
                                           EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
-                                      }
-                                      const std::string notice = inside(host, 24);
-                                      EXPECT_EQ(notice.substr(0, 1), " ");
-                                      EXPECT_GT(notice.size(), 1u);
-                                      EXPECT_LE(notice.size(), 77u);  // at most 76 from column 3
-                                      EXPECT_NE(notice.find("VANTRO"), std::string::npos);
-                                      EXPECT_NE(notice.find("any key"), std::string::npos);
-                                      EXPECT_TRUE(host.attrs_are(24, 2, 79, ui::normal_attr));
                                       EXPECT_TRUE(frame_untouched());
                                   },
                                   'x'}});
