@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "journey_support.h"
 #include "tests/support/pty/tmux_session.h"
@@ -20,6 +23,30 @@ struct JourneyTree : HostTree {
         folder("beta");
     }
 };
+
+// The text under the highlight (white on red) on the pane, or "" when none shows.
+std::string highlighted(const TmuxSession& tmux) {
+    constexpr std::string_view red_background = "\x1b[41m";
+    for (const std::string& row : tmux.capture_with_attributes()) {
+        const std::size_t start = row.find(red_background);
+        if (start == std::string::npos) continue;
+        const std::size_t from = start + red_background.size();
+        return row.substr(from, row.find('\x1b', from) - from);
+    }
+    return "";
+}
+
+// The pane's rows, for failure messages.
+std::string dump(const TmuxSession& tmux) {
+    std::string text;
+    for (const std::string& row : tmux.capture()) text += row + "\n";
+    return text;
+}
+
+// Polls until the highlight stands on the text that starts with `start`.
+bool highlight_starts(const TmuxSession& tmux, const std::string& start) {
+    return tmux.wait_until([&](const auto&) { return highlighted(tmux).starts_with(start); });
+}
 
 class TmuxJourney : public ::testing::Test {
 protected:
@@ -39,8 +66,22 @@ TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
     EXPECT_TRUE(screen_has(list, tree.dos() + "ALPHA\\"));
     EXPECT_TRUE(screen_has(list, "ESC: Quit"));
 
-    // Every key of the list browser, then the file list of ALPHA.
-    tmux.send_keys({"PgDn", "End", "Home", "C-Left", "C-Home", "Left", "Right", "Up", "Down"});
+    // Every key of the list browser, each seen by the row it leaves the bar on (the rows fit the
+    // window, so the sideways keys move nothing); then the file list of ALPHA.
+    const std::string root = " " + tree.dos() + " ", alpha = " " + tree.dos("ALPHA") + " ",
+                      beta = " " + tree.dos("BETA") + " ";
+    const struct {
+        std::vector<std::string> keys;
+        const std::string& bar;
+    } moves[] = {
+        {{"PgDn"}, beta},   {{"Home"}, root}, {{"End"}, beta},
+        {{"Up"}, alpha},    {{"C-Home"}, root}, {{"Down"}, alpha},
+        {{"Left", "Right", "C-Left"}, alpha},
+    };
+    for (const auto& move : moves) {
+        tmux.send_keys(move.keys);
+        EXPECT_TRUE(highlight_starts(tmux, move.bar)) << move.keys.front() << " left it on " << highlighted(tmux);
+    }
     tmux.send_keys({"Enter"});
     ASSERT_TRUE(tmux.wait_for_text("ESC: Quit  ENTER: View File"));
     EXPECT_TRUE(tmux.wait_for_text("NOTES   .TXT"));
@@ -97,23 +138,42 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     TmuxSession tmux(tree.command(""));
     ASSERT_TRUE(tmux.wait_for_text("Get New Drive, Directory"));
 
-    // An unknown sequence only beeps: the menu stays, and so does the program.
+    // An unknown sequence only beeps: the menu stays, and so does the program, whose next key
+    // moves the bar.
+    ASSERT_TRUE(highlight_starts(tmux, " Get New Drive, Directory "));
     tmux.send_text("\x1b[99~");
     tmux.send_keys({"Down"});
-    ASSERT_TRUE(tmux.wait_for_text("View Report"));
+    ASSERT_TRUE(highlight_starts(tmux, "        View Report       ")) << highlighted(tmux);
 
-    // Shrink below 80 x 25 and back: the page comes back whole.
+    // Shrink below 80 x 25 and back: the page comes back whole, the bar where it was.
     tmux.resize(60, 20);
     tmux.resize(80, 25);
     ASSERT_TRUE(tmux.wait_until([](const auto& rows) {
         return rows.size() >= 25 && screen_has(rows, "VANTRO V1.3") && screen_has(rows, "Quit Program");
     }));
+    EXPECT_TRUE(highlight_starts(tmux, "        View Report       ")) << highlighted(tmux);
 
-    // The line editor: a pasted burst, cursor keys, Ins, Del and Backspace.
+    // The line editor: a pasted burst, then cursor keys, Del, Backspace and Ins (tmux's IC and
+    // DC), each group seen by what the field then holds. It starts in overwrite.
     tmux.send_keys({"g"});
     ASSERT_TRUE(tmux.wait_for_text("Enter drive:\\dir(opt):"));
-    tmux.send_keys({"End", "Home", "Ins", "Del", "BSpace", "Left", "Right"});
-    tmux.send_text("c:\\no_such_dir");
+    const struct {
+        std::vector<std::string> keys;
+        std::string typed;
+        std::string field;  // what the field then holds
+    } edits[] = {
+        {{}, "xc:\\no_such_dirr", "xc:\\no_such_dirr"},
+        {{"Home", "DC"}, "", "c:\\no_such_dirr"},
+        {{"End", "BSpace"}, "", "c:\\no_such_dir"},
+        {{"Left", "Left", "Right"}, "R", "c:\\no_such_diR"},  // over the last letter
+        {{"Left", "IC"}, "r", "c:\\no_such_dirR"},            // before it
+    };
+    for (const auto& edit : edits) {
+        tmux.send_keys(edit.keys);
+        if (!edit.typed.empty()) tmux.send_text(edit.typed);
+        EXPECT_TRUE(tmux.wait_for_text("Enter drive:\\dir(opt): " + edit.field + " "))
+            << "expected " << edit.field << ", the screen:\n" << dump(tmux);
+    }
     tmux.send_keys({"Enter"});
     ASSERT_TRUE(tmux.wait_for_text("Invalid drive and/or directory, or drive is empty."));
     tmux.send_keys({"Space"});
@@ -122,7 +182,11 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     // The guard before any scan.
     tmux.send_keys({"v"});
     ASSERT_TRUE(tmux.wait_for_text("Must get drive, directory before using this option."));
-    tmux.send_keys({"Space", "q"});
+    tmux.send_keys({"Space"});
+    ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "Must get drive"); }));
+    // Refused for want of a scan, the bar goes to Get New.
+    EXPECT_TRUE(highlight_starts(tmux, " Get New Drive, Directory ")) << highlighted(tmux);
+    tmux.send_keys({"q"});
     int status = -1;
     ASSERT_TRUE(tmux.wait_exit(status));
     EXPECT_EQ(status, 1);
@@ -175,7 +239,21 @@ TEST_F(TmuxJourney, ViewerKeysAsTmuxSendsThem) {
     tmux.send_keys({"BTab"});  // any key closes the help, and only the help
     ASSERT_TRUE(tmux.wait_until([](const auto& rows) { return !screen_has(rows, "File View Help"); }));
     EXPECT_TRUE(screen_has(tmux.capture(), "ESC: Quit  F1: Help"));
-    tmux.send_keys({"Escape", "Escape", "Escape", "q"});
+
+    // Esc one level at a time: the file list, the directory list, the menu; then Quit.
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_until([](const auto& rows) {
+        return !screen_has(rows, "ESC: Quit  F1: Help") && screen_has(rows, "LINES   .TXT");
+    }));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_until([](const auto& rows) {
+        return !screen_has(rows, "LINES   .TXT") && screen_has(rows, "Dir Name");
+    }));
+    tmux.send_keys({"Escape"});
+    ASSERT_TRUE(tmux.wait_until([](const auto& rows) {
+        return !screen_has(rows, "Dir Name") && screen_has(rows, "Save Report To File");
+    }));
+    tmux.send_keys({"q"});
     int status = -1;
     ASSERT_TRUE(tmux.wait_exit(status));
     EXPECT_EQ(status, 1);
