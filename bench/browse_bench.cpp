@@ -74,7 +74,7 @@ void make_fixture(const FixtureDir& tree) {
         text += row;
     }
     tree.file("BIG.TXT", text);
-    for (int f = 0; f < 40; ++f) tree.file("FILE" + std::to_string(f) + ".DAT", std::string(f * 10, 'x'));
+    for (int f = 0; f < 40; ++f) tree.file("FILE" + std::to_string(f) + ".DAT", std::string(static_cast<std::size_t>(f) * 10, 'x'));
     for (int d = 0; d < 40; ++d) tree.dir("DIR" + std::to_string(d));
 }
 

@@ -27,8 +27,8 @@ const std::string top_left = "\xDA", top_right = "\xBF", bottom_left = "\xC0",
 
 // Every cell a different character and attribute, so a cell restored from the wrong place shows.
 void paint_pattern() {
-    for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) {
+    for (uint16_t row = 1; row <= 25; ++row) {
+        for (uint16_t column = 1; column <= 80; ++column) {
             const char text[2] = {static_cast<char>('!' + (row * 80 + column) % 90), '\0'};
             put_text(column, row, text, static_cast<uint8_t>(row * 11 + column));
         }
@@ -45,7 +45,8 @@ TEST_F(BoxTest, OpenThenCloseGivesBackEveryCellAndTheBlock) {
     const auto before = host.page();
     const std::size_t blocks = platform::heap_blocks_in_use();
     for (auto [column, row, width, height] :
-         {std::array{37, 6, 41, 18}, std::array{1, 1, 80, 25}, std::array{79, 24, 2, 2}}) {
+         {std::array<uint8_t, 4>{37, 6, 41, 18}, std::array<uint8_t, 4>{1, 1, 80, 25},
+          std::array<uint8_t, 4>{79, 24, 2, 2}}) {
         uint8_t* block = open_box(column, row, width, height, " Title ", "Footer", 0x1F);
         ASSERT_NE(block, nullptr);
         EXPECT_NE(host.page(), before);
@@ -99,7 +100,7 @@ TEST_F(BoxTest, TitleAndFooterAreCentredRoundingDownOrCut) {
             const OpenBox box(3, 2, static_cast<uint8_t>(c.width), 4, c.text, "", 0x1F);
             EXPECT_EQ(host.text_at(3, 2, c.width), c.top) << c.width << " " << c.text;
             EXPECT_EQ(host.text_at(3, 5, c.width),
-                      bottom_left + repeat(horizontal, c.width - 2) + bottom_right);
+                      bottom_left + repeat(horizontal, static_cast<std::size_t>(c.width - 2)) + bottom_right);
         }
         {
             // The footer follows the same rule on the bottom row.
@@ -133,7 +134,7 @@ TEST_F(BoxTest, RectanglesLeavingTheScreenAreRefused) {
     const auto before = host.page();
     const std::size_t bytes = platform::heap_bytes_in_use();
     struct Rect {
-        int column, row, width, height;
+        uint8_t column, row, width, height;
     };
     static constexpr Rect off_screen[] = {
         {80, 1, 2, 3}, {1, 24, 10, 3}, {0, 5, 10, 3},
@@ -175,7 +176,7 @@ TEST_F(BoxTest, NoHeapMeansNothingDrawnAndNoKeyAwaited) {
 
 TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
     struct Case {
-        int column, row, width;
+        uint8_t column, row, width;
         const char* title;
         const char* message;
         int offset;  // from the box's left edge

@@ -66,13 +66,13 @@ TEST_F(DosFiles, OffsetsStayExactAcrossTheReadBuffer) {
     int count = 0;
     bool same = true;
     for (int c; (c = dos_getc(file.get())) >= 0; ++count)
-        same = same && c == static_cast<unsigned char>(content[count]);
+        same = same && c == static_cast<unsigned char>(content[static_cast<std::size_t>(count)]);
     EXPECT_TRUE(same);
     EXPECT_EQ(count, 100'000);
     EXPECT_EQ(dos_tell(file.get()), 100'000);
     for (int32_t at : {70'000, 3, 99'999, 16'384}) {
         ASSERT_EQ(dos_seek(file.get(), at), 0);
-        EXPECT_EQ(dos_getc(file.get()), static_cast<unsigned char>(content[at]));
+        EXPECT_EQ(dos_getc(file.get()), static_cast<unsigned char>(content[static_cast<std::size_t>(at)]));
         EXPECT_EQ(dos_tell(file.get()), at + 1);
     }
 }

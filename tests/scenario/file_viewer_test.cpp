@@ -40,7 +40,7 @@ namespace key = ui::key;
 // Letters in turn, so that every cut and shift shows where it fell.
 std::string letters(std::size_t length, char first = 'a') {
     std::string s;
-    for (std::size_t i = 0; i < length; ++i) s.push_back(static_cast<char>(first + i % 26));
+    for (std::size_t i = 0; i < length; ++i) s.push_back(static_cast<char>(first + static_cast<int>(i % 26)));
     return s;
 }
 
@@ -120,7 +120,7 @@ TEST_F(FileViewerTest, SplitsTheBytesIntoLines) {
         const int n = static_cast<int>(c.lines.size());
         const Screen& shown = screens[0];
         EXPECT_EQ(shown.text(2, 2, 9), no_more) << c.what;
-        for (int i = 0; i < n; ++i) EXPECT_EQ(shown.text(2, 3 + i, 78), padded(c.lines[i], 78)) << c.what << i;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(shown.text(2, 3 + i, 78), padded(c.lines[static_cast<std::size_t>(i)], 78)) << c.what << i;
         EXPECT_EQ(shown.text(2, 3 + n, 9), no_more) << c.what;
         // End selects the last line, which tells the count.
         EXPECT_TRUE(screens[1].attrs_are(2 + n, 2, 79, ui::highlight_attr)) << c.what;

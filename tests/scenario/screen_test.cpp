@@ -57,7 +57,7 @@ TEST_F(ScreenTest, PutTextOnTheMonochromePage) {
 }
 
 TEST_F(ScreenTest, ClearRegionBlanksExactlyTheRectangle) {
-    for (int row = 1; row <= 25; ++row) put_text(1, row, std::string(80, 'x').c_str(), 0x70);
+    for (uint16_t row = 1; row <= 25; ++row) put_text(1, row, std::string(80, 'x').c_str(), 0x70);
     clear_region(7, 15, 78, 15, 0x1F);
     EXPECT_EQ(host.row_text(15), "xxxxxx" + std::string(72, ' ') + "xx");
     EXPECT_TRUE(host.attrs_are(15, 7, 78, 0x1F));

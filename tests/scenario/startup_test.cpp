@@ -2,6 +2,7 @@
 // line, the guard against commands that need a scan, and quitting.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ TEST(Startup, ColoursAndSegmentByVideoMode) {
 }
 
 TEST(Startup, TextWrittenToTheOtherAdaptersSegmentShowsNothing) {
-    for (uint8_t mode : {3, 7}) {
+    for (const uint8_t mode : std::initializer_list<uint8_t>{3, 7}) {
         SCOPED_TRACE(mode);
         HeadlessHost host(mode);
         const std::vector<uint8_t> before = host.page();
@@ -91,7 +92,8 @@ TEST(Startup, GuardRefusesViewAndSaveBeforeAScan) {
             host,
             {{[&] {
                   // Marks just inside and just outside the span the guard blanks.
-                  for (int column : {6, 7, 78, 79}) ui::put_text(column, 15, "#", 0x4E);
+                  for (const uint16_t column : std::initializer_list<uint16_t>{6, 7, 78, 79})
+                      ui::put_text(column, 15, "#", 0x4E);
               },
               choice},
              {[&] {

@@ -8,7 +8,7 @@ namespace {
 
 TEST(Cp437, EveryByteComesBackFromItsGlyph) {
     for (int byte = 1; byte < 256; ++byte) {
-        const std::string_view glyph = cp437_to_utf8[byte];
+        const std::string_view glyph = cp437_to_utf8[static_cast<std::size_t>(byte)];
         const Utf8Char c = utf8_decode(glyph);
         ASSERT_EQ(c.status, Utf8Char::Status::complete) << byte;
         EXPECT_EQ(c.length, glyph.size()) << byte;
