@@ -251,7 +251,7 @@ TEST(BrowseE2e, ListFilesAndViewerWithEveryKeyThenEscBackToTheMenu) {
     expect_dir_window(s, tree, 0, 1);
     EXPECT_FALSE(s.cursor().visible);
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 26, 9, 26); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
     EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
     for (int row : {6, 7, 13, 20, 24}) EXPECT_EQ(s.text_cp437(2, row, 78), blanks(78)) << row;
 }

@@ -119,6 +119,8 @@ bool plain(PtySession& s, int column, int row, int width) {
     return all_cells(s, column, row, width, bright_white, blue);
 }
 
+bool menu_bar_on(PtySession& s, int row) { return highlighted(s, menu_column, row, menu_width); }
+
 std::string snapshot(PtySession& s) {
     std::string text = s.dump();
     for (int row = 1; row <= 25; ++row)

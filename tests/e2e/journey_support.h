@@ -59,6 +59,12 @@ std::string file_row(const std::string& name, const std::string& ext, int64_t si
 bool highlighted(PtySession& s, int column, int row, int width);
 bool plain(PtySession& s, int column, int row, int width);
 
+// The main menu's labels fill these columns of rows 8 to 12.
+inline constexpr int menu_column = 26;
+inline constexpr int menu_width = 26;
+// True when the menu's bar stands on `row`: its whole label in the highlight's colours.
+bool menu_bar_on(PtySession& s, int row);
+
 // The cells of the whole screen with their colours, to tell that nothing at all changed.
 std::string snapshot(PtySession& s);
 

@@ -34,8 +34,7 @@ constexpr HelpLine help_page[] = {
     {22, "The drv/dir or report file name can be edited with the cursor, Ins keys."},
 };
 
-bool bar_on(PtySession& s, int row) { return highlighted(s, 26, row, 26); }
-bool menu_shown(PtySession& s) { return s.screen_has("Quit Program") && bar_on(s, 8); }
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program") && menu_bar_on(s, 8); }
 
 TEST(MenuE2e, ViewOrSaveBeforeAnyScanIsRefusedUntilAKey) {
     const struct {
@@ -87,14 +86,14 @@ TEST(MenuE2e, HelpShowsItsPageUntilAnyKeyThenTheSummaryComesBack) {
         const int bells = s.bells();
         s.press({scanned ? "\x1b[99~" : "F1"});
         ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("VANTRO reports"); })) << s.dump();
-        ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 11); })) << s.dump();
+        ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 11); })) << s.dump();
         const std::string summary = summary_text(tree.dos(), 1, 1, 5);
         EXPECT_EQ(s.text_cp437(4, 4, static_cast<int>(summary.size())), scanned ? summary : blanks(static_cast<int>(summary.size())));
         for (int row : {5, 6, 7, 13, 14, 20, 24}) EXPECT_EQ(s.text_cp437(2, row, 78), blanks(78)) << row;
         EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
         // Keys are taken in order: once Down has moved the bar, any stray beep has rung.
         s.press({"Down"});
-        ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 12); })) << s.dump();
+        ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 12); })) << s.dump();
         EXPECT_EQ(s.bells(), bells);
         if (scanned) break;
 

@@ -81,8 +81,6 @@ std::string expected_report(const ReportTree& tree, const Shown& shown, bool det
     return report;
 }
 
-bool bar_on(PtySession& s, int row) { return highlighted(s, 26, row, 26); }
-
 void expect_cursor_at(PtySession& s, int column, int row) {
     const CursorState cursor = s.cursor();
     EXPECT_EQ(cursor.column, column);
@@ -99,7 +97,7 @@ TEST(ReportE2e, SavedWithoutDetailsThenOverwriteRefusedThenAcceptedWithDetails) 
     ASSERT_EQ(shown.file_rows[0], std::vector<std::string>{file_row("TOP", ".DAT", 1234)});
     ASSERT_EQ(shown.file_rows[1], (std::vector<std::string>{file_row("NOTES", ".TXT", 25), file_row("README", "", 10)}));
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
     const std::filesystem::path report = tree.out() / "VANTRO.LST";
 
     // Without details, under the name offered.
@@ -120,7 +118,7 @@ TEST(ReportE2e, SavedWithoutDetailsThenOverwriteRefusedThenAcceptedWithDetails) 
     EXPECT_EQ(brief, expected_report(tree, shown, false));
     s.press({"Space"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Done."); })) << s.dump();
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 10); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 10); })) << s.dump();
     for (int row = 14; row <= 17; ++row) EXPECT_EQ(s.text_cp437(2, row, 78), blanks(78)) << row;
     EXPECT_TRUE(s.screen_has("Dirs: 3  Files: 3  Bytes: 1,269."));
 

@@ -10,8 +10,6 @@
 namespace vantro::e2e {
 namespace {
 
-constexpr int menu_column = 26;
-constexpr int menu_width = 26;
 constexpr char prompt_text[] = "Enter drive:\\dir(opt): ";
 constexpr char invalid_text[] = "Invalid drive and/or directory, or drive is empty.";
 constexpr char list_footer[] =
@@ -31,7 +29,6 @@ struct ScanTree : HostTree {
 
 bool list_shown(PtySession& s) { return s.screen_has("Dir Name"); }
 bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
-bool bar_on(PtySession& s, int row) { return highlighted(s, menu_column, row, menu_width); }
 
 // The whole list of the full scan, rows 6 to 25, as the scan leaves it.
 void expect_full_list(PtySession& s, const ScanTree& tree) {
@@ -58,8 +55,8 @@ TEST(ScanE2e, CommandLineScanEndsInTheListAndEscReturnsToViewReport) {
     expect_full_list(s, tree);
 
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
-    EXPECT_FALSE(bar_on(s, 8));
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    EXPECT_FALSE(menu_bar_on(s, 8));
     EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
     EXPECT_EQ(s.text_cp437(4, 4, 76), summary + blanks(76 - static_cast<int>(summary.size())));
     for (int row : {6, 7, 13, 14, 15, 24}) EXPECT_EQ(s.text_cp437(2, row, 78), blanks(78)) << row;
@@ -104,7 +101,7 @@ TEST(ScanE2e, AFolderThatDoesNotExistIsRefusedAndThePreviousScanKept) {
     ASSERT_TRUE(s.wait_until(list_shown)) << s.dump();
     const std::string summary = summary_text(tree.dos(), 4, 4, 1369);
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
 
     // The editor starts on the previous text: delete it, then type a folder that is not there.
     s.press({"g"});
@@ -124,7 +121,7 @@ TEST(ScanE2e, AFolderThatDoesNotExistIsRefusedAndThePreviousScanKept) {
 
     s.press({"Space"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Invalid drive"); })) << s.dump();
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 8); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
     EXPECT_EQ(s.text_cp437(4, 4, static_cast<int>(summary.size()) + 1), summary + " ");
     EXPECT_EQ(s.text_cp437(2, 14, 78), blanks(78));
     EXPECT_EQ(s.text_cp437(2, 15, 78), blanks(78));
@@ -154,8 +151,8 @@ TEST(ScanE2e, AWildcardThatMatchesNothingGivesAnEmptyListWhereEveryKeyIsHarmless
              "Enter", "F1", "\x1b[99~"});
     EXPECT_EQ(snapshot(s), before);
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
-    EXPECT_FALSE(bar_on(s, 8));
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    EXPECT_FALSE(menu_bar_on(s, 8));
     EXPECT_EQ(s.bells(), bells);
     EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
     EXPECT_FALSE(s.wait_exit(0ms).has_value());

@@ -14,17 +14,7 @@
 namespace vantro::e2e {
 namespace {
 
-constexpr int menu_column = 26;
-constexpr int menu_width = 26;
-
 bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
-
-// True when the 26 cells of the menu row are the bar (white on red).
-bool bar_on(PtySession& s, int row) {
-    for (int c = menu_column; c < menu_column + menu_width; ++c)
-        if (s.foreground(c, row) != bright_white || s.background(c, row) != red) return false;
-    return true;
-}
 
 TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {
     PtySession s;
@@ -43,9 +33,9 @@ TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {
                             "       Quit Program       "};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.text_cp437(menu_column, 8 + i, menu_width), labels[i]);
 
-    EXPECT_TRUE(bar_on(s, 8));
+    EXPECT_TRUE(menu_bar_on(s, 8));
     for (int row = 9; row <= 12; ++row) {
-        EXPECT_FALSE(bar_on(s, row)) << row;
+        EXPECT_FALSE(menu_bar_on(s, row)) << row;
         EXPECT_EQ(s.background(menu_column, row), blue) << row;
     }
     EXPECT_EQ(s.foreground(1, 1), bright_white);
@@ -57,13 +47,13 @@ TEST(StartQuitE2e, DownMovesTheBarAndCtrlCOnlyBeeps) {
     PtySession s;
     ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
     s.press({"Down"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
-    EXPECT_FALSE(bar_on(s, 8));
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    EXPECT_FALSE(menu_bar_on(s, 8));
 
     // Raw mode: Ctrl-C is a key like any other, and the menu does not know it.
     const int bells = s.bells();
     s.press({"C-c", "Up"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 8); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
     EXPECT_EQ(s.bells(), bells + 1);
     EXPECT_FALSE(s.wait_exit(200ms).has_value());
 }
@@ -177,7 +167,7 @@ TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
     s.signal(SIGSTOP);
     s.signal(SIGCONT);
     s.press({"Down"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
 }
 
 }  // namespace

@@ -41,8 +41,6 @@ struct SmallTree : HostTree {
     int alpha_bytes;
 };
 
-bool bar_on(PtySession& s, int row) { return highlighted(s, 26, row, 26); }
-
 // Waits until the bell has rung `count` times more than `before`.
 ::testing::AssertionResult rang(PtySession& s, int before, int count) {
     if (s.wait_until([&](PtySession& p) { return p.bells() >= before + count; }) && s.bells() == before + count)
@@ -60,13 +58,13 @@ std::string read_file(const fs::path& path) {
 TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
     SmallTree tree;
     PtySession s(tree.options(""));
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 8); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
 
     // The menu beeps for each and keeps its bar.
     int bells = s.bells();
     send_unknown(s);
     EXPECT_TRUE(rang(s, bells, unknown_count));
-    EXPECT_TRUE(bar_on(s, 8));
+    EXPECT_TRUE(menu_bar_on(s, 8));
 
     // The scan's editor: the markers around a paste never reach the text, unknown sequences
     // type nothing.
@@ -123,7 +121,7 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
         EXPECT_EQ(snapshot(s), before);
     }
     s.press({"Esc", "Esc", "Esc"});
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
 
     // The report's questions beep; its name editor takes a pasted name.
     s.press({"s"});
@@ -223,7 +221,7 @@ TEST_F(BigTreeE2e, SigtermWhileTheReportIsWrittenLeavesWhatWasWrittenAndNoMore) 
     const auto start_report = [](PtySession& s, const std::string& name) {
         ASSERT_TRUE(s.wait_for_text("Dir Name", 30s)) << s.dump();
         s.press({"Esc"});
-        ASSERT_TRUE(s.wait_until([](PtySession& p) { return bar_on(p, 9); })) << s.dump();
+        ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
         s.press({"s", "y"});
         ASSERT_TRUE(s.wait_for_text("VANTRO.LST")) << s.dump();
         for (int i = 0; i < 10; ++i) s.press({"Del"});
