@@ -40,15 +40,8 @@ pf::ScreenState shown_now() {
     return {pc.page, pc.cursor_column, pc.cursor_row, pc.cursor_shape};
 }
 
-std::string row_text(const pf::ScreenState& screen, int row) {
-    std::string text;
-    for (int column = 1; column <= pf::screen_columns; ++column)
-        text.push_back(static_cast<char>(screen.page[vantro::testing::page_index(column, row)]));
-    return text;
-}
-
 bool row_has(const pf::ScreenState& screen, int row, const char* text) {
-    return row_text(screen, row).find(text) != std::string::npos;
+    return vantro::testing::page_text(screen.page, 1, row, pf::screen_columns).find(text) != std::string::npos;
 }
 
 bool screen_has(const pf::ScreenState& screen, const char* text) {

@@ -26,18 +26,10 @@ struct Screen {
     bool cursor_hidden = false;
     std::size_t heap_blocks = 0;
 
-    std::string text(int column, int row, int length) const {
-        std::string s;
-        for (int i = 0; i < length; ++i) s.push_back(static_cast<char>(page[page_index(column + i, row)]));
-        return s;
-    }
+    std::string text(int column, int row, int length) const { return page_text(page, column, row, length); }
     std::string row(int r) const { return text(1, r, 80); }
-    uint8_t attr(int column, int row) const { return page[page_index(column, row) + 1]; }
-    bool attrs_are(int row, int first, int last, uint8_t a) const {
-        for (int c = first; c <= last; ++c)
-            if (attr(c, row) != a) return false;
-        return true;
-    }
+    uint8_t attr(int column, int row) const { return page_attr(page, column, row); }
+    bool attrs_are(int row, int first, int last, uint8_t a) const { return page_attrs_are(page, row, first, last, a); }
 };
 
 inline Screen capture(const HeadlessHost& host) {

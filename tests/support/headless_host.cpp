@@ -53,23 +53,13 @@ std::size_t HeadlessHost::keys_left() const { return pf::pc().keys.size(); }
 std::string HeadlessHost::row_text(int row) const { return text_at(1, row, 80); }
 
 std::string HeadlessHost::text_at(int column, int row, int length) const {
-    std::string text;
-    const auto& page = pf::pc().page;
-    for (int i = 0; i < length; ++i) {
-        const std::size_t offset = page_index(column + i, row);
-        if (offset >= page.size()) break;
-        text.push_back(static_cast<char>(page[offset]));
-    }
-    return text;
+    return page_text(pf::pc().page, column, row, length);
 }
 
-uint8_t HeadlessHost::attr_at(int column, int row) const { return pf::pc().page[page_index(column, row) + 1]; }
+uint8_t HeadlessHost::attr_at(int column, int row) const { return page_attr(pf::pc().page, column, row); }
 
 bool HeadlessHost::attrs_are(int row, int first, int last, uint8_t attr) const {
-    for (int c = first; c <= last; ++c) {
-        if (attr_at(c, row) != attr) return false;
-    }
-    return true;
+    return page_attrs_are(pf::pc().page, row, first, last, attr);
 }
 
 std::vector<uint8_t> HeadlessHost::page() const {
@@ -122,6 +112,25 @@ void HeadlessHost::tone(unsigned hz) {
 void HeadlessHost::exit(int status) { throw ProgramExit{status}; }
 
 std::size_t page_index(int column, int row) { return static_cast<std::size_t>(ui::cell_offset(column, row)); }
+
+std::string page_text(std::span<const uint8_t> page, int column, int row, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const std::size_t offset = page_index(column + i, row);
+        if (offset >= page.size()) break;
+        text.push_back(static_cast<char>(page[offset]));
+    }
+    return text;
+}
+
+uint8_t page_attr(std::span<const uint8_t> page, int column, int row) { return page[page_index(column, row) + 1]; }
+
+bool page_attrs_are(std::span<const uint8_t> page, int row, int first, int last, uint8_t attr) {
+    for (int c = first; c <= last; ++c) {
+        if (page_attr(page, c, row) != attr) return false;
+    }
+    return true;
+}
 
 FixtureDir::FixtureDir() {
     std::string templ = (std::filesystem::temp_directory_path() / "vantro-test-XXXXXX").string();

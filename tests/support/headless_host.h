@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,11 @@ private:
 
 // Where the cell at (column, row), 1-based, starts in page(): its character, then its attribute.
 std::size_t page_index(int column, int row);
+// The same readings as the host's, of a page kept from an earlier moment. Text stops at the
+// page's end.
+std::string page_text(std::span<const uint8_t> page, int column, int row, int length);
+uint8_t page_attr(std::span<const uint8_t> page, int column, int row);
+bool page_attrs_are(std::span<const uint8_t> page, int row, int first, int last, uint8_t attr);
 
 // A temporary folder for one test's fixture tree, removed with everything in it at the end.
 class FixtureDir {
