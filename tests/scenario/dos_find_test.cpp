@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_control.h"
+#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "tests/support/headless_host.h"
 

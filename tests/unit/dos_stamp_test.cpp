@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_listing.h"
+#include "platform/dos/dos_listing.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {

@@ -1,11 +1,11 @@
 // The PC model and the BIOS and console services that work on it.
-#include "platform/pc_model.h"
+#include "platform/pc/pc_model.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace vantro::platform {
 

@@ -1,9 +1,9 @@
 // Cell-by-cell comparison of two pages and the escape sequences that carry the difference.
-#include "platform/screen_diff.h"
+#include "platform/terminal/screen_diff.h"
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace vantro::platform {
 

@@ -1,10 +1,10 @@
 // The key table and the small parser that walks terminal sequences into it.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace vantro::platform {
 

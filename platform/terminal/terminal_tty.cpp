@@ -1,5 +1,5 @@
 // Terminal settings and output on file descriptors 0 and 1.
-#include "platform/terminal_tty.h"
+#include "platform/terminal/terminal_tty.h"
 
 #include <errno.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 // Reading host folders into DOS listings, and the cache that lets a path be resolved without
 // reading every folder on it again.
-#include "platform/dos_listing.h"
+#include "platform/dos/dos_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

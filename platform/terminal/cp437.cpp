@@ -1,5 +1,5 @@
 // The reverse of the code page table, built from it at compile time so the two never disagree.
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 #include <algorithm>
 #include <utility>
