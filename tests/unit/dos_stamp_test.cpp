@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_local_time.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {
