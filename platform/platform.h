@@ -120,18 +120,6 @@ int dos_find_next(FindRecord& record);
 // drive without a closing backslash; just "C:\" at the root). `buffer` holds 80 bytes.
 void dos_get_current_dir(char* buffer);
 
-// The path split: drive (letter and colon), directory with its backslashes, name, extension with
-// its dot. Parts that do not fit their field are cut.
-struct PathParts {
-    char drive[3] = {};
-    char dir[80] = {};
-    char name[9] = {};
-    char ext[5] = {};
-    bool has_drive = false;
-    bool has_dir = false;
-};
-PathParts dos_split_path(const char* path);
-
 // ---- DOS files -------------------------------------------------------------------------------
 
 struct DosFile;  // the platform's own
