@@ -24,8 +24,9 @@ uint8_t* video_memory(uint16_t segment);
 // The BIOS video-mode byte at 0040:0049: 2, 3 or 7.
 uint8_t bios_video_mode();
 
-// INT 10h 03h and 01h: the cursor shape word (high byte first scan line, low byte last; 0x2000
-// hides the cursor).
+// INT 10h 03h and 01h: the cursor shape word (high byte first scan line, low byte last); with
+// cursor_hidden_bit set the cursor is not shown.
+inline constexpr uint16_t cursor_hidden_bit = 0x2000;
 uint16_t bios_get_cursor_shape();
 void bios_set_cursor_shape(uint16_t shape);
 

@@ -14,8 +14,6 @@ namespace {
 PcModel the_pc;
 Host* installed_host = nullptr;
 
-constexpr uint16_t hidden_bit = 0x2000;
-
 uint8_t* cell(int column, int row) {
     return &the_pc.page[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1)) * 2];
 }

@@ -9,7 +9,6 @@ namespace vantro::platform {
 
 namespace {
 
-constexpr uint16_t hidden_bit = 0x2000;
 constexpr uint8_t default_attr = 0x07;
 
 // CGA orders its colour bits blue, green, red; ANSI red, green, blue.
@@ -54,8 +53,8 @@ private:
 };
 
 void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t shape) {
-    const bool hidden = (shape & hidden_bit) != 0;
-    if (shown == nullptr || ((shown->cursor_shape & hidden_bit) != 0) != hidden)
+    const bool hidden = (shape & cursor_hidden_bit) != 0;
+    if (shown == nullptr || ((shown->cursor_shape & cursor_hidden_bit) != 0) != hidden)
         out += hidden ? "\x1b[?25l" : "\x1b[?25h";
     if (shown == nullptr || tall_cursor(shown->cursor_shape) != tall_cursor(shape))
         out += tall_cursor(shape) ? "\x1b[2 q" : "\x1b[4 q";
