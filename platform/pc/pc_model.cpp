@@ -49,8 +49,8 @@ PcModel& pc() { return the_pc; }
 void pc_reset(uint8_t video_mode) {
     the_pc = PcModel{};
     the_pc.video_mode = video_mode;
-    the_pc.cursor_shape = video_mode == 7 ? 0x0B0C : 0x0607;
-    blank_rows(1, screen_rows, 1, screen_columns, 0x07);
+    the_pc.cursor_shape = start_cursor_shape(video_mode);
+    blank_rows(1, screen_rows, 1, screen_columns, power_on_attr);
 }
 
 void install_host(Host* host) { installed_host = host; }

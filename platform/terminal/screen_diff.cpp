@@ -9,8 +9,6 @@ namespace vantro::platform {
 
 namespace {
 
-constexpr uint8_t default_attr = 0x07;
-
 // CGA orders its colour bits blue, green, red; ANSI red, green, blue.
 constexpr int cga_to_ansi(int colour) { return (colour & 2) | (colour & 1) << 2 | (colour & 4) >> 2; }
 
@@ -63,7 +61,7 @@ void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t sh
 }  // namespace
 
 std::string attribute_to_sgr(uint8_t attr) {
-    if (attr == default_attr) return "\x1b[0m";
+    if (attr == power_on_attr) return "\x1b[0m";
     const int fg = cga_to_ansi(attr & 0x07);
     const bool bright = (attr & 0x08) != 0;
     const int bg = cga_to_ansi(attr >> 4 & 0x07);
