@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "tests/support/headless_host.h"

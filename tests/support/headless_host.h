@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace vantro::testing {
 
