@@ -27,7 +27,7 @@ void clear_region(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint
 
 void show_cursor(int visible) {
     uint16_t shape = pf::bios_get_cursor_shape();
-    shape = visible != 0 ? shape & ~pf::cursor_hidden_bit : shape | pf::cursor_hidden_bit;
+    shape = static_cast<uint16_t>(visible != 0 ? shape & ~pf::cursor_hidden_bit : shape | pf::cursor_hidden_bit);
     pf::bios_set_cursor_shape(shape);
 }
 
