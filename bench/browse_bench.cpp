@@ -12,8 +12,8 @@
 #include "app/app_state.h"
 #include "app/program.h"
 #include "browse/file_viewer.h"
-#include "platform/pc_model.h"
-#include "platform/screen_diff.h"
+#include "platform/pc/pc_model.h"
+#include "platform/terminal/screen_diff.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
@@ -85,16 +85,22 @@ struct Figures {
 };
 
 // Times page_lines calls of draw_text_line `repeats` times over, as the viewer draws a page, at
-// places spread over the file; the page is given back as it stood, so that the browser's idea of
-// the screen stays true.
+// places spread over the file, read through a second opening of it with its own index; the page
+// is given back as it stood, so that the browser's idea of the screen stays true.
 double draw_us_per_line(int repeats) {
+    const pf::DosFilePtr file(pf::dos_open("D:\\BIG.TXT", "rb"));
+    const pf::HeapPtr<int32_t> offsets(
+        static_cast<int32_t*>(pf::heap_alloc(vantro::browse::max_view_lines * sizeof(int32_t))));
+    if (!file || !offsets) return 0;
+    const int k = vantro::browse::index_lines(file.get(), offsets.get());
+    const vantro::browse::ShownFile shown{offsets.get(), file.get(), static_cast<int16_t>(k - 1)};
     const auto saved = pf::pc().page;
     const auto start = Clock::now();
     for (int r = 0; r < repeats; ++r) {
         const int16_t first = static_cast<int16_t>((r * 997) % (text_lines - page_lines));
         for (int16_t row = 0; row < page_lines; ++row)
-            vantro::browse::draw_text_line(static_cast<int16_t>(first + row), 2, static_cast<int16_t>(row + 2), 0,
-                                           vantro::ui::normal_attr);
+            vantro::browse::draw_text_line(shown, static_cast<int16_t>(first + row), 2,
+                                           static_cast<int16_t>(row + 2), 0, vantro::ui::normal_attr);
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     pf::pc().page = saved;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/bench_tree.h"
-#include "platform/dos_control.h"
+#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 
 namespace {

@@ -29,8 +29,6 @@ constexpr char footer_text[] =
 
 // A byte total of a gigabyte or more is wider than its column and widens its row; every row is
 // padded to the widest one of the current view so a scroll leaves no tail of a wider row behind.
-std::size_t dir_row_width = 0;
-
 std::size_t widest_dir_row() {
     std::size_t widest = 0;
     for (int16_t i = 0; i < scan::listed_count; ++i) {
@@ -44,7 +42,7 @@ std::size_t widest_dir_row() {
 
 }  // namespace
 
-void draw_dir_row(int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+void draw_dir_row(std::size_t row_width, int16_t item, int16_t column, int16_t row, uint8_t attr) {
     if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
     const scan::DirEntry& entry = *scan::dir_table[item];
     ui::NumberText bytes;
@@ -52,7 +50,7 @@ void draw_dir_row(int16_t item, int16_t column, int16_t row, int16_t, uint8_t at
     char line[max_row_chars + 1];
     ui::format_text(line, sizeof line, " %-*s%5d %11s", static_cast<int>(scan::name_width),
                     entry.name, entry.files, bytes);
-    const std::size_t width = dir_row_width < max_row_chars ? dir_row_width : max_row_chars;
+    const std::size_t width = row_width < max_row_chars ? row_width : max_row_chars;
     if (const std::size_t length = std::strlen(line); length < width) {
         std::memset(line + length, ' ', width - length);
         line[width] = '\0';
@@ -70,10 +68,18 @@ void view_directories() {
     ui::put_text(6, 25, footer_text, ui::normal_attr);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
 
-    dir_row_width = widest_dir_row();
-    ui::browse_list(list_column, marker_row, 0, list_height, 0, scan::listed_count, ui::highlight_attr,
-                    ui::normal_attr, draw_dir_row, view_files, nullptr);
-    dir_row_width = 0;
+    const std::size_t row_width = widest_dir_row();
+    const auto draw = [row_width](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        draw_dir_row(row_width, item, column, row, attr);
+    };
+    ui::browse_list({.column = list_column,
+                     .marker_row = marker_row,
+                     .height = list_height,
+                     .count = scan::listed_count,
+                     .highlight_attr = ui::highlight_attr,
+                     .normal_attr = ui::normal_attr,
+                     .draw_row = draw,
+                     .on_enter = view_files});
 
     // The frame's bottom line comes back over the footer.
     char rule[75];

@@ -55,8 +55,17 @@ void browse_files(int count) {
     const ui::OpenBox box(box_column, box_row, box_width, box_height,
                           last_chars(view_dir_path, max_title_chars), footer_text, ui::normal_attr);
     if (!box.opened()) return;
-    ui::browse_list(box_column + 1, box_row + 1, 0, box_height - 2, 0, static_cast<int16_t>(count),
-                    ui::highlight_attr, ui::normal_attr, draw_file_row, view_file, nullptr);
+    const auto draw = [](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        draw_file_row(item, column, row, attr);
+    };
+    ui::browse_list({.column = box_column + 1,
+                     .marker_row = box_row + 1,
+                     .height = box_height - 2,
+                     .count = static_cast<int16_t>(count),
+                     .highlight_attr = ui::highlight_attr,
+                     .normal_attr = ui::normal_attr,
+                     .draw_row = draw,
+                     .on_enter = view_file});
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ void view_files(int16_t directory_index) {
     ui::show_cursor(0);
 }
 
-void draw_file_row(int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+void draw_file_row(int16_t item, int16_t column, int16_t row, uint8_t attr) {
     if (scan::file_table == nullptr || item < 0 || item >= scan::file_table_slots ||
         scan::file_table[item] == nullptr)
         return;

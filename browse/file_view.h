@@ -9,8 +9,8 @@ namespace vantro::browse {
 extern char view_dir_path[80];
 
 void view_files(int16_t directory_index);
-// The list browser's row drawer for file_table[item]; ignores the offset.
-void draw_file_row(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr);
+// The row of file_table[item]: name, extension, size, date and time.
+void draw_file_row(int16_t item, int16_t column, int16_t row, uint8_t attr);
 void reset_browse_state();
 
 }  // namespace vantro::browse

@@ -30,46 +30,10 @@ constexpr char reading_text[] = " Reading file ";
 constexpr char cant_open_text[] = " Can't open file ";
 constexpr char footer_text[] = "ESC: Quit  F1: Help";
 
-// Set by view_file for the length of its browse, for draw_text_line; null otherwise.
-int32_t* line_offsets = nullptr;
-pf::DosFile* view_stream = nullptr;
-int16_t line_count = 0;
-
-// Makes the index and the open file the ones draw_text_line reads, until the view ends.
-struct ShownFile {
-    ShownFile(int32_t* offsets, pf::DosFile* stream, int16_t count) {
-        line_offsets = offsets;
-        view_stream = stream;
-        line_count = count;
-    }
-    ~ShownFile() {
-        line_offsets = nullptr;
-        view_stream = nullptr;
-        line_count = 0;
-    }
-    ShownFile(const ShownFile&) = delete;
-    ShownFile& operator=(const ShownFile&) = delete;
-};
-
 void blank_reading_text() {
     char blanks[sizeof reading_text];
     ui::put_text(reading_column, reading_row, ui::fill_text(blanks, ' ', sizeof reading_text - 1),
                  ui::normal_attr);
-}
-
-// Fills offsets[1..] with the start of each index line: after a line feed, at the end of the
-// file, or after max_line_bytes bytes. Returns k, the first entry not stored.
-int index_lines(pf::DosFile* file, int32_t* offsets) {
-    offsets[0] = 0;
-    int k = 1;
-    while (!pf::dos_eof(file) && k < max_view_lines) {
-        for (int read = 0; read < max_line_bytes; ++read) {
-            const int c = pf::dos_getc(file);
-            if (c < 0 || c == '\n') break;
-        }
-        offsets[k++] = pf::dos_tell(file);
-    }
-    return k;
 }
 
 struct HelpLine {
@@ -96,6 +60,19 @@ constexpr HelpLine help_lines[] = {
 };
 
 }  // namespace
+
+int index_lines(pf::DosFile* file, int32_t* offsets) {
+    offsets[0] = 0;
+    int k = 1;
+    while (!pf::dos_eof(file) && k < max_view_lines) {
+        for (int read = 0; read < max_line_bytes; ++read) {
+            const int c = pf::dos_getc(file);
+            if (c < 0 || c == '\n') break;
+        }
+        offsets[k++] = pf::dos_tell(file);
+    }
+    return k;
+}
 
 void view_file(int16_t file_index) {
     if (scan::file_table == nullptr || file_index < 0 || file_index >= scan::file_table_slots ||
@@ -133,24 +110,34 @@ void view_file(int16_t file_index) {
     ui::format_text(footer, sizeof footer, "%s%s", footer_text, whole_file ? "" : tail);
 
     {
-        const ShownFile shown(offsets.get(), file.get(), count);
+        const ShownFile shown{offsets.get(), file.get(), count};
+        const auto draw = [&shown](int16_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+            draw_text_line(shown, line, column, row, offset, attr);
+        };
         const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, ui::normal_attr);
         if (box.opened()) {
-            ui::browse_list(2, 2, 0, pf::screen_rows - 2, 0, count, ui::highlight_attr, ui::normal_attr,
-                            draw_text_line, nullptr, show_viewer_help);
+            ui::browse_list({.column = 2,
+                             .marker_row = 2,
+                             .height = pf::screen_rows - 2,
+                             .count = count,
+                             .highlight_attr = ui::highlight_attr,
+                             .normal_attr = ui::normal_attr,
+                             .draw_row = draw,
+                             .on_help = show_viewer_help});
         }
     }
     // The nested browser showed the cursor; the file list runs with it hidden.
     ui::show_cursor(0);
 }
 
-void draw_text_line(int16_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+void draw_text_line(const ShownFile& shown, int16_t line, int16_t column, int16_t row, int16_t offset,
+                    uint8_t attr) {
     if (offset < 0) offset = 0;
     if (offset > ui::max_offset) offset = ui::max_offset;
     char text[max_line_bytes + 1];
-    const bool read = view_stream != nullptr && line >= 0 && line < line_count &&
-                      pf::dos_seek(view_stream, line_offsets[line]) == 0 &&
-                      pf::dos_gets(text, sizeof text, view_stream) != nullptr;
+    const bool read = shown.stream != nullptr && line >= 0 && line < shown.line_count &&
+                      pf::dos_seek(shown.stream, shown.line_offsets[line]) == 0 &&
+                      pf::dos_gets(text, sizeof text, shown.stream) != nullptr;
     if (!read) text[0] = '\0';
     std::size_t length = std::strlen(text);
     if (length > 0 && text[length - 1] == '\n') {
@@ -160,12 +147,12 @@ void draw_text_line(int16_t line, int16_t column, int16_t row, int16_t offset, u
 
     // Blank to the window's width past the offset; a zero byte ends what is shown.
     const std::size_t width = static_cast<std::size_t>(shown_chars + offset);
-    char shown[shown_chars + ui::max_offset + 1];
+    char padded[shown_chars + ui::max_offset + 1];
     if (length > width) length = width;
-    std::memcpy(shown, text, length);
-    std::memset(shown + length, ' ', width - length);
-    shown[width] = '\0';
-    ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), shown + offset, attr);
+    std::memcpy(padded, text, length);
+    std::memset(padded + length, ' ', width - length);
+    padded[width] = '\0';
+    ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), padded + offset, attr);
 }
 
 void show_viewer_help() {

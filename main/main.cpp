@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/dos_control.h"
-#include "platform/pc_model.h"
-#include "platform/terminal_host.h"
-#include "platform/terminal_tty.h"
+#include "platform/dos/dos_control.h"
+#include "platform/pc/pc_model.h"
+#include "platform/terminal/terminal_host.h"
+#include "platform/terminal/terminal_tty.h"
 
 namespace pf = vantro::platform;
 

@@ -24,8 +24,9 @@ uint8_t* video_memory(uint16_t segment);
 // The BIOS video-mode byte at 0040:0049: 2, 3 or 7.
 uint8_t bios_video_mode();
 
-// INT 10h 03h and 01h: the cursor shape word (high byte first scan line, low byte last; 0x2000
-// hides the cursor).
+// INT 10h 03h and 01h: the cursor shape word (high byte first scan line, low byte last); with
+// cursor_hidden_bit set the cursor is not shown.
+inline constexpr uint16_t cursor_hidden_bit = 0x2000;
 uint16_t bios_get_cursor_shape();
 void bios_set_cursor_shape(uint16_t shape);
 
@@ -119,18 +120,6 @@ int dos_find_next(FindRecord& record);
 // INT 21h 19h + 47h: "C:\WORK" (drive, colon, backslash, the current directory of the current
 // drive without a closing backslash; just "C:\" at the root). `buffer` holds 80 bytes.
 void dos_get_current_dir(char* buffer);
-
-// The path split: drive (letter and colon), directory with its backslashes, name, extension with
-// its dot. Parts that do not fit their field are cut.
-struct PathParts {
-    char drive[3] = {};
-    char dir[80] = {};
-    char name[9] = {};
-    char ext[5] = {};
-    bool has_drive = false;
-    bool has_dir = false;
-};
-PathParts dos_split_path(const char* path);
 
 // ---- DOS files -------------------------------------------------------------------------------
 

@@ -48,7 +48,7 @@ uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height)
     const std::size_t line = static_cast<std::size_t>(width) * 2;
     auto* block = static_cast<uint8_t*>(pf::heap_alloc(line * height));
     if (block == nullptr) return nullptr;
-    for (int r = 0; r < height; ++r) std::memcpy(block + r * line, cell(column, row + r), line);
+    for (uint8_t r = 0; r < height; ++r) std::memcpy(block + r * line, cell(column, row + r), line);
     return block;
 }
 
@@ -56,7 +56,7 @@ void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, 
     if (block == nullptr) return;
     if (fits_screen(column, row, width, height)) {
         const std::size_t line = static_cast<std::size_t>(width) * 2;
-        for (int r = 0; r < height; ++r) std::memcpy(cell(column, row + r), block + r * line, line);
+        for (uint8_t r = 0; r < height; ++r) std::memcpy(cell(column, row + r), block + r * line, line);
     }
     pf::heap_free(block);
 }

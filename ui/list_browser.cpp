@@ -17,11 +17,8 @@ constexpr int offset_step = 8;
 // One call's state. With an empty list there are no rows (r = 0) and top and the selection stay
 // at 0, so no index ever handed to the caller's actions lies outside 0..count-1.
 struct Browser {
-    int column, marker_row, count, rows;
-    uint8_t highlight_attr, normal_attr;
-    DrawRow draw_row;
-    OnEnter on_enter;
-    OnHelp on_help;
+    const BrowseList& list;
+    int count, rows;
     int top = 0, selection = 0, previous = 0, offset = 0;
     bool two_row = false;
 
@@ -29,9 +26,9 @@ struct Browser {
     int last_top() const { return count - rows; }
 
     void draw(int item) const {
-        draw_row(static_cast<int16_t>(item), static_cast<int16_t>(column),
-                 static_cast<int16_t>(marker_row + 1 + item - top), static_cast<int16_t>(offset),
-                 item == selection ? highlight_attr : normal_attr);
+        list.draw_row(static_cast<int16_t>(item), list.column,
+                      static_cast<int16_t>(list.marker_row + 1 + item - top), static_cast<int16_t>(offset),
+                      item == selection ? list.highlight_attr : list.normal_attr);
     }
 
     void paint() const {
@@ -41,17 +38,17 @@ struct Browser {
         } else {
             for (int k = 0; k < rows; ++k) draw(top + k);
         }
-        put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(marker_row),
-                 top > 0 ? upper_more : no_more, normal_attr);
-        put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(marker_row + rows + 1),
-                 top < last_top() ? lower_more : no_more, normal_attr);
+        put_text(static_cast<uint16_t>(list.column), static_cast<uint16_t>(list.marker_row),
+                 top > 0 ? upper_more : no_more, list.normal_attr);
+        put_text(static_cast<uint16_t>(list.column), static_cast<uint16_t>(list.marker_row + rows + 1),
+                 top < last_top() ? lower_more : no_more, list.normal_attr);
     }
 
     void enter() {
-        if (count > 0 && on_enter != nullptr) on_enter(static_cast<int16_t>(selection));
+        if (count > 0 && list.on_enter) list.on_enter(static_cast<int16_t>(selection));
     }
     void help() {
-        if (on_help != nullptr) on_help();
+        if (list.on_help) list.on_help();
     }
     void up() {
         if (selection == 0) return;
@@ -121,18 +118,15 @@ constexpr KeyAction key_actions[] = {
 
 }  // namespace
 
-int16_t browse_list(int16_t column, int16_t marker_row, int16_t first_shown, int16_t height,
-                    int16_t selection, int16_t count, uint8_t highlight_attr, uint8_t normal_attr,
-                    DrawRow draw_row, OnEnter on_enter, OnHelp on_help) {
+int16_t browse_list(const BrowseList& list) {
     show_cursor(0);
-    const int n = std::max<int>(count, 0);
+    const int n = std::max<int>(list.count, 0);
     // A window too low for its rows still shows the selection.
-    const int rows = std::clamp(height - 2, std::min(n, 1), n);
-    Browser b{column,      marker_row, n,        rows,   highlight_attr,
-              normal_attr, draw_row,   on_enter, on_help};
+    const int rows = std::clamp(list.height - 2, std::min(n, 1), n);
+    Browser b{list, n, rows};
     // Callers start at 0; anything else is brought inside the list with the selection shown.
-    b.selection = std::clamp<int>(selection, 0, b.last_item());
-    b.top = std::clamp<int>(first_shown, 0, b.last_top());
+    b.selection = std::clamp<int>(list.selection, 0, b.last_item());
+    b.top = std::clamp<int>(list.first_shown, 0, b.last_top());
     if (b.selection < b.top) b.top = b.selection;
     if (rows > 0 && b.selection > b.top + rows - 1) b.top = b.selection - rows + 1;
 

@@ -4,21 +4,36 @@
 
 #include <cstdint>
 
+#include "ui/action.h"
+
 namespace vantro::ui {
 
 // Draws item's whole row at (column, screen row) in `attr`, the same width for every item,
 // skipping `offset` leading characters if the drawer shifts its text.
-using DrawRow = void (*)(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr);
-// Enter on the selection; only ever given the index of an existing item. Null: Enter does nothing.
-using OnEnter = void (*)(int16_t item);
-// F1. Null: F1 does nothing.
-using OnHelp = void (*)();
+using DrawRow = Action<void(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr)>;
+// Enter on the selection; only ever given the index of an existing item. Empty: Enter does nothing.
+using OnEnter = Action<void(int16_t item)>;
+// F1. Empty: F1 does nothing.
+using OnHelp = Action<void()>;
 
 inline constexpr int16_t max_offset = 177;
 
+// One list to browse. The actions are references: what they call must outlive browse_list.
+struct BrowseList {
+    int16_t column;          // the window's left edge, given to draw_row, and both markers'
+    int16_t marker_row;      // the upper marker; the first item row is the one below it
+    int16_t first_shown = 0;
+    int16_t height;          // screen rows of the window, both marker rows included
+    int16_t selection = 0;
+    int16_t count;
+    uint8_t highlight_attr;  // the selected row
+    uint8_t normal_attr;     // every other row and the markers
+    DrawRow draw_row;
+    OnEnter on_enter = {};
+    OnHelp on_help = {};
+};
+
 // Returns the selection when Esc was pressed. Hides the cursor while it runs, shows it on return.
-int16_t browse_list(int16_t column, int16_t marker_row, int16_t first_shown, int16_t height,
-                    int16_t selection, int16_t count, uint8_t highlight_attr, uint8_t normal_attr,
-                    DrawRow draw_row, OnEnter on_enter, OnHelp on_help);
+int16_t browse_list(const BrowseList& list);
 
 }  // namespace vantro::ui

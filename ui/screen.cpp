@@ -8,10 +8,6 @@ namespace vantro::ui {
 
 namespace pf = vantro::platform;
 
-namespace {
-constexpr uint16_t cursor_hidden = 0x2000;
-}
-
 int cell_offset(int column, int row) { return ((row - 1) * pf::screen_columns + column - 1) * 2; }
 
 void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr) {
@@ -31,7 +27,7 @@ void clear_region(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint
 
 void show_cursor(int visible) {
     uint16_t shape = pf::bios_get_cursor_shape();
-    shape = visible != 0 ? shape & ~cursor_hidden : shape | cursor_hidden;
+    shape = static_cast<uint16_t>(visible != 0 ? shape & ~pf::cursor_hidden_bit : shape | pf::cursor_hidden_bit);
     pf::bios_set_cursor_shape(shape);
 }
 

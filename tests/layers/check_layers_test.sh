@@ -27,7 +27,11 @@ scan/tree_walk.cpp browse/dir_view.h
 browse/dir_view.cpp report/report_writer.h
 report/report_writer.cpp browse/dir_view.h
 app/program.cpp platform/dos/dos_listing.h
-platform/platform.h ui/screen.h"
+platform/platform.h ui/screen.h
+platform/pc/pc_model.cpp platform/dos/dos_drives.h
+platform/dos/dos_files.cpp platform/terminal/terminal_host.h
+platform/terminal/terminal_host.cpp app/program.h
+ui/box.cpp platform/pc/pc_model.h"
 status=0
 while read -r file include; do
   copy_tree

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/stepping_host.h"

@@ -9,7 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/program.h"
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"

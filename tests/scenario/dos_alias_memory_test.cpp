@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_control.h"
+#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/support/screen_text.h"

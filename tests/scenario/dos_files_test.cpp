@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_control.h"
+#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "tests/support/headless_host.h"
 

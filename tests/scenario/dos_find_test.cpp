@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_control.h"
+#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
@@ -251,34 +251,6 @@ TEST_F(DosFind, TheCurrentDirectoryKeepsItsFolderAndAliasWhenALookAlikeAppears) 
     dos_get_current_dir(buffer);
     EXPECT_STREQ(buffer, "C:\\WORKFO~1");
     EXPECT_EQ(found("C:\\WORKFO~2\\*.*", 0x27), Names{"OTHER.TXT"});
-}
-
-TEST(DosSplitPath, PartsOfAPath) {
-    const struct {
-        const char* path;
-        const char* drive;
-        const char* dir;
-        const char* name;
-        const char* ext;
-    } cases[] = {
-        {"C:\\WORK\\REPORT.LST", "C:", "\\WORK\\", "REPORT", ".LST"},
-        {"REPORT.LST", "", "", "REPORT", ".LST"},
-        {"D:NAME", "D:", "", "NAME", ""},
-        {"\\A.B\\C", "", "\\A.B\\", "C", ""},
-        {"C:\\WORK\\", "C:", "\\WORK\\", "", ""},
-        {"A.B.C", "", "", "A.B", ".C"},
-        {"..", "", "", "..", ""},
-        {"VERYLONGNAME.EXTENSION", "", "", "VERYLONG", ".EXT"},
-    };
-    for (const auto& c : cases) {
-        const PathParts parts = dos_split_path(c.path);
-        EXPECT_STREQ(parts.drive, c.drive) << c.path;
-        EXPECT_STREQ(parts.dir, c.dir) << c.path;
-        EXPECT_STREQ(parts.name, c.name) << c.path;
-        EXPECT_STREQ(parts.ext, c.ext) << c.path;
-        EXPECT_EQ(parts.has_drive, c.drive[0] != '\0') << c.path;
-        EXPECT_EQ(parts.has_dir, c.dir[0] != '\0') << c.path;
-    }
 }
 
 }  // namespace

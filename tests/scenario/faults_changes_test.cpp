@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "tests/scenario/faults_support.h"
 #include "ui/colours.h"
 #include "ui/screen.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/scenario/menu_screen.h"
 #include "ui/colours.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "scan/dir_table.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/scenario/menu_screen.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "tests/support/file_times.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "browse/file_view.h"
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
 #include "tests/support/file_times.h"

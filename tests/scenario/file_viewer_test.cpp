@@ -13,7 +13,7 @@
 
 #include "browse/file_view.h"
 #include "browse/file_viewer.h"
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
 #include "tests/scenario/key_script.h"

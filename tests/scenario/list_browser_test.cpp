@@ -26,16 +26,12 @@ struct Draw {
     uint8_t attr;
 };
 
-// What the actions saw; the actions are plain function pointers, so this lives at file scope.
-std::vector<Draw> draws;
-std::vector<int> entered;
-int helped = 0;
-
-void record_row(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
-    draws.push_back({item, column, row, offset, attr});
-}
-void record_enter(int16_t item) { entered.push_back(item); }
-void record_help() { ++helped; }
+// What the actions saw, handed to the browser with the call.
+struct Record {
+    std::vector<Draw> draws;
+    std::vector<int> entered;
+    int helped = 0;
+};
 
 std::vector<int> repeat(int key, int times) {
     return std::vector<int>(static_cast<std::size_t>(times), key);
@@ -54,29 +50,36 @@ struct Browse {
 
 class ListBrowserTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        draws.clear();
-        entered.clear();
-        helped = 0;
-    }
-
     // Browses `count` items with the keys and then Esc.
     Browse browse(int count, int height, const std::vector<int>& keys) {
+        record = {};
         SteppingHost stepper(host, keys + std::vector{key::esc});
         Browse run;
         std::size_t seen = 0;
         stepper.on_wait = [&] {
-            run.passes.emplace_back(draws.begin() + static_cast<long>(seen), draws.end());
-            seen = draws.size();
+            run.passes.emplace_back(record.draws.begin() + static_cast<long>(seen), record.draws.end());
+            seen = record.draws.size();
             run.hidden.push_back(host.cursor_hidden());
         };
-        run.result =
-            browse_list(list_column, marker_row, 0, static_cast<int16_t>(height), 0,
-                        static_cast<int16_t>(count), hi, lo, record_row, record_enter, record_help);
+        const auto draw = [this](int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+            record.draws.push_back({item, column, row, offset, attr});
+        };
+        const auto enter = [this](int16_t item) { record.entered.push_back(item); };
+        const auto help = [this] { ++record.helped; };
+        run.result = browse_list({.column = list_column,
+                                  .marker_row = marker_row,
+                                  .height = static_cast<int16_t>(height),
+                                  .count = static_cast<int16_t>(count),
+                                  .highlight_attr = hi,
+                                  .normal_attr = lo,
+                                  .draw_row = draw,
+                                  .on_enter = enter,
+                                  .on_help = help});
         return run;
     }
 
     HeadlessHost host;
+    Record record;
 };
 
 // Every row drawn stays inside the list and the window, with exactly one highlighted row a pass.
@@ -138,9 +141,9 @@ TEST_F(ListBrowserTest, KeySequences) {
         {"Enter repaints in full, selection kept", 100, 18, {down, down, enter}, 0, 2, 0, 16},
         {"the offset reaches the drawer", 3, 18, {right, down}, 0, 1, 8, 2},
     };
-    for (const Case& c : cases) {
+    // Each case on its own, so that a case that fails its checks leaves the others to run.
+    const auto check = [this](const Case& c) {
         SCOPED_TRACE(c.name);
-        draws.clear();
         const Browse run = browse(c.count, c.height, c.keys);
         const int rows = std::min(c.height - 2, c.count);
         expect_sound_passes(run, c.count, rows);
@@ -162,7 +165,8 @@ TEST_F(ListBrowserTest, KeySequences) {
                 EXPECT_EQ(last[static_cast<std::size_t>(k)].item, c.top + k);
         }
         EXPECT_EQ(run.result, c.selection);
-    }
+    };
+    for (const Case& c : cases) check(c);
 }
 
 TEST_F(ListBrowserTest, MarkersShowWhereItemsLieBeyondTheWindow) {
@@ -203,17 +207,17 @@ TEST_F(ListBrowserTest, AnEmptyListDrawsNothingAndNeverCallsEnter) {
     using namespace key;
     const Browse run =
         browse(0, 18, {down, up, pgdn, pgup, end, home, enter, ctrl_home, right, f1});
-    EXPECT_TRUE(draws.empty());
-    EXPECT_TRUE(entered.empty());
-    EXPECT_EQ(helped, 1);
+    EXPECT_TRUE(record.draws.empty());
+    EXPECT_TRUE(record.entered.empty());
+    EXPECT_EQ(record.helped, 1);
     EXPECT_EQ(run.result, 0);
 }
 
 TEST_F(ListBrowserTest, EnterAndF1GoToTheActions) {
     const Browse run =
         browse(100, 18, {key::pgdn, key::down, key::enter, key::f1, key::end, key::enter});
-    EXPECT_EQ(entered, (std::vector<int>{17, 99}));
-    EXPECT_EQ(helped, 1);
+    EXPECT_EQ(record.entered, (std::vector<int>{17, 99}));
+    EXPECT_EQ(record.helped, 1);
     EXPECT_EQ(run.result, 99);
 }
 

@@ -11,8 +11,8 @@
 
 #include "app/app_state.h"
 #include "app/program.h"
-#include "platform/heap_control.h"
-#include "platform/pc_model.h"
+#include "platform/pc/heap_control.h"
+#include "platform/pc/pc_model.h"
 #include "platform/platform.h"
 #include "report/report_writer.h"
 #include "scan/dir_table.h"

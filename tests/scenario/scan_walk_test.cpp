@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"

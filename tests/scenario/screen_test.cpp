@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_model.h"
+#include "platform/pc/pc_model.h"
 #include "tests/support/headless_host.h"
 #include "ui/colours.h"
 #include "ui/screen.h"

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/program.h"
-#include "platform/dos_control.h"
-#include "platform/heap_control.h"
-#include "platform/pc_model.h"
+#include "platform/dos/dos_control.h"
+#include "platform/pc/heap_control.h"
+#include "platform/pc/pc_model.h"
 #include "platform/platform.h"
 #include "ui/screen.h"
 

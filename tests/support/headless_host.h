@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace vantro::testing {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::testing {

@@ -1,7 +1,7 @@
 // The PC character set as the terminal shows it, and back.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace vantro::platform {
 namespace {

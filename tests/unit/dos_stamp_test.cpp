@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_listing.h"
+#include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_local_time.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen_diff.h"
+#include "platform/terminal/screen_diff.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {

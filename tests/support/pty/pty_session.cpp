@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 extern char** environ;
 

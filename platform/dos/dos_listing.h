@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +40,6 @@ struct DosListing {
     // The entry whose host name is exactly `host_name`, or null.
     const DosEntry* find_host(std::string_view host_name) const;
 };
-
-// The DOS date and time words of a host time, in local time, clamped to 1980..2107.
-void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time);
 
 // Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached when
 // the folder has subfolders). Its entries keep the DOS names they were given when it was read

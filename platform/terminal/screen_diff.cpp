@@ -1,16 +1,13 @@
 // Cell-by-cell comparison of two pages and the escape sequences that carry the difference.
-#include "platform/screen_diff.h"
+#include "platform/terminal/screen_diff.h"
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace vantro::platform {
 
 namespace {
-
-constexpr uint16_t hidden_bit = 0x2000;
-constexpr uint8_t default_attr = 0x07;
 
 // CGA orders its colour bits blue, green, red; ANSI red, green, blue.
 constexpr int cga_to_ansi(int colour) { return (colour & 2) | (colour & 1) << 2 | (colour & 4) >> 2; }
@@ -54,8 +51,8 @@ private:
 };
 
 void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t shape) {
-    const bool hidden = (shape & hidden_bit) != 0;
-    if (shown == nullptr || ((shown->cursor_shape & hidden_bit) != 0) != hidden)
+    const bool hidden = (shape & cursor_hidden_bit) != 0;
+    if (shown == nullptr || ((shown->cursor_shape & cursor_hidden_bit) != 0) != hidden)
         out += hidden ? "\x1b[?25l" : "\x1b[?25h";
     if (shown == nullptr || tall_cursor(shown->cursor_shape) != tall_cursor(shape))
         out += tall_cursor(shape) ? "\x1b[2 q" : "\x1b[4 q";
@@ -64,7 +61,7 @@ void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t sh
 }  // namespace
 
 std::string attribute_to_sgr(uint8_t attr) {
-    if (attr == default_attr) return "\x1b[0m";
+    if (attr == power_on_attr) return "\x1b[0m";
     const int fg = cga_to_ansi(attr & 0x07);
     const bool bright = (attr & 0x08) != 0;
     const int bg = cga_to_ansi(attr >> 4 & 0x07);

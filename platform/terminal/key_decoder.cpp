@@ -1,10 +1,10 @@
 // The key table and the small parser that walks terminal sequences into it.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace vantro::platform {
 
@@ -140,7 +140,7 @@ constexpr std::array<uint8_t, 128> build_ascii_scans() {
         }
     }
     // Ctrl-A to Ctrl-Z come on the letters' keys.
-    for (int c = 1; c <= 26; ++c) scans[c] = scans['a' + c - 1];
+    for (std::size_t c = 1; c <= 26; ++c) scans[c] = scans['a' + c - 1];
     return scans;
 }
 constexpr std::array<uint8_t, 128> ascii_scans = build_ascii_scans();
@@ -171,7 +171,7 @@ using Match = KeyLookup::Match;
 KeyLookup found(std::size_t length, std::optional<BiosKey> key) {
     return {Match::found, length, key};
 }
-const KeyLookup need_more{Match::need_more, 0, std::nullopt};
+const KeyLookup need_more_bytes{Match::need_more, 0, std::nullopt};
 
 std::string_view as_text(Bytes bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -185,7 +185,7 @@ KeyLookup match_fixed(Bytes after_esc) {
         if (text.starts_with(s.bytes)) return found(1 + s.bytes.size(), bios_key(s.key, s.modifier));
         if (s.bytes.starts_with(text)) prefix = true;
     }
-    return prefix ? need_more : KeyLookup{Match::not_a_key, 0, std::nullopt};
+    return prefix ? need_more_bytes : KeyLookup{Match::not_a_key, 0, std::nullopt};
 }
 
 // A CSI or SS3 sequence split into its parts.
@@ -269,17 +269,17 @@ KeyLookup match_control_sequence(Bytes after_esc, bool complete) {
     // X10 mouse report: CSI M and three raw bytes.
     if (!ss3 && after_esc.size() >= 2 && after_esc[1] == 'M') {
         if (after_esc.size() >= 5) return found(6, std::nullopt);
-        return complete ? found(1 + after_esc.size(), std::nullopt) : need_more;
+        return complete ? found(1 + after_esc.size(), std::nullopt) : need_more_bytes;
     }
     // The Linux console's CSI [ and one letter, for a letter the fixed table does not know.
     if (!ss3 && after_esc.size() >= 2 && after_esc[1] == '[') {
         if (after_esc.size() >= 3) return found(4, unknown_key);
-        return complete ? found(3, unknown_key) : need_more;
+        return complete ? found(3, unknown_key) : need_more_bytes;
     }
     ControlSequence s;
     switch (parse_control_sequence(after_esc, s)) {
     case Parse::need_more:
-        if (!complete) return need_more;
+        if (!complete) return need_more_bytes;
         // ESC [ or ESC O alone was Alt with that key; anything longer was cut off.
         if (after_esc.size() == 1) return found(2, alt_key(after_esc[0]));
         return found(1 + after_esc.size(), unknown_key);
@@ -301,7 +301,7 @@ KeyLookup match_utf8(Bytes bytes, std::size_t offset, bool complete) {
     const Utf8Char c = utf8_decode(as_text(bytes.subspan(offset)));
     switch (c.status) {
     case Utf8Char::Status::incomplete:
-        return complete ? found(bytes.size(), unknown_key) : need_more;
+        return complete ? found(bytes.size(), unknown_key) : need_more_bytes;
     case Utf8Char::Status::invalid:
         return found(offset + 1, unknown_key);
     case Utf8Char::Status::complete:
@@ -315,11 +315,11 @@ KeyLookup match_utf8(Bytes bytes, std::size_t offset, bool complete) {
 
 KeyLookup match_escape(Bytes bytes, bool complete) {
     const Bytes after = bytes.subspan(1);
-    if (after.empty()) return complete ? found(1, BiosKey{27, 0x01}) : need_more;
+    if (after.empty()) return complete ? found(1, BiosKey{27, 0x01}) : need_more_bytes;
 
     const KeyLookup fixed = match_fixed(after);
     if (fixed.match == Match::found) return fixed;
-    if (fixed.match == Match::need_more && !complete) return need_more;
+    if (fixed.match == Match::need_more && !complete) return need_more_bytes;
 
     const uint8_t next = after[0];
     if (next == '[' || next == 'O') return match_control_sequence(after, complete);
@@ -330,7 +330,7 @@ KeyLookup match_escape(Bytes bytes, bool complete) {
             if (inner.match != Match::found) return inner;
             return found(1 + inner.length, inner.key ? std::optional(unknown_key) : std::nullopt);
         }
-        if (after.size() == 1 && !complete) return need_more;
+        if (after.size() == 1 && !complete) return need_more_bytes;
         return found(1, BiosKey{27, 0x01});
     }
     if (next >= 0x20 && next <= 0x7E) return found(2, alt_key(next));

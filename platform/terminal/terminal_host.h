@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/key_decoder.h"
-#include "platform/screen_diff.h"
+#include "platform/pc/host.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_diff.h"
 
 namespace vantro::platform {
 

@@ -1,5 +1,5 @@
 // Terminal settings and output on file descriptors 0 and 1.
-#include "platform/terminal_tty.h"
+#include "platform/terminal/terminal_tty.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -41,8 +41,9 @@ void write_raw(const char* bytes, std::size_t length) {
 bool apply_raw() {
     termios raw = saved_settings;
     // No signals, echo or line editing from the keyboard; no flow control; input bytes as typed.
-    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_iflag &= ~(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;

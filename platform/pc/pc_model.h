@@ -11,23 +11,29 @@
 
 namespace vantro::platform {
 
+// Grey on black: the page and the console at power-on.
+inline constexpr uint8_t power_on_attr = 0x07;
+
+// The cursor shape a mode starts with: scan lines 6-7 of a colour cell, 11-12 of a mono one.
+constexpr uint16_t start_cursor_shape(uint8_t video_mode) { return video_mode == 7 ? 0x0B0C : 0x0607; }
+
 struct PcModel {
     uint8_t video_mode = 3;
     std::array<uint8_t, page_bytes> page{};     // the displayed page
     std::array<uint8_t, page_bytes> scratch{};  // what a wrong segment writes into
-    uint16_t cursor_shape = 0x0607;
+    uint16_t cursor_shape = start_cursor_shape(video_mode);
     int cursor_column = 1;  // 1-based, where the console writes next
     int cursor_row = 1;
-    uint8_t console_attr = 0x07;
-    uint8_t start_attr = 0x07;
+    uint8_t console_attr = power_on_attr;
+    uint8_t start_attr = power_on_attr;
     std::deque<BiosKey> keys;
 };
 
 // The one PC of the process.
 PcModel& pc();
 
-// Back to power-on: blank page in 0x07, the mode's start-up cursor shape, cursor at (1, 1),
-// console attribute 0x07, empty keyboard queue.
+// Back to power-on: blank page in power_on_attr, the mode's start-up cursor shape, cursor at
+// (1, 1), console attribute power_on_attr, empty keyboard queue.
 void pc_reset(uint8_t video_mode);
 
 // The segment of the displayed page for a mode.

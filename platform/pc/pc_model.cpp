@@ -1,11 +1,11 @@
 // The PC model and the BIOS and console services that work on it.
-#include "platform/pc_model.h"
+#include "platform/pc/pc_model.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace vantro::platform {
 
@@ -13,8 +13,6 @@ namespace {
 
 PcModel the_pc;
 Host* installed_host = nullptr;
-
-constexpr uint16_t hidden_bit = 0x2000;
 
 uint8_t* cell(int column, int row) {
     return &the_pc.page[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1)) * 2];
@@ -51,8 +49,8 @@ PcModel& pc() { return the_pc; }
 void pc_reset(uint8_t video_mode) {
     the_pc = PcModel{};
     the_pc.video_mode = video_mode;
-    the_pc.cursor_shape = video_mode == 7 ? 0x0B0C : 0x0607;
-    blank_rows(1, screen_rows, 1, screen_columns, 0x07);
+    the_pc.cursor_shape = start_cursor_shape(video_mode);
+    blank_rows(1, screen_rows, 1, screen_columns, power_on_attr);
 }
 
 void install_host(Host* host) { installed_host = host; }

@@ -1,5 +1,5 @@
 // Drawing, key reading and time on the real terminal.
-#include "platform/terminal_host.h"
+#include "platform/terminal/terminal_host.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 
-#include "platform/pc_model.h"
-#include "platform/terminal_signals.h"
-#include "platform/terminal_tty.h"
+#include "platform/pc/pc_model.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminal_tty.h"
 
 namespace vantro::platform {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos_drives.h"
-#include "platform/dos_listing.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

@@ -1,5 +1,5 @@
 // The reverse of the code page table, built from it at compile time so the two never disagree.
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 #include <algorithm>
 #include <utility>
@@ -42,7 +42,7 @@ using Glyph = std::pair<char32_t, uint8_t>;
 // Byte 0 is left out: its blank belongs to 0x20.
 constexpr std::array<Glyph, 255> build_reverse() {
     std::array<Glyph, 255> glyphs{};
-    for (int byte = 1; byte < 256; ++byte)
+    for (std::size_t byte = 1; byte < 256; ++byte)
         glyphs[byte - 1] = {decode(cp437_to_utf8[byte]).code_point, static_cast<uint8_t>(byte)};
     std::sort(glyphs.begin(), glyphs.end());
     return glyphs;

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/heap_control.h"
+#include "platform/pc/heap_control.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

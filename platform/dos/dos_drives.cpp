@@ -1,6 +1,6 @@
 // Drives, current directories and the resolution of DOS paths, one component at a time, by the
 // DOS names of each folder's listing.
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/dos_control.h"
-#include "platform/dos_listing.h"
+#include "platform/dos/dos_control.h"
+#include "platform/dos/dos_listing.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

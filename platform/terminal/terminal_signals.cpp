@@ -1,13 +1,13 @@
 // Signal handlers of the terminal host. Everything they do is async-signal-safe: a restore from
 // a pre-built string and saved settings, flags, and one byte down a pipe.
-#include "platform/terminal_signals.h"
+#include "platform/terminal/terminal_signals.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/terminal_tty.h"
+#include "platform/terminal/terminal_tty.h"
 
 namespace vantro::platform {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_control.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_listing.h"
-#include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/dos/dos_control.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_names.h"
+#include "platform/pc/host.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

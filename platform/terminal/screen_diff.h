@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc/pc_model.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -15,7 +16,7 @@ struct ScreenState {
     std::array<uint8_t, page_bytes> page{};
     int cursor_column = 1;
     int cursor_row = 1;
-    uint16_t cursor_shape = 0x0607;
+    uint16_t cursor_shape = start_cursor_shape(3);  // a colour PC's, at power-on
 };
 
 // `shown` is what the terminal shows now, or null when that is unknown (at start, after a
@@ -23,7 +24,7 @@ struct ScreenState {
 // autowrap is off, so the last cell of a row never moves the cursor to the next.
 std::string screen_diff(const ScreenState* shown, const ScreenState& next);
 
-// The SGR sequence for a PC attribute. 0x07, the console's start-up attribute, is the
+// The SGR sequence for a PC attribute. power_on_attr, the console's start-up attribute, is the
 // terminal's own default colours, so the line left behind at exit looks like the shell's.
 std::string attribute_to_sgr(uint8_t attr);
 

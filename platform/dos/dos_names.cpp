@@ -1,5 +1,5 @@
 // DOS 8.3 names: validity, VFAT-style aliases and wildcard matching.
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 #include <algorithm>
 #include <array>

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_control.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_listing.h"
+#include "platform/dos/dos_control.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_listing.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

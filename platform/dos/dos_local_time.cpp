@@ -1,0 +1,119 @@
+// Host times to DOS date and time words in local time, with the few local days a folder's files
+// share converted by arithmetic instead of one localtime_r each.
+#include "platform/dos/dos_local_time.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace vantro::platform {
+
+namespace {
+
+// Local time keeps its offset from UTC between the zone's transitions, at most a few a year
+// and never two within a day, and a folder's files mostly share a few days. So a local day met
+// a second time is checked once at its first and last second: when they read 00:00:00 and
+// 23:59:59 of its date, no transition lies inside it and its times follow from its start by
+// arithmetic. Any other day (a transition's, a leap second's) goes to localtime_r every time.
+class LocalDays {
+public:
+    // Forgets every day when TZ differs from the last call's (tests switch zones with setenv
+    // and tzset); the program's own zone never changes while it runs.
+    void follow_zone() {
+        const char* zone = std::getenv("TZ");
+        if ((zone != nullptr) == zone_set_ && (zone == nullptr || zone_ == zone)) return;
+        zone_set_ = zone != nullptr;
+        zone_ = zone_set_ ? zone : "";
+        forget();
+    }
+
+    void forget() { days_.fill(Day{}); }
+
+    // Year (from 1900), month (0-11), day and time of day of `when` into `local`, exactly as
+    // localtime_r gives them; false when it cannot convert `when`.
+    bool convert(std::time_t when, std::tm& local) {
+        for (Day& day : days_) {
+            // Unsigned, so that a time before the start wraps past the day as well.
+            const uint64_t second = static_cast<uint64_t>(when) - static_cast<uint64_t>(day.start);
+            if (day.state == Day::State::empty || second >= seconds_per_day) continue;
+            if (day.state == Day::State::seen)
+                day.state = is_even(day) ? Day::State::even : Day::State::uneven;
+            if (day.state == Day::State::uneven) return localtime_r(&when, &local) != nullptr;
+            local = day.date;
+            local.tm_hour = static_cast<int>(second / 3600);
+            local.tm_min = static_cast<int>(second / 60 % 60);
+            local.tm_sec = static_cast<int>(second % 60);
+            return true;
+        }
+        if (localtime_r(&when, &local) == nullptr) return false;
+        if (local.tm_sec < 60) {
+            Day& day = days_[next_];
+            next_ = (next_ + 1) % days_.size();
+            day.state = Day::State::seen;
+            day.start = when - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+            day.date = local;
+        }
+        return true;
+    }
+
+private:
+    static constexpr uint64_t seconds_per_day = 86400;
+
+    struct Day {
+        enum class State : uint8_t { empty, seen, even, uneven };
+        State state = State::empty;
+        int64_t start = 0;  // the day's first second, if its offset is the one it was met with
+        std::tm date{};     // year, month and day are the ones used
+    };
+
+    static bool reads(std::time_t when, const std::tm& date, int hour, int minute, int second) {
+        std::tm local{};
+        return localtime_r(&when, &local) != nullptr && local.tm_year == date.tm_year &&
+               local.tm_mon == date.tm_mon && local.tm_mday == date.tm_mday &&
+               local.tm_hour == hour && local.tm_min == minute && local.tm_sec == second;
+    }
+
+    static bool is_even(const Day& day) {
+        return reads(day.start, day.date, 0, 0, 0) &&
+               reads(day.start + 86399, day.date, 23, 59, 59);
+    }
+
+    std::array<Day, 8> days_{};
+    std::size_t next_ = 0;
+    std::string zone_;
+    bool zone_set_ = false;
+};
+
+LocalDays& local_days() {
+    static LocalDays days;
+    return days;
+}
+
+}  // namespace
+
+void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
+    std::tm local{};
+    const bool known = local_days().convert(when, local);
+    const int year = known ? local.tm_year + 1900 : (when < 0 ? 0 : 9999);
+    if (year < 1980) {
+        date = (1 << 5) | 1;
+        time = 0;
+    } else if (year > 2107) {
+        date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+        time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    } else {
+        date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+        time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    }
+}
+
+void dos_local_time_follow_zone() { local_days().follow_zone(); }
+
+void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time) {
+    dos_local_time_follow_zone();
+    dos_stamp_without_zone_check(when, date, time);
+}
+
+}  // namespace vantro::platform

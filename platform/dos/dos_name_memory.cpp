@@ -1,0 +1,110 @@
+// Remembered DOS names: for each folder that needs it, one string of its host and DOS name pairs.
+#include "platform/dos/dos_name_memory.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos_names.h"
+
+namespace vantro::platform {
+
+namespace {
+
+// The names each folder has handed out in this run, so that a path the program stored keeps
+// naming the same entry when look-alike names come and go beside it. Only a folder where some
+// DOS name holds a "~" is remembered: elsewhere every entry bears its own name upper-cased, and a
+// newcomer could only take one by being its upper-case twin (README beside readme). The memory
+// is bounded: past 65,536 folders or 16 MiB of names no further folder is remembered, and a
+// remembered one that would pass the bound keeps what it had (its newcomers are then named, as
+// everywhere, by the first-time rule and the names it holds).
+struct RememberedNames {
+    std::string pairs;  // "host\0dos\0" for each entry ever named, in byte order of the host names
+};
+
+constexpr std::size_t remembered_folders_max = 65536;
+constexpr std::size_t remembered_bytes_max = std::size_t{16} << 20;
+
+struct NameMemory {
+    std::map<std::pair<dev_t, ino_t>, RememberedNames> folders;
+    std::size_t bytes = 0;
+};
+
+NameMemory& name_memory() {
+    static NameMemory memory;
+    return memory;
+}
+
+std::vector<DosNamePair> pairs_of(const RememberedNames& remembered) {
+    std::vector<DosNamePair> pairs;
+    const std::string_view all = remembered.pairs;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t host_end = all.find('\0', at);
+        const std::size_t dos_end = all.find('\0', host_end + 1);
+        pairs.push_back({all.substr(at, host_end - at), all.substr(host_end + 1, dos_end - host_end - 1)});
+        at = dos_end + 1;
+    }
+    return pairs;
+}
+
+// `before` and the new names of `host_names` merged, in byte order of the host names.
+std::string merged_pairs(const std::vector<DosNamePair>& before,
+                         const std::vector<std::string_view>& host_names,
+                         const std::vector<std::string>& dos_names) {
+    const auto merge = [&](auto&& take) {
+        std::size_t b = 0;
+        for (std::size_t i = 0; i < host_names.size(); ++i) {
+            for (; b < before.size() && before[b].host < host_names[i]; ++b)
+                take(before[b].host, before[b].dos);
+            if (b < before.size() && before[b].host == host_names[i]) ++b;
+            take(host_names[i], dos_names[i]);
+        }
+        for (; b < before.size(); ++b) take(before[b].host, before[b].dos);
+    };
+    // Sized first and then filled by copies: this runs for every folder read with an alias.
+    std::size_t size = 0;
+    merge([&size](std::string_view host, std::string_view dos) { size += host.size() + dos.size() + 2; });
+    std::string pairs(size, '\0');
+    char* at = pairs.data();
+    merge([&at](std::string_view host, std::string_view dos) {
+        at = std::copy(host.begin(), host.end(), at) + 1;
+        at = std::copy(dos.begin(), dos.end(), at) + 1;
+    });
+    return pairs;
+}
+
+}  // namespace
+
+std::vector<std::string> dos_names_remembered(dev_t device, ino_t inode,
+                                              const std::vector<std::string_view>& host_names) {
+    NameMemory& memory = name_memory();
+    const auto found = memory.folders.find({device, inode});
+    if (found == memory.folders.end()) {
+        std::vector<std::string> dos_names = dos_names_for_folder(host_names);
+        const bool may_move = std::any_of(dos_names.begin(), dos_names.end(), [](const std::string& name) {
+            return name.find('~') != std::string::npos;
+        });
+        if (!may_move || memory.folders.size() >= remembered_folders_max) return dos_names;
+        std::string pairs = merged_pairs({}, host_names, dos_names);
+        if (memory.bytes + pairs.size() > remembered_bytes_max) return dos_names;
+        memory.bytes += pairs.size();
+        memory.folders[{device, inode}].pairs = std::move(pairs);
+        return dos_names;
+    }
+    RememberedNames& remembered = found->second;
+    const std::vector<DosNamePair> before = pairs_of(remembered);
+    std::vector<std::string> dos_names = dos_names_for_folder(host_names, before);
+    std::string pairs = merged_pairs(before, host_names, dos_names);
+    if (pairs.size() != remembered.pairs.size() &&
+        memory.bytes - remembered.pairs.size() + pairs.size() <= remembered_bytes_max) {
+        memory.bytes = memory.bytes - remembered.pairs.size() + pairs.size();
+        remembered.pairs = std::move(pairs);
+    }
+    return dos_names;
+}
+
+void dos_forget_remembered_names() { name_memory() = NameMemory{}; }
+
+}  // namespace vantro::platform
