@@ -4,7 +4,7 @@
 #include "app/app_state.h"
 #include "app/help_screen.h"
 #include "app/main_menu.h"
-#include "browse/dir_view.h"
+#include "browse/dir_list_view.h"
 #include "platform/platform.h"
 #include "report/report_writer.h"
 #include "scan/dir_table.h"

@@ -1,7 +1,7 @@
 // Load-time state for every subsystem, so that a run (or a test) starts from the same ground.
 #include "app/app_state.h"
 #include "app/program.h"
-#include "browse/file_view.h"
+#include "browse/file_list_view.h"
 #include "report/report_writer.h"
 #include "scan/dir_table.h"
 #include "ui/colours.h"

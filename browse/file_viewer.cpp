@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "browse/file_view.h"
+#include "browse/file_list_view.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "ui/box.h"

@@ -23,9 +23,9 @@ fi
 # File to plant in, and the include that must be refused there.
 plants="ui/screen.cpp app/program.h
 ui/screen.cpp scan/dir_table.h
-scan/tree_walk.cpp browse/dir_view.h
-browse/dir_view.cpp report/report_writer.h
-report/report_writer.cpp browse/dir_view.h
+scan/tree_walk.cpp browse/dir_list_view.h
+browse/dir_list_view.cpp report/report_writer.h
+report/report_writer.cpp browse/dir_list_view.h
 app/program.cpp platform/dos/dos_listing.h
 platform/platform.h ui/screen.h
 platform/pc/pc_model.cpp platform/dos/dos_drives.h

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/file_view.h"
+#include "browse/file_list_view.h"
 #include "browse/file_viewer.h"
 #include "platform/pc/heap_control.h"
 #include "scan/file_list.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scenario/key_script.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
 #include "ui/list_browser.h"
@@ -14,6 +15,7 @@ namespace vantro::ui {
 namespace {
 
 using testing::HeadlessHost;
+using testing::Script;
 using testing::SteppingHost;
 
 constexpr int list_column = 2;
@@ -33,15 +35,6 @@ struct Record {
     int helped = 0;
 };
 
-std::vector<int> repeat(int key, int times) {
-    return std::vector<int>(static_cast<std::size_t>(times), key);
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct Browse {
     int16_t result;
     std::vector<std::vector<Draw>> passes;  // the rows drawn before each wait for a key
@@ -53,7 +46,9 @@ protected:
     // Browses `count` items with the keys and then Esc.
     Browse browse(int count, int height, const std::vector<int>& keys) {
         record = {};
-        SteppingHost stepper(host, keys + std::vector{key::esc});
+        std::vector<int> then_esc = keys;
+        then_esc.push_back(key::esc);
+        SteppingHost stepper(host, then_esc);
         Browse run;
         std::size_t seen = 0;
         stepper.on_wait = [&] {
@@ -106,7 +101,9 @@ TEST_F(ListBrowserTest, KeySequences) {
         std::vector<int> keys;
         int top, selection, offset, repainted;
     };
-    const std::vector<int> to80 = repeat(pgdn, 5);
+    const Script to80 = Script().times(pgdn, 5);
+    const auto then = [&to80] { return Script(to80); };
+    const auto repeat = [](int code, std::size_t times) { return Script().times(code, times).codes(); };
     const Case cases[] = {
         {"5 items show at once", 5, 18, {}, 0, 0, 0, 5},
         {"5 items: PgDn to the last", 5, 18, {pgdn}, 0, 4, 0, 5},
@@ -116,11 +113,11 @@ TEST_F(ListBrowserTest, KeySequences) {
         {"100: End shows 84 to 99", 100, 18, {end}, 84, 99, 0, 16},
         {"100: Home after End", 100, 18, {end, home}, 0, 0, 0, 16},
         {"100: PgDn from 0", 100, 18, {pgdn}, 16, 16, 0, 16},
-        {"100: PgDn to 80", 100, 18, to80, 80, 80, 0, 16},
-        {"100: PgDn from 80", 100, 18, to80 + std::vector{pgdn}, 84, 96, 0, 16},
-        {"100: Down to 83 inside the window", 100, 18, to80 + repeat(down, 3), 80, 83, 0, 2},
-        {"100: PgDn from 83", 100, 18, to80 + repeat(down, 3) + std::vector{pgdn}, 84, 99, 0, 16},
-        {"100: PgUp from 20", 100, 18, std::vector{pgdn} + repeat(down, 4) + std::vector{pgup}, 4,
+        {"100: PgDn to 80", 100, 18, to80.codes(), 80, 80, 0, 16},
+        {"100: PgDn from 80", 100, 18, then().key(pgdn).codes(), 84, 96, 0, 16},
+        {"100: Down to 83 inside the window", 100, 18, then().times(down, 3).codes(), 80, 83, 0, 2},
+        {"100: PgDn from 83", 100, 18, then().times(down, 3).key(pgdn).codes(), 84, 99, 0, 16},
+        {"100: PgUp from 20", 100, 18, Script{pgdn}.times(down, 4).key(pgup).codes(), 4,
          4, 0, 16},
         {"100: PgUp from 16", 100, 18, {pgdn, pgup}, 0, 0, 0, 16},
         {"Down inside the window repaints two rows", 100, 18, {down}, 0, 1, 0, 2},
@@ -130,10 +127,10 @@ TEST_F(ListBrowserTest, KeySequences) {
         {"Up at the first item repaints in full", 100, 18, {up}, 0, 0, 0, 16},
         {"Down at the last item repaints in full", 100, 18, {end, down}, 84, 99, 0, 16},
         {"Right 23 times stops at 177", 100, 18, repeat(right, 23), 0, 0, 177, 16},
-        {"Left from 177", 100, 18, repeat(right, 23) + std::vector{left}, 0, 0, 169, 16},
-        {"Left from 177 reaches 1, then 0", 100, 18, repeat(right, 23) + repeat(left, 22), 0, 0, 1,
+        {"Left from 177", 100, 18, Script().times(right, 23).key(left).codes(), 0, 0, 169, 16},
+        {"Left from 177 reaches 1, then 0", 100, 18, Script().times(right, 23).times(left, 22).codes(), 0, 0, 1,
          16},
-        {"Left stops at 0", 100, 18, repeat(right, 23) + repeat(left, 24), 0, 0, 0, 16},
+        {"Left stops at 0", 100, 18, Script().times(right, 23).times(left, 24).codes(), 0, 0, 0, 16},
         {"Ctrl-Left", 100, 18, {right, right, ctrl_left}, 0, 0, 0, 16},
         {"Home keeps the offset", 100, 18, {right, end, home}, 0, 0, 8, 16},
         {"Ctrl-Home", 100, 18, {end, right, ctrl_home}, 0, 0, 0, 16},
@@ -188,7 +185,7 @@ TEST_F(ListBrowserTest, MarkersShowWhereItemsLieBeyondTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         for (int row = marker_row; row <= 25; ++row)
-            put_text(1, row, std::string(80, '#').c_str(), 0x07);
+            put_text(1, static_cast<uint16_t>(row), std::string(80, '#').c_str(), 0x07);
         browse(c.count, 18, c.keys);
         EXPECT_EQ(host.text_at(list_column, marker_row, 9), c.upper);
         EXPECT_EQ(host.text_at(list_column, c.lower_row, 9), c.lower);

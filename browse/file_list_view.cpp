@@ -1,5 +1,5 @@
 // The file list view: one directory's files, read afresh, in a box over the directory list.
-#include "browse/file_view.h"
+#include "browse/file_list_view.h"
 
 #include <cstring>
 

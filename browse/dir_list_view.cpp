@@ -1,9 +1,9 @@
 // The directory list view: header, rows and key footer around the list browser.
-#include "browse/dir_view.h"
+#include "browse/dir_list_view.h"
 
 #include <cstring>
 
-#include "browse/file_view.h"
+#include "browse/file_list_view.h"
 #include "scan/dir_table.h"
 #include "ui/colours.h"
 #include "ui/format.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "browse/file_view.h"
+#include "browse/file_list_view.h"
 #include "platform/pc/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"
