@@ -69,8 +69,9 @@ void fill_from_stat(DosEntry& entry, const struct stat& st) {
     dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
 }
 
-// The folder's own names, without "." and "..", into `store` (each ended by a NUL); `order`
-// gets where each starts, in byte order of the names. False when the folder cannot be read.
+// The folder's own names, without "." and "..", into `store`, each after the byte of its type
+// from the listing (d_type) and ended by a NUL; `order` gets where each name starts, in byte
+// order of the names. False when the folder cannot be read.
 bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order) {
     if (lseek(folder_fd, 0, SEEK_SET) < 0) return false;
     store.reserve(4096);
@@ -84,6 +85,7 @@ bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order)
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
             const std::string_view name = d->d_name;
             if (name != "." && name != "..") {
+                store.push_back(static_cast<char>(d->d_type));
                 order.push_back(static_cast<uint32_t>(store.size()));
                 store.append(name);
                 store.push_back('\0');
@@ -95,6 +97,19 @@ bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order)
     std::sort(order.begin(), order.end(),
               [&store](uint32_t a, uint32_t b) { return std::strcmp(&store[a], &store[b]) < 0; });
     return true;
+}
+
+// The S_IFMT bits of a listing's d_type; a regular file where the listing does not say.
+mode_t type_of_listed(unsigned char d_type) {
+    switch (d_type) {
+    case DT_DIR: return S_IFDIR;
+    case DT_LNK: return S_IFLNK;
+    case DT_FIFO: return S_IFIFO;
+    case DT_SOCK: return S_IFSOCK;
+    case DT_CHR: return S_IFCHR;
+    case DT_BLK: return S_IFBLK;
+    default: return S_IFREG;
+    }
 }
 
 bool still_valid(const DosListing& listing, const struct stat& st) {
@@ -158,9 +173,10 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
         } else if (errno == ENOENT) {
             continue;  // gone since the names were read
         } else {
-            // Named but not statable (a folder we may read but not search): an empty file.
+            // Named but not statable (in a folder we may read but not search): empty, undated,
+            // and of the type the listing gave, so that a subfolder stays a folder.
             st = {};
-            st.st_mode = S_IFREG | S_IWUSR;
+            st.st_mode = type_of_listed(static_cast<unsigned char>(store[order[i] - 1])) | S_IWUSR;
             fill_from_stat(entry, st);
         }
         listing->entries.push_back(std::move(entry));

@@ -31,7 +31,7 @@ struct DosListing {
     ino_t inode = 0;
     int64_t mtime_ns = 0;
     int64_t read_at_ns = 0;  // wall-clock time at which the names were read
-    std::string host_names;  // every host name, each ended by a NUL; the entries point here
+    std::string host_names;  // every host name, each after its type byte and ended by a NUL; the entries point here
     std::vector<DosEntry> entries;
 
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long

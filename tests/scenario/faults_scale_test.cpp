@@ -132,21 +132,27 @@ TEST_F(FaultsScale, FoldersThatCannotBeListedKeepAnEmptyRow) {
 
     const std::string cant_open = "\xB3" + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
     Script script;
+    // MAZE's sub-folder cannot be looked at, yet the listing says it is a folder: it keeps its
+    // own empty row, as SHUT does, and is no file of MAZE's.
     script.key(key::down, [&] {
-        EXPECT_EQ(host.text_at(4, 4, 36), " D:\\  Dirs: 4  Files: 3  Bytes: 1.  ");
-        EXPECT_EQ(host.text_at(2, 9, 28), " D:\\MAZE\\      2           0");
-        EXPECT_EQ(host.text_at(2, 10, 28), " D:\\OPEN\\      1           1");
-        EXPECT_EQ(host.text_at(2, 11, 28), " D:\\SHUT\\      0           0");
-        EXPECT_EQ(host.text_at(2, 12, 28), std::string(28, ' '));
+        EXPECT_EQ(host.text_at(4, 4, 36), " D:\\  Dirs: 5  Files: 2  Bytes: 1.  ");
+        EXPECT_EQ(host.text_at(2, 9, 30), " D:\\MAZE\\        1           0");
+        EXPECT_EQ(host.text_at(2, 10, 30), " D:\\MAZE\\SUB\\    0           0");
+        EXPECT_EQ(host.text_at(2, 11, 30), " D:\\OPEN\\        1           1");
+        EXPECT_EQ(host.text_at(2, 12, 30), " D:\\SHUT\\        0           0");
+        EXPECT_EQ(host.text_at(2, 13, 30), std::string(30, ' '));
     });
-    // MAZE names its entries but none can be looked at or opened.
+    // MAZE names its file but it can be neither looked at nor opened.
     script.key(key::enter);
     script.key(key::enter, [&] {
         EXPECT_EQ(host.text_at(38, 8, 23), "D       .TXT          0");
-        EXPECT_EQ(host.text_at(38, 9, 23), "SUB                   0");
+        EXPECT_EQ(host.text_at(38, 9, 23), std::string(23, ' '));
     });
     script.key(key::esc, [&] { EXPECT_EQ(host.text_at(37, 7, 41), cant_open); });
     script.key(key::esc);
+    script.key(key::down);
+    script.key(key::enter);
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(43, 7, 28), " No files in this directory "); });
     script.keys({key::down, key::down});
     script.key(key::enter);
     script.key(key::esc, [&] { EXPECT_EQ(host.text_at(43, 7, 28), " No files in this directory "); });
