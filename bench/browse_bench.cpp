@@ -1,6 +1,7 @@
 // The three views on the headless host: the bytes the terminal host would send (screen_diff) for a
-// full repaint of each and for one Down step inside each list, and the viewer's speed: indexing a
-// 16,000-line file and drawing a full page, in microseconds per line. Usage: browse_bench [rounds].
+// full repaint of each, for one Down step inside each list and for a Down step that scrolls the
+// viewer's window over varied lines, and the viewer's speed: indexing a 16,000-line file and
+// drawing a full page, in microseconds per line. Usage: browse_bench [rounds].
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/program.h"
+#include "bench/bench_figures.h"
 #include "browse/file_viewer.h"
 #include "platform/pc/pc_model.h"
 #include "platform/terminal/screen_diff.h"
@@ -31,9 +33,14 @@ using vantro::testing::HeadlessHost;
 using vantro::testing::ProgramExit;
 using vantro::testing::SteppingHost;
 using Clock = std::chrono::steady_clock;
+using vantro::bench::median;
 
 constexpr int text_lines = 16000;
 constexpr int page_lines = pf::screen_rows - 2;  // the viewer's window: rows 2 to 24
+// The viewer's item rows lie between its two marker rows; this many Down steps bring the
+// selection to the last of them, and every further one scrolls the window.
+constexpr int steps_to_window_bottom = page_lines - 3;
+constexpr int scrolling_steps = 10;
 
 pf::ScreenState shown_now() {
     const pf::PcModel& pc = pf::pc();
@@ -50,12 +57,6 @@ bool screen_has(const pf::ScreenState& screen, const char* text) {
     return false;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // A root with the text file and enough files to fill the file list's box, and enough folders to
 // fill the directory list's window, so that every repaint is of a full screen.
 void make_fixture(const FixtureDir& tree) {
@@ -67,6 +68,19 @@ void make_fixture(const FixtureDir& tree) {
         text += row;
     }
     tree.file("BIG.TXT", text);
+    // Lines of 60 characters, no two alike, so that a scrolled window shares no cell with the
+    // rows it replaces.
+    std::string varied;
+    uint32_t seed = 12345;
+    for (int line = 0; line < 400; ++line) {
+        for (int c = 0; c < 60; ++c) {
+            seed = seed * 1103515245 + 12345;
+            const uint32_t r = seed >> 16 & 31;
+            varied += r < 5 ? ' ' : static_cast<char>('a' + r % 26);
+        }
+        varied += '\n';
+    }
+    tree.file("VARIED.TXT", varied);
     for (int f = 0; f < 40; ++f) tree.file("FILE" + std::to_string(f) + ".DAT", std::string(static_cast<std::size_t>(f) * 10, 'x'));
     for (int d = 0; d < 40; ++d) tree.dir("DIR" + std::to_string(d));
 }
@@ -80,6 +94,7 @@ struct Figures {
     Bytes dir_list;
     Bytes file_list;
     Bytes viewer;
+    std::vector<std::size_t> viewer_scroll;  // each Down step that scrolled the window
     std::vector<double> index_us_per_line;
     std::vector<double> draw_us_per_line;
 };
@@ -192,8 +207,28 @@ private:
             viewer_step_ = 2;
             break;
         default:  // the file list again
-            if (static_cast<int>(figures.index_us_per_line.size()) >= rounds_) throw ProgramExit{0};
-            open_viewer(now);
+            if (static_cast<int>(figures.index_us_per_line.size()) < rounds_) {
+                open_viewer(now);
+            } else {
+                in_varied_viewer(now);
+            }
+        }
+    }
+
+    // The varied file, last in the list: its viewer opened, the selection brought to the
+    // window's bottom, then the steps that scroll.
+    void in_varied_viewer(const pf::ScreenState& now) {
+        const int step = varied_step_++;
+        if (step == 0) {
+            press(key::end, now);
+        } else if (step == 1) {
+            press(key::enter, now);
+        } else {
+            if (step == 2) expect(row_has(now, 1, "VARIED.TXT"), "the viewer of the varied file");
+            const int down = step - 2;  // Down steps taken so far
+            if (down > steps_to_window_bottom) figures.viewer_scroll.push_back(pf::screen_diff(&before_, now).size());
+            if (down == steps_to_window_bottom + scrolling_steps) throw ProgramExit{0};
+            press(key::down, now);
         }
     }
 
@@ -201,6 +236,7 @@ private:
     int rounds_;
     int step_ = 0;
     int viewer_step_ = 0;
+    int varied_step_ = 0;
     pf::ScreenState before_;
     Clock::time_point opened_at_;
 };
@@ -244,5 +280,10 @@ int main(int argc, char** argv) {
     bytes("directory list", figures.dir_list);
     bytes("file list", figures.file_list);
     bytes("viewer", figures.viewer);
+    const auto& scroll = figures.viewer_scroll;
+    if (!scroll.empty())
+        std::printf("bytes for a Down step that scrolls the viewer: %zu at most, %zu at least (%zu steps, varied lines)\n",
+                    *std::max_element(scroll.begin(), scroll.end()), *std::min_element(scroll.begin(), scroll.end()),
+                    scroll.size());
     return 0;
 }

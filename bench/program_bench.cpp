@@ -1,17 +1,20 @@
 // The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
-// against `du -sb` of the same tree; the page cache is warmed for both by a first round that is
-// not counted. Usage: program_bench TREE [rounds].
+// against `du -sb` of the same tree, and the program's peak resident memory by then; the page
+// cache is warmed for both by a first round that is not counted. Usage: program_bench TREE [rounds].
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_figures.h"
 #include "tests/support/pty/pty_session.h"
 
 extern char** environ;
@@ -20,6 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using vantro::bench::median;
 
 constexpr char list_footer[] = "ENTER: View File List";
 
@@ -27,16 +31,21 @@ double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct ProgramTimes {
     double first_drawn = 0;  // the frame on row 1: start-up done, the walk begins
     double list_drawn = 0;   // the directory list's footer on row 25
+    long peak_kb = 0;        // the process's peak resident memory when its list stands
 };
+
+// VmHWM of a running process, in KiB; 0 when it cannot be read.
+long peak_resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
 
 // From the start of the program to its first drawing and to its directory list; the session's
 // end kills it.
@@ -55,6 +64,7 @@ ProgramTimes program_ms(const std::string& tree, std::string& summary) {
         std::exit(1);
     }
     times.list_drawn = ms_since(start);
+    times.peak_kb = peak_resident_kb(session.pid());
     summary = session.text_cp437(2, 4, 78);
     return times;
 }
@@ -90,6 +100,7 @@ int main(int argc, char** argv) {
     std::vector<double> program;
     std::vector<double> start_up;
     std::vector<double> du;
+    std::vector<double> peak_kb;
     std::string summary;
     // Round 0 warms the page cache for both; then the two take turns at going first.
     for (int round = 0; round <= rounds; ++round) {
@@ -105,6 +116,7 @@ int main(int argc, char** argv) {
         if (round == 0) continue;
         program.push_back(p.list_drawn);
         start_up.push_back(p.first_drawn);
+        peak_kb.push_back(static_cast<double>(p.peak_kb));
         du.push_back(d);
     }
     const auto first = std::min(summary.find_first_not_of(' '), summary.size());
@@ -114,6 +126,7 @@ int main(int argc, char** argv) {
     std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(du), rounds);
     std::printf("program to list: %.1f ms (median of %d rounds), of which %.1f ms to its first drawing\n",
                 median(program), rounds, median(start_up));
-    std::printf("ratio: %.2f (program / du; goal at most 1.00)\n", median(program) / median(du));
+    std::printf("ratio: %.2f (program / du)\n", median(program) / median(du));
+    std::printf("peak memory: %.1f MB (resident, median of %d rounds)\n", median(peak_kb) * 1024 / 1e6, rounds);
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the benchmarks built in the build folder given as $1 on one generated tree (2,000 folders
-# of 50 files, under the program's 2,048-directory limit), then prints their figures as a table.
+# Runs the benchmarks built in the build folder given as $1 on two generated trees of 2,000
+# folders with 50 files each (under the program's 2,048-directory limit): a bushy one and a deep
+# one whose chains go as deep as DOS can reach. Every benchmark runs twice, on whatever cores the
+# machine gives and pinned to two (taskset -c 0,1); then the figures are printed as a table.
 # Optional: folders, files per folder, rounds.
 set -euo pipefail
 build="${1:?usage: bench/run.sh BUILD_DIR [folders [files [rounds]]]}"
@@ -8,18 +10,21 @@ folders="${2:-2000}"
 files="${3:-50}"
 rounds="${4:-7}"
 
-# The tree goes where its parent folders stay unchanged during the run: the DOS services read a
-# folder on the path again whenever it has changed, so a /tmp busy with other work would time
-# the neighbours as well.
+# The trees go where their parent folders stay unchanged during the run (but for the benchmark
+# that changes one on purpose), so that a /tmp busy with other work does not time the neighbours.
 place="${VANTRO_BENCH_DIR:-/var/tmp}"
 [ -d "$place" ] && [ -w "$place" ] || place="${TMPDIR:-/tmp}"
-tree="$(mktemp -d "$place/vantro-bench-XXXXXX")"
+base="$(mktemp -d "$place/vantro-bench-XXXXXX")"
 logs="$(mktemp -d "${TMPDIR:-/tmp}/vantro-bench-logs-XXXXXX")"
-trap 'rm -rf "$tree" "$logs"' EXIT
+trap 'rm -rf "$base" "$logs"' EXIT
+bushy="$base/bushy"
+deep="$base/deep"
+mkdir "$bushy" "$deep"
 
 echo "machine: $(nproc) cores, $(uname -sr)"
-echo "tree: $folders folders with $files files each under $tree"
-"$build/bench/make_tree" "$tree" "$folders" "$files"
+echo "trees: $folders folders with $files files each, bushy in $bushy, deep in $deep"
+"$build/bench/make_tree" "$bushy" "$folders" "$files"
+"$build/bench/make_tree" "$deep" "$folders" "$files" deep
 
 # Each benchmark's output is shown as it comes and kept for the table.
 run() {
@@ -28,20 +33,44 @@ run() {
     echo "== $title"
     "$@" | tee "$logs/$name"
 }
-run walk "tree walk: DOS services against openat / fstatat" "$build/bench/walk_bench" "$folders" "$files" "$rounds" "$tree"
-run program "whole program in a pseudo-terminal against du -sb" "$build/bench/program_bench" "$tree" "$rounds"
-run browse "views on the headless host" "$build/bench/browse_bench" "$rounds"
+
+# Every benchmark once; $1 names the pass, the rest is what each command runs under.
+pass() {
+    local tag="$1"
+    shift
+    run "$tag-walk" "tree walk: DOS services against openat / fstatat ($tag)" \
+        "$@" "$build/bench/walk_bench" "$folders" "$files" "$rounds" "$bushy"
+    run "$tag-bushy" "whole program in a pseudo-terminal against du -sb, bushy tree ($tag)" \
+        "$@" "$build/bench/program_bench" "$bushy" "$rounds"
+    run "$tag-deep" "whole program in a pseudo-terminal against du -sb, deep tree ($tag)" \
+        "$@" "$build/bench/program_bench" "$deep" "$rounds"
+    run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
+        "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
+    run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
+}
+pass "all cores"
+pass "2 cores" taskset -c 0,1
 
 # The first word after "label: " in a log, or the n-th.
 value() { awk -v label="$2:" -v n="${3:-1}" 'index($0, label) == 1 { sub(/^[^:]*: */, ""); split($0, w, /[ ,]+/); print w[n]; exit }' "$logs/$1"; }
+# The same from both passes.
+both() { printf '%s | %s' "$(value "all cores-$1" "${@:2}")" "$(value "2 cores-$1" "${@:2}")"; }
 
 echo
-row() { printf '%-46s %16s  %s\n' "$@"; }
-row "measure" "figure" "goal"
-row "tree walk, DOS / openat + fstatat (ratio)" "$(value walk ratio)" "at most 1.3"
-row "program to its list / du -sb (ratio)" "$(value program ratio)" "at most 1.0"
-row "viewer indexing, us per line" "$(value browse 'viewer indexing')"
-row "viewer full page drawn, us per line" "$(value browse 'viewer page drawn')"
+row() { printf '%-64s %20s  %s\n' "$@"; }
+row "measure (all cores | 2 cores)" "figure" "goal"
+row "whole program to its list / du -sb, bushy tree" "$(both bushy ratio)" "at most 0.95"
+row "whole program to its list / du -sb, deep tree" "$(both deep ratio)" "at most 1.00"
+row "DOS walk / plain openat + fstatat walk" "$(both walk ratio)" "at most 1.05"
+row "walk below a parent changed every ms / below a quiet one" "$(both parent ratio)" "at most 1.05"
+row "peak resident memory of the scan, bushy tree (MB)" "$(both bushy 'peak memory')" "at most 8"
+row "peak resident memory of the scan, deep tree (MB)" "$(both deep 'peak memory')" "at most 8"
+row "bytes for a Down step that scrolls the viewer (varied lines)" \
+    "$(both browse 'bytes for a Down step that scrolls the viewer')" "at most 300"
+row "--report - DIR > /dev/null / full-screen scan to its list" "(no --report yet)" "at most 1.05"
+row "viewer indexing, us per line" "$(both browse 'viewer indexing')"
+row "viewer full page drawn, us per line" "$(both browse 'viewer page drawn')"
 for view in "directory list" "file list" "viewer"; do
-    row "bytes sent, $view: repaint / Down" "$(value browse "bytes for the $view") / $(value browse "bytes for the $view" 3)"
+    row "bytes sent, $view: repaint / Down" \
+        "$(value "all cores-browse" "bytes for the $view") / $(value "all cores-browse" "bytes for the $view" 3)"
 done

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_figures.h"
 #include "bench/bench_tree.h"
+#include "bench/dos_walk.h"
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 
@@ -25,33 +27,13 @@ namespace {
 
 namespace pf = vantro::platform;
 namespace fs = std::filesystem;
-
-struct Totals {
-    long folders = 0;
-    long files = 0;
-    long long bytes = 0;
-    bool operator==(const Totals&) const = default;
-};
-
-// As the program walks: path + "*.*" with mask 0x37, into every directory but "." and "..".
-void dos_walk(const std::string& path, Totals& totals) {
-    ++totals.folders;
-    pf::FindRecord record;
-    const std::string pattern = path + "*.*";
-    for (int rc = pf::dos_find_first(pattern.c_str(), 0x37, record); rc == 0;
-         rc = pf::dos_find_next(record)) {
-        if (std::strcmp(record.name, ".") == 0 || std::strcmp(record.name, "..") == 0) continue;
-        if (record.attrib & pf::dos_attr::directory) {
-            dos_walk(path + record.name + "\\", totals);
-        } else {
-            ++totals.files;
-            totals.bytes += record.size;
-        }
-    }
-}
+using vantro::bench::dos_walk;
+using vantro::bench::median;
+using vantro::bench::timed_ms;
+using vantro::bench::WalkTotals;
 
 // The plain walk: one listing per folder, one status call per entry, relative to the open folder.
-void plain_walk(int folder_fd, Totals& totals) {
+void plain_walk(int folder_fd, WalkTotals& totals) {
     ++totals.folders;
     DIR* dir = fdopendir(folder_fd);
     if (dir == nullptr) {
@@ -71,19 +53,6 @@ void plain_walk(int folder_fd, Totals& totals) {
         }
     }
     closedir(dir);
-}
-
-template <class Walk>
-double timed_ms(Walk walk) {
-    const auto start = std::chrono::steady_clock::now();
-    walk();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int argument(int argc, char** argv, int index, int fallback) {
@@ -109,12 +78,12 @@ int main(int argc, char** argv) {
 
     std::vector<double> dos_ms;
     std::vector<double> plain_ms;
-    Totals dos_totals;
-    Totals plain_totals;
+    WalkTotals dos_totals;
+    WalkTotals plain_totals;
     // A first round of each warms the host's caches; then the two take turns at going first.
     for (int round = 0; round <= rounds; ++round) {
-        Totals d;
-        Totals p;
+        WalkTotals d;
+        WalkTotals p;
         double dos_time = 0;
         double plain_time = 0;
         const auto run_dos = [&] {
@@ -160,6 +129,6 @@ int main(int argc, char** argv) {
                 dos_totals.bytes);
     std::printf("plain walk: %.1f ms (median of %d rounds)\n", plain, rounds);
     std::printf("DOS walk:   %.1f ms (median of %d rounds)\n", dos, rounds);
-    std::printf("ratio: %.2f (DOS walk / plain walk; goal at most 1.3)\n", dos / plain);
+    std::printf("ratio: %.2f (DOS walk / plain walk)\n", dos / plain);
     return 0;
 }

@@ -79,6 +79,8 @@ public:
     void signal(int signal_number);
     // True when the terminal's settings equal those it had before the program started.
     bool settings_restored() const;
+    // The program's process, until the session ends.
+    pid_t pid() const { return child_; }
 
 private:
     // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
