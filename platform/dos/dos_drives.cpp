@@ -92,17 +92,16 @@ bool open_folder(int drive, const std::vector<std::string>& start,
         const DosEntry* entry = !listing       ? nullptr
                                 : by_host_name ? listing->find_host(name)
                                                : listing->find(name);
-        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->dos_name == "." ||
-            entry->dos_name == "..")
+        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots())
             return false;
         const std::size_t depth = folder.names.size();
-        folder.names.push_back(entry->dos_name);
+        folder.names.emplace_back(entry->dos_name.view());
         folder.host_names.emplace_back(entry->host_name);
         if (path_length(folder.names) > dos_dir_path_max) return false;
         // Every folder opened so far on this path is the kept one of its depth, so a kept folder
         // at this depth has the right parent; the parent's listing has just been checked, so if
         // it still gives this name to the kept inode, the kept folder is still this one.
-        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name &&
+        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name.view() &&
             kept[depth].device == entry->device && kept[depth].inode == entry->inode) {
             opened.push_back(kept[depth].handle);
             return true;
@@ -117,7 +116,7 @@ bool open_folder(int drive, const std::vector<std::string>& start,
         // renamed into its place meanwhile).
         const bool keep = kept.size() >= depth && st.st_dev == entry->device && st.st_ino == entry->inode;
         kept.resize(std::min(kept.size(), depth));
-        if (keep) kept.push_back({entry->dos_name, entry->device, entry->inode, std::move(next)});
+        if (keep) kept.push_back({std::string(entry->dos_name.view()), entry->device, entry->inode, std::move(next)});
         return true;
     };
     for (const std::string& name : start) {

@@ -29,11 +29,11 @@ constexpr uint8_t special_bits = dos_attr::hidden | dos_attr::system | dos_attr:
 
 bool wanted(const SearchState& search, const DosEntry& entry) {
     if ((entry.attrib & special_bits & ~search.mask) != 0) return false;
-    if (!dos_pattern_matches(search.pattern, entry.dos_name)) return false;
+    if (!dos_pattern_matches(search.pattern, entry.dos_name.view())) return false;
     // A directory DOS could not reach by its path is not shown at all.
-    const bool is_dots = entry.dos_name == "." || entry.dos_name == "..";
+    const bool is_dots = entry.is_dots();
     if ((entry.attrib & dos_attr::directory) != 0 && !is_dots &&
-        search.folder_path_length + entry.dos_name.size() + 1 > dos_dir_path_max)
+        search.folder_path_length + entry.dos_name.length + 1 > dos_dir_path_max)
         return false;
     return true;
 }
@@ -49,9 +49,8 @@ int advance(FindRecord& record) {
         record.time = entry.time;
         record.date = entry.date;
         record.size = entry.size;
-        const std::size_t length = std::min(entry.dos_name.size(), sizeof record.name - 1);
-        std::memcpy(record.name, entry.dos_name.data(), length);
-        record.name[length] = '\0';
+        static_assert(sizeof record.name == sizeof entry.dos_name.text);
+        std::memcpy(record.name, entry.dos_name.text.data(), sizeof record.name);
         return 0;
     }
     record.state.reset();

@@ -76,7 +76,7 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
         const DosEntry* entry = listing ? listing->find_host(name) : nullptr;
         if (entry == nullptr) return false;
         if (!at_root) dos += '\\';
-        dos += entry->dos_name;
+        dos += entry->dos_name.view();
         at_root = false;
         is_dir = (entry->attrib & dos_attr::directory) != 0;
         if (is_dir) {

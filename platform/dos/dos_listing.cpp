@@ -64,7 +64,7 @@ void fill_from_stat(DosEntry& entry, const struct stat& st) {
         const auto limit = static_cast<off_t>(std::numeric_limits<int32_t>::max());
         entry.size = static_cast<int32_t>(std::min(st.st_size, limit));
     }
-    if (entry.host_name[0] == '.' && entry.dos_name != "." && entry.dos_name != "..")
+    if (entry.host_name[0] == '.' && !entry.is_dots())
         entry.attrib |= dos_attr::hidden;
     dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
 }
@@ -124,7 +124,7 @@ bool still_valid(const DosListing& listing, const struct stat& st) {
 
 const DosEntry* DosListing::find(std::string_view dos_name) const {
     for (const DosEntry& entry : entries) {
-        if (dos_names_equal(entry.dos_name, dos_name)) return &entry;
+        if (dos_names_equal(entry.dos_name.view(), dos_name)) return &entry;
     }
     return nullptr;
 }
@@ -152,21 +152,22 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
     std::vector<std::string_view> views;
     views.reserve(order.size());
     for (uint32_t at : order) views.emplace_back(store + at);
-    std::vector<std::string> dos_names = dos_names_remembered(listing->device, listing->inode, views);
+    std::vector<DosName> dos_names(views.size());
+    dos_names_remembered(listing->device, listing->inode, views, dos_names);
 
     listing->entries.reserve(order.size() + 2);
     if (!is_root) {
         for (const char* dots : {".", ".."}) {
             DosEntry& entry = listing->entries.emplace_back();
             entry.host_name = dots;
-            entry.dos_name = dots;
+            entry.dos_name = DosName::of(dots);
             fill_from_stat(entry, folder_st);
         }
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         DosEntry entry;
         entry.host_name = store + order[i];
-        entry.dos_name = std::move(dos_names[i]);
+        entry.dos_name = dos_names[i];
         struct stat st {};
         if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             fill_from_stat(entry, st);
@@ -188,7 +189,7 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) 
     const CacheKey key{listing->device, listing->inode, is_root};
     const bool has_subfolder =
         std::any_of(listing->entries.begin(), listing->entries.end(), [](const DosEntry& e) {
-            return (e.attrib & dos_attr::directory) != 0 && e.dos_name != "." && e.dos_name != "..";
+            return (e.attrib & dos_attr::directory) != 0 && !e.is_dots();
         });
     if (!has_subfolder) {
         kept.erase(key);

@@ -12,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_names.h"
+
 namespace vantro::platform {
 
 struct DosEntry {
     const char* host_name = "";  // lives as long as the listing that holds the entry
-    std::string dos_name;        // "." and ".." included, first, in every folder but a root
+    DosName dos_name;            // "." and ".." included, first, in every folder but a root
     uint8_t attrib = 0;
     uint16_t time = 0;
     uint16_t date = 0;
@@ -24,6 +26,10 @@ struct DosEntry {
     mode_t type = 0;  // the host's S_IFMT bits, of the entry itself (a link is a link)
     dev_t device = 0;
     ino_t inode = 0;
+
+    bool is_dots() const {
+        return host_name[0] == '.' && (host_name[1] == '\0' || (host_name[1] == '.' && host_name[2] == '\0'));
+    }
 };
 
 struct DosListing {

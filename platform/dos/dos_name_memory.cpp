@@ -50,16 +50,15 @@ std::vector<DosNamePair> pairs_of(const RememberedNames& remembered) {
 }
 
 // `before` and the new names of `host_names` merged, in byte order of the host names.
-std::string merged_pairs(const std::vector<DosNamePair>& before,
-                         const std::vector<std::string_view>& host_names,
-                         const std::vector<std::string>& dos_names) {
+std::string merged_pairs(std::span<const DosNamePair> before, std::span<const std::string_view> host_names,
+                         std::span<const DosName> dos_names) {
     const auto merge = [&](auto&& take) {
         std::size_t b = 0;
         for (std::size_t i = 0; i < host_names.size(); ++i) {
             for (; b < before.size() && before[b].host < host_names[i]; ++b)
                 take(before[b].host, before[b].dos);
             if (b < before.size() && before[b].host == host_names[i]) ++b;
-            take(host_names[i], dos_names[i]);
+            take(host_names[i], dos_names[i].view());
         }
         for (; b < before.size(); ++b) take(before[b].host, before[b].dos);
     };
@@ -77,32 +76,31 @@ std::string merged_pairs(const std::vector<DosNamePair>& before,
 
 }  // namespace
 
-std::vector<std::string> dos_names_remembered(dev_t device, ino_t inode,
-                                              const std::vector<std::string_view>& host_names) {
+void dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
+                          std::span<DosName> names) {
     NameMemory& memory = name_memory();
     const auto found = memory.folders.find({device, inode});
     if (found == memory.folders.end()) {
-        std::vector<std::string> dos_names = dos_names_for_folder(host_names);
-        const bool may_move = std::any_of(dos_names.begin(), dos_names.end(), [](const std::string& name) {
-            return name.find('~') != std::string::npos;
+        dos_name_folder(host_names, {}, names);
+        const bool may_move = std::any_of(names.begin(), names.end(), [](const DosName& name) {
+            return name.view().find('~') != std::string_view::npos;
         });
-        if (!may_move || memory.folders.size() >= remembered_folders_max) return dos_names;
-        std::string pairs = merged_pairs({}, host_names, dos_names);
-        if (memory.bytes + pairs.size() > remembered_bytes_max) return dos_names;
+        if (!may_move || memory.folders.size() >= remembered_folders_max) return;
+        std::string pairs = merged_pairs({}, host_names, names);
+        if (memory.bytes + pairs.size() > remembered_bytes_max) return;
         memory.bytes += pairs.size();
         memory.folders[{device, inode}].pairs = std::move(pairs);
-        return dos_names;
+        return;
     }
     RememberedNames& remembered = found->second;
     const std::vector<DosNamePair> before = pairs_of(remembered);
-    std::vector<std::string> dos_names = dos_names_for_folder(host_names, before);
-    std::string pairs = merged_pairs(before, host_names, dos_names);
+    dos_name_folder(host_names, before, names);
+    std::string pairs = merged_pairs(before, host_names, names);
     if (pairs.size() != remembered.pairs.size() &&
         memory.bytes - remembered.pairs.size() + pairs.size() <= remembered_bytes_max) {
         memory.bytes = memory.bytes - remembered.pairs.size() + pairs.size();
         remembered.pairs = std::move(pairs);
     }
-    return dos_names;
 }
 
 void dos_forget_remembered_names() { name_memory() = NameMemory{}; }

@@ -4,17 +4,18 @@
 
 #include <sys/types.h>
 
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
+
+#include "platform/dos/dos_names.h"
 
 namespace vantro::platform {
 
-// The DOS names of the folder `device`:`inode` for its `host_names` (in byte order): as handed
-// out before in this run where the folder is remembered, and remembered from now on where they
-// could move.
-std::vector<std::string> dos_names_remembered(dev_t device, ino_t inode,
-                                              const std::vector<std::string_view>& host_names);
+// The DOS names of the folder `device`:`inode` for its `host_names` (in byte order) into `names`:
+// as handed out before in this run where the folder is remembered, and remembered from now on
+// where they could move.
+void dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
+                          std::span<DosName> names);
 // Forgets every folder's names, so that each is named afresh.
 void dos_forget_remembered_names();
 

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace vantro::platform {
 
@@ -19,17 +17,28 @@ constexpr std::size_t ext_max = 3;
 char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The bytes DOS takes in a name: letters (either case, since names are upper-cased), digits and
-// a few marks.
-constexpr std::array<bool, 256> name_chars = [] {
-    std::array<bool, 256> table{};
+// a few marks; each maps to itself upper-cased, every other byte to 0.
+constexpr std::array<char, 256> name_chars = [] {
+    std::array<char, 256> table{};
     for (int c = 'A'; c <= 'Z'; ++c)
-        table[static_cast<std::size_t>(c)] = table[static_cast<std::size_t>(c - 'A' + 'a')] = true;
-    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
-    for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = true;
+        table[static_cast<std::size_t>(c)] = table[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<char>(c);
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<char>(c);
+    for (char c : std::string_view("!#$%&'()-@^_`{}~")) table[static_cast<unsigned char>(c)] = c;
     return table;
 }();
 
-bool is_name_char(char c) { return name_chars[static_cast<unsigned char>(c)]; }
+bool is_name_char(char c) { return name_chars[static_cast<unsigned char>(c)] != 0; }
+
+// What an alias makes of each byte of a host name: a name character upper-cased, 0 for the
+// space and the dot it drops, "_" for any other ASCII byte, and utf8_mark where a character of
+// several bytes may start.
+constexpr char utf8_mark = 1;
+constexpr std::array<char, 256> alias_chars = [] {
+    std::array<char, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) table[c] = c >= 0x80 ? utf8_mark : name_chars[c] != 0 ? name_chars[c] : '_';
+    table[' '] = table['.'] = 0;
+    return table;
+}();
 
 bool is_valid_field(std::string_view field, std::size_t max) {
     if (field.empty() || field.size() > max) return false;
@@ -57,61 +66,175 @@ std::size_t utf8_length(std::string_view text) {
     return length;
 }
 
-// One field of an alias: spaces and dots dropped, other characters DOS refuses become "_" (one
-// per character, however many bytes it takes), letters upper-cased.
-std::string alias_field(std::string_view raw) {
-    std::string field;
-    for (std::size_t i = 0; i < raw.size();) {
-        const char c = raw[i];
-        if (c == ' ' || c == '.') {
-            ++i;
-        } else if (is_name_char(c)) {
-            field.push_back(upper_char(c));
-            ++i;
-        } else {
-            field.push_back('_');
-            const std::size_t length = utf8_length(raw.substr(i));
-            i += length == 0 ? 1 : length;
+// The first `max` characters of one field of an alias into `out`: spaces and dots dropped, other
+// characters DOS refuses become "_" (one per character, however many bytes it takes), letters
+// upper-cased. An alias never uses more, so the rest of a long name is never looked at.
+std::size_t alias_field(std::string_view raw, char* out, std::size_t max) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < raw.size() && length < max;) {
+        const char c = alias_chars[static_cast<unsigned char>(raw[i])];
+        if (c == utf8_mark) {
+            out[length++] = '_';
+            const std::size_t utf8 = utf8_length(raw.substr(i));
+            i += utf8 == 0 ? 1 : utf8;
+            continue;
         }
+        if (c != 0) out[length++] = c;
+        ++i;
     }
-    return field;
+    return length;
 }
 
+// What an alias is made of: no more of the base than its first six characters are ever used
+// (with "~N" after them), and the extension's first three. Both lie in one zeroed form of twelve
+// bytes, the base from byte 0 and the extension from byte 8, which is also the stem's key.
+constexpr std::size_t stem_base_max = base_max - 2;
+
 struct AliasStem {
-    std::string base;
-    std::string ext;
+    std::array<char, 12> form{};
+    std::size_t base_length = 0;
+    std::size_t ext_length = 0;
+
+    const char* ext() const { return form.data() + base_max; }
 };
 
 AliasStem alias_stem(std::string_view host_name) {
     const std::size_t first = host_name.find_first_not_of('.');
     const std::string_view name =
         first == std::string_view::npos ? std::string_view{} : host_name.substr(first);
-    const std::size_t dot = name.rfind('.');
+    // memrchr, as a long name's last dot is most of its length from the start.
+    const void* last_dot = name.empty() ? nullptr : memrchr(name.data(), '.', name.size());
+    const std::size_t dot = last_dot == nullptr ? std::string_view::npos
+                                                : static_cast<std::size_t>(static_cast<const char*>(last_dot) - name.data());
     AliasStem stem;
-    if (dot == std::string_view::npos) {
-        stem.base = alias_field(name);
-    } else {
-        stem.base = alias_field(name.substr(0, dot));
-        stem.ext = alias_field(name.substr(dot + 1)).substr(0, ext_max);
-    }
+    stem.base_length = alias_field(name.substr(0, dot), stem.form.data(), stem_base_max);
+    if (dot != std::string_view::npos)
+        stem.ext_length = alias_field(name.substr(dot + 1), stem.form.data() + base_max, ext_max);
     // A name of nothing but dots and spaces still needs a base.
-    if (stem.base.empty()) stem.base.push_back('_');
+    if (stem.base_length == 0) stem.form[stem.base_length++] = '_';
     return stem;
 }
 
-std::string alias_for(const AliasStem& stem, unsigned n) {
-    const std::string number = std::to_string(n);
-    std::string alias;
-    alias.reserve(base_max + 1 + ext_max);
-    alias.append(stem.base, 0, base_max - 1 - number.size());
-    alias.push_back('~');
-    alias.append(number);
-    if (!stem.ext.empty()) {
-        alias.push_back('.');
-        alias.append(stem.ext);
+// Numbers past this would leave no room for the "~" in eight characters; a folder would need ten
+// million look-alike names to reach it, and its later ones then share the last alias.
+constexpr unsigned alias_number_max = 9'999'999;
+
+// The alias "BASE~N.EXT" of `stem`, its base shortened so that base, tilde and number fit eight
+// characters.
+DosName alias_for(const AliasStem& stem, unsigned n) {
+    char digits[8];
+    std::size_t count = 0;
+    if (n < 10) {
+        digits[count++] = static_cast<char>('0' + n);
+    } else {
+        for (unsigned rest = n; rest > 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
     }
+    DosName alias;
+    char* out = alias.text.data();
+    const std::size_t kept = std::min(stem.base_length, base_max - 1 - count);
+    out = std::copy_n(stem.form.begin(), kept, out);
+    *out++ = '~';
+    while (count > 0) *out++ = digits[--count];
+    if (stem.ext_length > 0) {
+        *out++ = '.';
+        out = std::copy_n(stem.ext(), stem.ext_length, out);
+    }
+    alias.length = static_cast<uint8_t>(out - alias.text.data());
     return alias;
 }
+
+// `name` upper-cased into `upper` when it is a valid 8.3 name.
+bool upper_if_valid(std::string_view name, DosName& upper) {
+    const std::size_t size = name.size();
+    if (size == 0 || size > base_max + 1 + ext_max) return false;
+    const void* dot = std::memchr(name.data(), '.', size);
+    const std::size_t base = dot == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(dot) - name.data());
+    if (base == 0 || base > base_max || (dot != nullptr && (size - base - 1 == 0 || size - base - 1 > ext_max)))
+        return false;
+    upper = {};
+    for (std::size_t i = 0; i < size; ++i) {
+        // A second dot is no name character, so it fails here as well.
+        const char c = i == base ? '.' : name_chars[static_cast<unsigned char>(name[i])];
+        if (c == 0) return false;
+        upper.text[i] = c;
+    }
+    upper.length = static_cast<uint8_t>(size);
+    return true;
+}
+
+// A name or a stem as its twelve zero-padded bytes in two words: what the naming's tables
+// compare and hash. A DOS name's text is that form (it is at most twelve characters, zeroed
+// after them), as is a stem's.
+struct NameKey {
+    uint64_t low = 0;
+    uint32_t high = 0;
+    bool operator==(const NameKey&) const = default;
+};
+
+NameKey key_of(const char* twelve) {
+    NameKey key;
+    std::memcpy(&key.low, twelve, sizeof key.low);
+    std::memcpy(&key.high, twelve + sizeof key.low, sizeof key.high);
+    return key;
+}
+
+NameKey key_of(const DosName& name) { return key_of(name.text.data()); }
+NameKey key_of(const AliasStem& stem) { return key_of(stem.form.data()); }
+
+// An open-addressed table of name keys, each with a value, sized for what it will hold. A slot
+// belongs to the table's present use only when it bears its generation, so that starting again
+// costs nothing but a count.
+template <class Value>
+class NameTable {
+public:
+    void reset(std::size_t most) {
+        std::size_t bits = 4;
+        while ((std::size_t{1} << bits) < most * 2) ++bits;
+        if (bits != bits_ || ++generation_ == 0) {
+            bits_ = bits;
+            slots_.assign(std::size_t{1} << bits, Slot{});
+            generation_ = 1;
+        }
+    }
+    // The value of `key`, or null.
+    Value* find(const NameKey& key) {
+        Slot& slot = slots_[place(key)];
+        return slot.generation == generation_ ? &slot.value : nullptr;
+    }
+    // Pre: `key` is not in the table, and the table holds fewer keys than reset was given.
+    Value& add(const NameKey& key, Value value) {
+        Slot& slot = slots_[place(key)];
+        slot = {key, value, generation_};
+        return slot.value;
+    }
+
+private:
+    struct Slot {
+        NameKey key;
+        Value value{};
+        uint32_t generation = 0;
+    };
+
+    // Multiplicative hashing takes the product's top bits, which every byte of the name reaches.
+    std::size_t place(const NameKey& key) const {
+        const uint64_t h = (key.low ^ key.high * 0x9E3779B97F4A7C15u) * 0xC2B2AE3D27D4EB4Fu;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
+        while (slots_[at].generation == generation_ && !(slots_[at].key == key)) at = (at + 1) & mask;
+        return at;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t bits_ = 0;
+    uint32_t generation_ = 0;
+};
+
+// The tables of one naming, kept from one folder to the next so that naming a folder allocates
+// nothing once the largest folder has been met.
+struct NamingTables {
+    NameTable<bool> taken;     // every name held or given so far in the folder
+    NameTable<unsigned> next;  // per stem, the smallest number its next alias may take
+};
 
 // The padded 8 + 3 form DOS compares: blanks in unused places, ? for each place a * covers.
 std::array<char, base_max + ext_max> padded_form(std::string_view text) {
@@ -134,47 +257,6 @@ std::array<char, base_max + ext_max> padded_form(std::string_view text) {
     return form;
 }
 
-// The DOS names given so far in one folder, as an open-addressed table of indexes into the
-// folder's name list: one allocation per folder, where a node-based set would take one per name.
-template <typename Name>
-class TakenNames {
-public:
-    TakenNames(const std::vector<Name>& names, std::size_t expected) : names_(names) {
-        std::size_t size = 16;
-        while (size < expected * 2) size *= 2;
-        slots_.assign(size, empty);
-    }
-
-    bool contains(std::string_view name) const { return slots_[find(name)] != empty; }
-    // Pre: names_[index] is not in the table yet.
-    void add(std::size_t index) {
-        if ((count_ + 1) * 2 > slots_.size()) grow();
-        slots_[find(names_[index])] = static_cast<uint32_t>(index);
-        ++count_;
-    }
-
-private:
-    static constexpr uint32_t empty = UINT32_MAX;
-
-    std::size_t find(std::string_view name) const {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t at = std::hash<std::string_view>{}(name)&mask;
-        while (slots_[at] != empty && names_[slots_[at]] != name) at = (at + 1) & mask;
-        return at;
-    }
-    void grow() {
-        std::vector<uint32_t> old = std::move(slots_);
-        slots_.assign(old.size() * 2, empty);
-        for (uint32_t index : old) {
-            if (index != empty) slots_[find(names_[index])] = index;
-        }
-    }
-
-    const std::vector<Name>& names_;
-    std::vector<uint32_t> slots_;
-    std::size_t count_ = 0;
-};
-
 }  // namespace
 
 std::string dos_upper(std::string_view name) {
@@ -189,62 +271,66 @@ bool dos_name_is_valid(std::string_view name) {
     return is_valid_field(name.substr(0, dot), base_max) && is_valid_field(name.substr(dot + 1), ext_max);
 }
 
-std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names) {
-    return dos_names_for_folder(host_names, {});
+DosName DosName::of(std::string_view name) {
+    DosName dos;
+    dos.length = static_cast<uint8_t>(std::min(name.size(), dos.text.size() - 1));
+    std::memcpy(dos.text.data(), name.data(), dos.length);
+    return dos;
 }
 
-std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names,
-                                              const std::vector<DosNamePair>& before) {
-    std::vector<std::string> names;
-    names.reserve(host_names.size());
-    // The new names only; the names of `before` are all held apart, kept or not.
-    TakenNames<std::string> taken(names, host_names.size());
-    std::vector<std::string_view> held_names;
-    held_names.reserve(before.size());
-    for (const DosNamePair& pair : before) held_names.push_back(pair.dos);
-    // Made only for a folder named before, so the first naming of a folder costs nothing more.
-    std::optional<TakenNames<std::string_view>> held;
-    if (!held_names.empty()) {
-        held.emplace(held_names, held_names.size());
-        for (std::size_t i = 0; i < held_names.size(); ++i) held->add(i);
+void dos_name_folder(std::span<const std::string_view> host_names, std::span<const DosNamePair> before,
+                     std::span<DosName> names) {
+    static NamingTables tables;
+    tables.taken.reset(host_names.size() + before.size());
+    tables.next.reset(host_names.size());
+    // The names of `before` are all held, kept or not.
+    for (const DosNamePair& pair : before) {
+        const NameKey key = key_of(DosName::of(pair.dos));
+        if (tables.taken.find(key) == nullptr) tables.taken.add(key, true);
     }
-    const auto is_taken = [&](std::string_view name) {
-        return taken.contains(name) || (held && held->contains(name));
-    };
-    // Names are only ever taken, so the smallest free number of a stem never goes down: each
-    // stem's search starts after its last alias, which keeps large folders of look-alike names
-    // from costing the square of their size.
-    std::unordered_map<std::string, unsigned> next_number;
     std::size_t at_before = 0;
-    for (std::string_view host_name : host_names) {
+    for (std::size_t i = 0; i < host_names.size(); ++i) {
+        const std::string_view host_name = host_names[i];
+        DosName& name = names[i];
         // Both lists are in byte order, so one pass through `before` finds every host name in it.
         while (at_before < before.size() && before[at_before].host < host_name) ++at_before;
         if (at_before < before.size() && before[at_before].host == host_name) {
-            names.emplace_back(before[at_before].dos);
+            name = DosName::of(before[at_before].dos);
             continue;
         }
-        if (dos_name_is_valid(host_name)) {
-            std::string upper = dos_upper(host_name);
-            if (!is_taken(upper)) {
-                names.push_back(std::move(upper));
-                taken.add(names.size() - 1);
+        if (upper_if_valid(host_name, name)) {
+            const NameKey key = key_of(name);
+            if (tables.taken.find(key) == nullptr) {
+                tables.taken.add(key, true);
                 continue;
             }
         }
+        // Names are only ever taken, so the smallest free number of a stem never goes down: each
+        // stem's search starts after its last alias, which keeps large folders of look-alike
+        // names from costing the square of their size. Stems that share their first six
+        // characters and the extension try the same aliases in the same order, so they share it.
         const AliasStem stem = alias_stem(host_name);
-        // Aliases use no more of the base than its first six characters, so stems that share
-        // those and the extension try the same aliases in the same order.
-        std::string key = stem.base.substr(0, base_max - 2);
-        key.push_back('.');
-        key.append(stem.ext);
-        unsigned& n = next_number.try_emplace(std::move(key), 1).first->second;
-        std::string alias = alias_for(stem, n);
-        while (is_taken(alias)) alias = alias_for(stem, ++n);
-        names.push_back(std::move(alias));
-        taken.add(names.size() - 1);
-        ++n;
+        const NameKey stem_key = key_of(stem);
+        unsigned* next = tables.next.find(stem_key);
+        unsigned& n = next != nullptr ? *next : tables.next.add(stem_key, 1);
+        name = alias_for(stem, n);
+        NameKey key = key_of(name);
+        while (tables.taken.find(key) != nullptr && n < alias_number_max) {
+            name = alias_for(stem, ++n);
+            key = key_of(name);
+        }
+        if (tables.taken.find(key) == nullptr) tables.taken.add(key, true);
+        if (n < alias_number_max) ++n;
     }
-    return names;
+}
+
+std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names) {
+    std::vector<DosName> names(host_names.size());
+    dos_name_folder(host_names, {}, names);
+    std::vector<std::string> texts;
+    texts.reserve(names.size());
+    for (const DosName& name : names) texts.emplace_back(name.view());
+    return texts;
 }
 
 DosPattern dos_pattern(std::string_view pattern) {
