@@ -1,5 +1,7 @@
 // Drives, current directories and the resolution of DOS paths, one component at a time, by the
-// DOS names of each folder's listing.
+// DOS names of each folder's listing. Each drive keeps the folders of the last path resolved on
+// it, open and with their names, so that the next path (a walk's next search shares all but its
+// last folder with the one before) opens and reads only what it does not share.
 #include "platform/dos/dos_drives.h"
 
 #include <fcntl.h>
@@ -21,23 +23,24 @@ namespace {
 
 constexpr int drive_count = 26;
 
-// A folder opened on the way to another, kept so that the next path through it need not open
-// it again. It stays usable only while its parent's listing is valid and still gives its name
-// to the same inode.
-struct OpenedFolder {
-    std::string dos_name;
-    dev_t device = 0;
-    ino_t inode = 0;
+// One folder of the last path resolved on a drive.
+struct PathLevel {
+    std::string dos_name;    // the name that leads here from the folder above; empty at the root
+    std::string host_name;
+    ino_t listed_inode = 0;  // as the folder above lists host_name
     std::shared_ptr<const HostFd> handle;
+    struct stat opened {};   // its status when opened
+    bool untouched = true;   // not read since opened: `opened` is current and the offset at the start
+    std::size_t path_length = 3;
+    std::shared_ptr<const DosListing> listing;  // its names as last read; null until needed
 };
 
 struct Drive {
-    std::shared_ptr<const HostFd> root;
     // The current directory by its host names, so that it stays the same folder even where its
     // alias could move (a folder past the bound of remembered names); its DOS names as last seen.
     std::vector<std::string> current_host;
     std::vector<std::string> current_dos;
-    std::vector<OpenedFolder> last_path;  // the folders of the last path resolved, root first
+    std::vector<PathLevel> path;  // the folders of the last path resolved; [0] is the drive's root
 };
 
 struct Drives {
@@ -58,82 +61,144 @@ int drive_index(char letter) {
     return -1;
 }
 
-std::size_t path_length(const std::vector<std::string>& names) {
-    std::size_t length = 3;  // "C:\"
-    for (const std::string& name : names) length += name.size() + 1;
-    return length;
+// One folder to enter: by its DOS name, or by its host name (the current directory's own).
+struct Step {
+    std::string_view name;
+    bool by_host;
+};
+
+bool step_names(const PathLevel& level, const Step& step) {
+    return step.by_host ? level.host_name == step.name : dos_names_equal(level.dos_name, step.name);
 }
 
-// Opens, from the root of `drive`, the folders `start` (host names) and then `components` (DOS
-// names) in turn, as DOS walks a path: every folder named on the way must exist, "." stays and
-// ".." goes back one folder but never above the root.
-bool open_folder(int drive, const std::vector<std::string>& start,
-                 const std::vector<std::string_view>& components, DosFolder& folder) {
-    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
-    if (!mounted) return false;
-    std::vector<std::shared_ptr<const HostFd>> opened{mounted->root};
-    std::vector<OpenedFolder>& kept = mounted->last_path;
-    folder.drive = drive;
-    folder.names.clear();
-    folder.host_names.clear();
-
-    const auto enter = [&](std::string_view name, bool by_host_name) {
-        if (name.empty() || name == ".") return true;
-        if (name == "..") {
-            if (opened.size() > 1) {
-                opened.pop_back();
-                folder.names.pop_back();
-                folder.host_names.pop_back();
-            }
-            return true;
-        }
-        const int fd = opened.back()->get();
-        const auto listing = dos_listing_cached(fd, folder.names.empty());
-        const DosEntry* entry = !listing       ? nullptr
-                                : by_host_name ? listing->find_host(name)
-                                               : listing->find(name);
-        if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots())
-            return false;
-        const std::size_t depth = folder.names.size();
-        folder.names.emplace_back(entry->dos_name.view());
-        folder.host_names.emplace_back(entry->host_name);
-        if (path_length(folder.names) > dos_dir_path_max) return false;
-        // Every folder opened so far on this path is the kept one of its depth, so a kept folder
-        // at this depth has the right parent; the parent's listing has just been checked, so if
-        // it still gives this name to the kept inode, the kept folder is still this one.
-        if (kept.size() > depth && kept[depth].dos_name == entry->dos_name.view() &&
-            kept[depth].device == entry->device && kept[depth].inode == entry->inode) {
-            opened.push_back(kept[depth].handle);
-            return true;
-        }
-        // Never through a symbolic link: DOS sees a link as a file.
-        auto next = std::make_shared<const HostFd>(
-            openat(fd, entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st {};
-        if (!next->valid() || fstat(next->get(), &st) != 0) return false;
-        opened.push_back(next);
-        // Kept only when its parent is kept too, and it is what the listing named (not a folder
-        // renamed into its place meanwhile).
-        const bool keep = kept.size() >= depth && st.st_dev == entry->device && st.st_ino == entry->inode;
-        kept.resize(std::min(kept.size(), depth));
-        if (keep) kept.push_back({std::string(entry->dos_name.view()), entry->device, entry->inode, std::move(next)});
-        return true;
-    };
-    for (const std::string& name : start) {
-        if (!enter(name, true)) return false;
-    }
-    for (std::string_view component : components) {
-        if (!enter(component, false)) return false;
-    }
-    folder.handle = opened.back();
+// Reads the folder's listing afresh and keeps it as what proves paths through it.
+bool read_level(PathLevel& level, bool is_root, ListingDetail detail) {
+    auto listing =
+        dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr);
+    level.untouched = false;
+    if (!listing) return false;
+    level.listing = std::move(listing);
     return true;
 }
 
-void make_current(DosFolder& folder) {
+// True when the folder's names as last read still hold, by its status.
+bool still_names(PathLevel& level) {
+    struct stat st {};
+    return level.listing && fstat(level.handle->get(), &st) == 0 && dos_listing_unchanged(*level.listing, st);
+}
+
+// The entry of `level`'s folder that `step` names, from names proven good for it; null when there
+// is none (or the folder cannot be read).
+const DosEntry* entry_for(PathLevel& level, bool is_root, const Step& step) {
+    const auto look_up = [&step](const DosListing& listing) {
+        return step.by_host ? listing.find_host(step.name) : listing.find(step.name);
+    };
+    if (still_names(level)) return look_up(*level.listing);
+    return read_level(level, is_root, ListingDetail::names) ? look_up(*level.listing) : nullptr;
+}
+
+// True when the folder kept open as `level` is still the one its name in the folder above lists:
+// the same inode, not deleted meanwhile (its number may then have gone to a newcomer).
+bool still_listed(const PathLevel& level, const DosEntry& entry) {
+    struct stat st {};
+    return level.host_name == entry.host_name && level.listed_inode == entry.listed_inode &&
+           fstat(level.handle->get(), &st) == 0 && st.st_nlink > 0 && st.st_ino == level.opened.st_ino &&
+           st.st_dev == level.opened.st_dev;
+}
+
+// Enters the folder `step` names below path[depth], as DOS walks a path: reusing the folder kept
+// at the next depth when the names above still give it, else opening it (never through a
+// symbolic link: DOS sees a link as a file).
+bool enter(std::vector<PathLevel>& path, std::size_t depth, const Step& step) {
+    PathLevel& parent = path[depth];
+    if (depth + 1 < path.size() && step_names(path[depth + 1], step) && still_names(parent)) return true;
+    const DosEntry* entry = entry_for(parent, depth == 0, step);
+    if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) return false;
+    const std::size_t path_length = parent.path_length + entry->dos_name.length + 1;
+    if (path_length > dos_dir_path_max) return false;
+    if (depth + 1 < path.size() && still_listed(path[depth + 1], *entry)) {
+        path[depth + 1].dos_name = entry->dos_name.view();
+        return true;
+    }
+    PathLevel next;
+    next.handle = std::make_shared<const HostFd>(
+        openat(parent.handle->get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.handle->valid() || fstat(next.handle->get(), &next.opened) != 0) return false;
+    next.dos_name = entry->dos_name.view();
+    next.host_name = entry->host_name;
+    next.listed_inode = entry->listed_inode;
+    next.path_length = path_length;
+    path.resize(depth + 1);
+    path.push_back(std::move(next));
+    return true;
+}
+
+// Opens, from the root of `drive`, the folders `start` (host names) and then `components` (DOS
+// names) in turn: every folder named on the way must exist, "." stays and ".." goes back one
+// folder but never above the root.
+bool open_folder(int drive, const std::vector<std::string>& start, const std::vector<std::string_view>& components,
+                 DosFolder& folder) {
+    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
+    if (!mounted) return false;
+    std::vector<PathLevel>& path = mounted->path;
+    std::size_t depth = 0;
+    const auto walk = [&path, &depth](std::string_view name, bool by_host) {
+        if (name.empty() || name == ".") return true;
+        if (name == "..") {
+            if (depth > 0) --depth;
+            return true;
+        }
+        if (!enter(path, depth, {name, by_host})) return false;
+        ++depth;
+        return true;
+    };
+    for (const std::string& name : start) {
+        if (!walk(name, true)) return false;
+    }
+    for (std::string_view component : components) {
+        if (!walk(component, false)) return false;
+    }
+    const PathLevel& reached = path[depth];
+    folder.handle = reached.handle;
+    folder.drive = drive;
+    folder.depth = depth;
+    folder.path_length = reached.path_length;
+    return true;
+}
+
+// The level `folder` names, when it is still the folder resolved last; null otherwise.
+PathLevel* level_of(const DosFolder& folder) {
+    std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(folder.drive)];
+    if (!mounted || folder.depth >= mounted->path.size()) return nullptr;
+    PathLevel& level = mounted->path[folder.depth];
+    return level.handle == folder.handle ? &level : nullptr;
+}
+
+// The host and DOS names of the folders down to `depth` of the drive's last path.
+void names_down_to(const Drive& drive, std::size_t depth, std::vector<std::string>* host_names,
+                   std::vector<std::string>& dos_names) {
+    if (host_names != nullptr) host_names->clear();
+    dos_names.clear();
+    for (std::size_t d = 1; d <= depth; ++d) {
+        if (host_names != nullptr) host_names->push_back(drive.path[d].host_name);
+        dos_names.push_back(drive.path[d].dos_name);
+    }
+}
+
+void make_current(const DosFolder& folder) {
     state().current = folder.drive;
     Drive& mounted = *state().drives[static_cast<std::size_t>(folder.drive)];
-    mounted.current_host = std::move(folder.host_names);
-    mounted.current_dos = std::move(folder.names);
+    names_down_to(mounted, folder.depth, &mounted.current_host, mounted.current_dos);
+}
+
+// A drive whose root is open as `root`, nothing below it known yet.
+Drive drive_on(HostFd root) {
+    PathLevel level;
+    level.handle = std::make_shared<const HostFd>(std::move(root));
+    level.untouched = fstat(level.handle->get(), &level.opened) == 0;
+    Drive drive;
+    drive.path.push_back(std::move(level));
+    return drive;
 }
 
 }  // namespace
@@ -141,15 +206,6 @@ void make_current(DosFolder& folder) {
 void HostFd::reset() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-}
-
-std::string DosFolder::dos_path() const {
-    std::string path{static_cast<char>('A' + drive), ':', '\\'};
-    for (const std::string& name : names) {
-        path += name;
-        path += '\\';
-    }
-    return path;
 }
 
 bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) {
@@ -179,6 +235,19 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
     return open_folder(drive, start, components, folder);
 }
 
+std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name) {
+    PathLevel* level = level_of(folder);
+    if (level == nullptr) return nullptr;
+    entry_for(*level, folder.is_root(), {dos_name, false});
+    return level->listing;
+}
+
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
+    PathLevel* level = level_of(folder);
+    if (level == nullptr || !read_level(*level, folder.is_root(), ListingDetail::status)) return nullptr;
+    return level->listing;
+}
+
 void dos_reset() {
     state() = Drives{};
     dos_listing_forget_names();
@@ -188,10 +257,16 @@ void dos_reset() {
 bool dos_mount(char letter, const std::string& host_folder) {
     const int drive = drive_index(letter);
     if (drive < 0) return false;
-    auto root = std::make_shared<const HostFd>(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root->valid()) return false;
+    HostFd root(open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) return false;
     dos_listing_forget_names();
-    state().drives[static_cast<std::size_t>(drive)] = Drive{std::move(root), {}, {}, {}};
+    // Every drive's listings bear names just forgotten.
+    for (std::optional<Drive>& other : state().drives) {
+        if (!other) continue;
+        other->path.resize(1);
+        other->path[0].listing.reset();
+    }
+    state().drives[static_cast<std::size_t>(drive)] = drive_on(std::move(root));
     if (state().current < 0) state().current = drive;
     return true;
 }
@@ -227,7 +302,7 @@ void dos_get_current_dir(char* buffer) {
         // Its DOS names as they are now; as last seen when the folder is gone.
         DosFolder folder;
         if (open_folder(drive, mounted.current_host, {}, folder))
-            mounted.current_dos = std::move(folder.names);
+            names_down_to(mounted, folder.depth, nullptr, mounted.current_dos);
         const auto& names = mounted.current_dos;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (i > 0) path += '\\';

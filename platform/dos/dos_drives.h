@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_listing.h"
+
 namespace vantro::platform {
 
 // Sole owner of one host file descriptor.
@@ -46,19 +48,26 @@ inline constexpr std::size_t dos_dir_path_max = 67;
 struct DosFolder {
     std::shared_ptr<const HostFd> handle;  // open for reading its names; shared with the resolver
     int drive = 0;                         // 0 for A:
-    std::vector<std::string> names;        // its DOS names from the drive's root; empty at the root
-    std::vector<std::string> host_names;   // the same folders by their host names
+    std::size_t depth = 0;                 // folders below the drive's root
+    std::size_t path_length = 3;           // of "C:\WORK\SUB\": drive, colon, every name and its backslash
 
     int fd() const { return handle->get(); }
-    bool is_root() const { return names.empty(); }
-    // "C:\WORK\SUB\": drive, colon and every name followed by a backslash.
-    std::string dos_path() const;
+    bool is_root() const { return depth == 0; }
 };
 
 // Resolves every component of `path` but the last (which may hold wildcards) into `folder`;
 // `last` gets that final component, empty when the path ends in a backslash. A path without a
 // drive is on the current drive; one without a leading backslash starts at its current directory.
+// Each folder on the way is proven unchanged since its names were read (by its status), or
+// read again; a path that shares folders with the last one opens only the rest.
 bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last);
+
+// The listing of the folder resolved last, as `folder`, proven good now for its entry
+// `dos_name`: its names and types at least. Null when it cannot be read.
+std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name);
+// The folder resolved last, as `folder`, read afresh with every entry's status, as a search
+// shows it; paths through it then use this reading.
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder);
 
 // Makes `letter` the current drive and the folder reached by `host_names` from its root its
 // current directory. False when that is no folder DOS can reach.

@@ -52,7 +52,7 @@ bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != st
 // The entry `last` of `folder` for reading: it must name a regular file, or a link to one.
 HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     if (last.empty() || has_wildcard(last)) return {};
-    const auto listing = dos_listing_cached(folder.fd(), folder.is_root());
+    const auto listing = dos_folder_names(folder, last);
     const DosEntry* entry = listing ? listing->find(last) : nullptr;
     if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
     // A link is followed only to a regular file: opening a device can do things by itself.

@@ -64,13 +64,13 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     DosFolder folder;
     std::string last;
     if (!dos_resolve_parent(pattern, folder, last)) return -1;
-    auto listing = dos_listing_read(folder.fd(), folder.is_root());
+    auto listing = dos_folder_search(folder);
     if (!listing) return -1;
     auto search = std::make_unique<SearchState>();
     search->listing = std::move(listing);
     search->pattern = dos_pattern(last);
     search->mask = mask;
-    search->folder_path_length = folder.dos_path().size();
+    search->folder_path_length = folder.path_length;
     record.state = std::move(search);
     return advance(record);
 }

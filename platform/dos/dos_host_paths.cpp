@@ -72,7 +72,7 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
         const std::string_view name = rest.substr(0, rest.find('/'));
         rest.remove_prefix(name.size());
         if (!is_dir) return false;  // a file with something below it
-        const auto listing = dos_listing_cached(folder.get(), at_root);
+        const auto listing = dos_listing_read(folder.get(), at_root, ListingDetail::names);
         const DosEntry* entry = listing ? listing->find_host(name) : nullptr;
         if (entry == nullptr) return false;
         if (!at_root) dos += '\\';

@@ -1,22 +1,19 @@
-// Reading host folders into DOS listings, and the cache that lets a path be resolved without
-// reading every folder on it again.
+// Reading host folders into DOS listings, and the proof by a status call that one is still good.
 #include "platform/dos/dos_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <limits>
-#include <map>
-#include <utility>
 
 #include "platform/dos/dos_local_time.h"
 #include "platform/dos/dos_name_memory.h"
-#include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -24,8 +21,6 @@ namespace vantro::platform {
 namespace {
 
 constexpr int64_t ns_per_second = 1'000'000'000;
-// Past this many kept listings the cache starts again, so a walk of a huge tree stays bounded.
-constexpr std::size_t cache_limit = 16384;
 
 int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
 
@@ -35,47 +30,73 @@ int64_t now_ns() {
     return to_ns(t);
 }
 
-// Floor division, so that times before 1970 fall in the right second.
-int64_t second_of(int64_t ns) {
-    return ns >= 0 ? ns / ns_per_second : -((-ns + ns_per_second - 1) / ns_per_second);
+// A folder's time is taken from the kernel's coarse clock, which moves once a tick, and kept as
+// finely as its file system stores it: within a tick and that granularity of a change, another
+// change may leave the time as it was.
+int64_t clock_tick_ns() {
+    static const int64_t tick = [] {
+        timespec t{};
+        return clock_getres(CLOCK_REALTIME_COARSE, &t) == 0 ? std::max<int64_t>(to_ns(t), 1) : ns_per_second;
+    }();
+    return tick;
 }
 
-struct CacheKey {
-    dev_t device;
+// What a stored time tells of its file system's granularity: the largest power of ten dividing
+// its nanoseconds, and two seconds (as FAT keeps them) when it has none.
+int64_t granularity_of(int64_t ns) {
+    int64_t nanoseconds = ns % ns_per_second;
+    if (nanoseconds < 0) nanoseconds += ns_per_second;
+    if (nanoseconds == 0) return 2 * ns_per_second;
+    int64_t granularity = 1;
+    while (nanoseconds % (granularity * 10) == 0) granularity *= 10;
+    return granularity;
+}
+
+// One name as read from the folder, with what sorts it: its first sixteen bytes as two
+// big-endian numbers, so that most comparisons take one or two instructions.
+struct ListedName {
+    uint64_t prefix[2];
+    uint32_t at;  // in the store
+    uint16_t length;
+    unsigned char type;
     ino_t inode;
-    bool is_root;
-    auto operator<=>(const CacheKey&) const = default;
 };
 
-std::map<CacheKey, std::shared_ptr<const DosListing>>& cache() {
-    static std::map<CacheKey, std::shared_ptr<const DosListing>> listings;
-    return listings;
-}
+constexpr std::size_t prefix_bytes = sizeof(ListedName::prefix);
 
-void fill_from_stat(DosEntry& entry, const struct stat& st) {
-    entry.type = st.st_mode & S_IFMT;
-    entry.device = st.st_dev;
-    entry.inode = st.st_ino;
-    if (S_ISDIR(st.st_mode)) {
-        entry.attrib = dos_attr::directory;
+// `text` is the name in a buffer that holds at least `room` bytes from its start.
+void set_prefix(ListedName& name, const char* text, std::size_t room) {
+    char bytes[prefix_bytes] = {};
+    if (room >= prefix_bytes) {
+        // One fixed copy, and whatever follows a short name cleared.
+        std::memcpy(bytes, text, prefix_bytes);
+        std::memset(bytes + std::min<std::size_t>(name.length, prefix_bytes), 0,
+                    prefix_bytes - std::min<std::size_t>(name.length, prefix_bytes));
     } else {
-        entry.attrib = dos_attr::archive;
-        if ((st.st_mode & S_IWUSR) == 0) entry.attrib |= dos_attr::read_only;
-        const auto limit = static_cast<off_t>(std::numeric_limits<int32_t>::max());
-        entry.size = static_cast<int32_t>(std::min(st.st_size, limit));
+        std::memcpy(bytes, text, std::min<std::size_t>(name.length, prefix_bytes));
     }
-    if (entry.host_name[0] == '.' && !entry.is_dots())
-        entry.attrib |= dos_attr::hidden;
-    dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
+    for (std::size_t word = 0; word < 2; ++word) {
+        uint64_t value = 0;
+        std::memcpy(&value, bytes + word * sizeof value, sizeof value);
+        name.prefix[word] = std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+    }
 }
 
-// The folder's own names, without "." and "..", into `store`, each after the byte of its type
-// from the listing (d_type) and ended by a NUL; `order` gets where each name starts, in byte
-// order of the names. False when the folder cannot be read.
-bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order) {
-    if (lseek(folder_fd, 0, SEEK_SET) < 0) return false;
+// Byte order of the names, as strcmp gives it: no name holds a NUL, so where the prefixes agree
+// and one name ends within them, it is the shorter and sorts first.
+bool before_in_byte_order(const std::string& store, const ListedName& a, const ListedName& b) {
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+    if (a.length <= prefix_bytes || b.length <= prefix_bytes) return a.length < b.length;
+    const int order = std::memcmp(store.data() + a.at + prefix_bytes, store.data() + b.at + prefix_bytes,
+                                  std::min(a.length, b.length) - prefix_bytes);
+    return order != 0 ? order < 0 : a.length < b.length;
+}
+
+// The folder's own names, without "." and "..", into `store`, each ended by a NUL, and `names`
+// in byte order. False when the folder cannot be read.
+bool read_names(int folder_fd, std::string& store, std::vector<ListedName>& names) {
     store.reserve(4096);
-    order.reserve(128);
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
@@ -83,48 +104,101 @@ bool read_names(int folder_fd, std::string& store, std::vector<uint32_t>& order)
         if (got == 0) break;
         for (ssize_t at = 0; at < got;) {
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
-            const std::string_view name = d->d_name;
-            if (name != "." && name != "..") {
-                store.push_back(static_cast<char>(d->d_type));
-                order.push_back(static_cast<uint32_t>(store.size()));
-                store.append(name);
-                store.push_back('\0');
-            }
             at += d->d_reclen;
+            const std::size_t length = std::strlen(d->d_name);
+            if (d->d_name[0] == '.' && (length == 1 || (length == 2 && d->d_name[1] == '.'))) continue;
+            ListedName& name = names.emplace_back();
+            name.at = static_cast<uint32_t>(store.size());
+            name.length = static_cast<uint16_t>(length);
+            name.type = d->d_type;
+            name.inode = d->d_ino;
+            set_prefix(name, d->d_name, static_cast<std::size_t>(buffer + got - d->d_name));
+            store.append(d->d_name, length + 1);
         }
     }
-    // strcmp compares as unsigned bytes: the byte order of the names.
-    std::sort(order.begin(), order.end(),
-              [&store](uint32_t a, uint32_t b) { return std::strcmp(&store[a], &store[b]) < 0; });
+    std::sort(names.begin(), names.end(),
+              [&store](const ListedName& a, const ListedName& b) { return before_in_byte_order(store, a, b); });
     return true;
 }
 
-// The S_IFMT bits of a listing's d_type; a regular file where the listing does not say.
+// The S_IFMT bits of a listing's d_type; 0 where the listing does not say.
 mode_t type_of_listed(unsigned char d_type) {
     switch (d_type) {
+    case DT_REG: return S_IFREG;
     case DT_DIR: return S_IFDIR;
     case DT_LNK: return S_IFLNK;
     case DT_FIFO: return S_IFIFO;
     case DT_SOCK: return S_IFSOCK;
     case DT_CHR: return S_IFCHR;
     case DT_BLK: return S_IFBLK;
-    default: return S_IFREG;
+    default: return 0;
     }
 }
 
-bool still_valid(const DosListing& listing, const struct stat& st) {
-    return listing.device == st.st_dev && listing.inode == st.st_ino &&
-           listing.mtime_ns == to_ns(st.st_mtim) &&
-           // Read in the same second as the last change: a change within that second may not
-           // have moved the time, so the names could be out of date.
-           second_of(listing.read_at_ns) > second_of(listing.mtime_ns);
+void fill_attributes(DosEntry& entry, mode_t mode) {
+    entry.type = mode & S_IFMT;
+    if (S_ISDIR(mode)) {
+        entry.attrib = dos_attr::directory;
+    } else {
+        entry.attrib = dos_attr::archive;
+        if ((mode & S_IWUSR) == 0) entry.attrib |= dos_attr::read_only;
+    }
+    if (entry.host_name[0] == '.' && !entry.is_dots()) entry.attrib |= dos_attr::hidden;
+}
+
+void fill_from_stat(DosEntry& entry, const struct stat& st) {
+    fill_attributes(entry, st.st_mode);
+    entry.inode = st.st_ino;
+    if (!S_ISDIR(st.st_mode)) {
+        const auto limit = static_cast<off_t>(std::numeric_limits<int32_t>::max());
+        entry.size = static_cast<int32_t>(std::min(st.st_size, limit));
+    }
+    dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
+}
+
+// Fills `entry` from its status; false when it is gone since the names were read.
+bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type) {
+    struct stat st;  // filled by the call, or cleared below
+    if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        fill_from_stat(entry, st);
+        return true;
+    }
+    if (errno == ENOENT) return false;
+    // Named but not statable (in a folder we may read but not search): empty, undated, and of
+    // the type the listing gave, so that a subfolder stays a folder.
+    st = {};
+    st.st_mode = (listed_type != 0 ? listed_type : S_IFREG) | S_IWUSR;
+    fill_from_stat(entry, st);
+    return true;
+}
+
+// A names listing still needs each entry's type; where the folder's names do not give it, a
+// status call does. False when the entry is gone.
+bool read_type(int folder_fd, DosEntry& entry, mode_t listed_type) {
+    if (listed_type == 0) {
+        struct stat st {};
+        if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            listed_type = st.st_mode & S_IFMT;
+        } else if (errno == ENOENT) {
+            return false;
+        } else {
+            listed_type = S_IFREG;
+        }
+    }
+    fill_attributes(entry, listed_type | S_IWUSR);
+    return true;
 }
 
 }  // namespace
 
 const DosEntry* DosListing::find(std::string_view dos_name) const {
+    if (dos_name.empty() || dos_name.size() >= sizeof(DosName::text)) return nullptr;
+    // Listed names are upper case: the name sought is upper-cased once and compared whole.
+    DosName wanted = DosName::of(dos_name);
+    for (char& c : wanted.text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const DosEntry& entry : entries) {
-        if (dos_names_equal(entry.dos_name.view(), dos_name)) return &entry;
+        if (entry.dos_name.text == wanted.text) return &entry;
     }
     return nullptr;
 }
@@ -136,83 +210,62 @@ const DosEntry* DosListing::find_host(std::string_view host_name) const {
     return nullptr;
 }
 
-std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root) {
+std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
+                                                   const struct stat* just_opened) {
     struct stat folder_st {};
-    if (fstat(folder_fd, &folder_st) != 0) return nullptr;
+    if (just_opened != nullptr) {
+        folder_st = *just_opened;
+    } else if (fstat(folder_fd, &folder_st) != 0 || lseek(folder_fd, 0, SEEK_SET) < 0) {
+        return nullptr;
+    }
     auto listing = std::make_shared<DosListing>();
     listing->device = folder_st.st_dev;
     listing->inode = folder_st.st_ino;
     listing->mtime_ns = to_ns(folder_st.st_mtim);
     listing->read_at_ns = now_ns();
-    dos_local_time_follow_zone();
+    listing->detail = detail;
+    if (detail == ListingDetail::status) dos_local_time_follow_zone();
 
-    std::vector<uint32_t> order;
-    if (!read_names(folder_fd, listing->host_names, order)) return nullptr;
+    // Working lists kept from one reading to the next, so that a walk allocates them once.
+    static std::vector<ListedName> names;
+    static std::vector<std::string_view> views;
+    static std::vector<DosName> dos_names;
+    names.clear();
+    if (!read_names(folder_fd, listing->host_names, names)) return nullptr;
     const char* store = listing->host_names.c_str();
-    std::vector<std::string_view> views;
-    views.reserve(order.size());
-    for (uint32_t at : order) views.emplace_back(store + at);
-    std::vector<DosName> dos_names(views.size());
-    dos_names_remembered(listing->device, listing->inode, views, dos_names);
+    views.clear();
+    for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
+    dos_names.assign(names.size(), DosName{});
+    listing->names_may_move = dos_names_remembered(listing->device, listing->inode, views, dos_names);
 
-    listing->entries.reserve(order.size() + 2);
+    listing->entries.reserve(names.size() + 2);
     if (!is_root) {
         for (const char* dots : {".", ".."}) {
             DosEntry& entry = listing->entries.emplace_back();
             entry.host_name = dots;
             entry.dos_name = DosName::of(dots);
+            entry.listed_inode = folder_st.st_ino;
             fill_from_stat(entry, folder_st);
         }
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        DosEntry entry;
-        entry.host_name = store + order[i];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        DosEntry& entry = listing->entries.emplace_back();
+        entry.host_name = store + names[i].at;
         entry.dos_name = dos_names[i];
-        struct stat st {};
-        if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            fill_from_stat(entry, st);
-        } else if (errno == ENOENT) {
-            continue;  // gone since the names were read
-        } else {
-            // Named but not statable (in a folder we may read but not search): empty, undated,
-            // and of the type the listing gave, so that a subfolder stays a folder.
-            st = {};
-            st.st_mode = type_of_listed(static_cast<unsigned char>(store[order[i] - 1])) | S_IWUSR;
-            fill_from_stat(entry, st);
-        }
-        listing->entries.push_back(std::move(entry));
+        entry.inode = entry.listed_inode = names[i].inode;
+        const mode_t listed_type = type_of_listed(names[i].type);
+        const bool present = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type)
+                                                             : read_type(folder_fd, entry, listed_type);
+        if (!present) listing->entries.pop_back();
     }
-
-    // Only a folder with subfolders is ever passed through on the way to another, so only such
-    // a listing is kept; the leaves of a large tree then cost no memory once searched.
-    auto& kept = cache();
-    const CacheKey key{listing->device, listing->inode, is_root};
-    const bool has_subfolder =
-        std::any_of(listing->entries.begin(), listing->entries.end(), [](const DosEntry& e) {
-            return (e.attrib & dos_attr::directory) != 0 && !e.is_dots();
-        });
-    if (!has_subfolder) {
-        kept.erase(key);
-        return listing;
-    }
-    if (kept.size() >= cache_limit) kept.clear();
-    kept[key] = listing;
     return listing;
 }
 
-std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root) {
-    struct stat st {};
-    if (fstat(folder_fd, &st) != 0) return nullptr;
-    auto& kept = cache();
-    const auto found = kept.find({st.st_dev, st.st_ino, is_root});
-    if (found != kept.end() && still_valid(*found->second, st)) return found->second;
-    return dos_listing_read(folder_fd, is_root);
+bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {
+    return listing.device == now.st_dev && listing.inode == now.st_ino && listing.mtime_ns == to_ns(now.st_mtim) &&
+           listing.read_at_ns - listing.mtime_ns >= clock_tick_ns() + granularity_of(listing.mtime_ns);
 }
 
-void dos_listing_forget_names() {
-    dos_forget_remembered_names();
-    // A kept listing bears names from the memory just forgotten.
-    cache().clear();
-}
+void dos_listing_forget_names() { dos_forget_remembered_names(); }
 
 }  // namespace vantro::platform

@@ -1,9 +1,11 @@
 // One host folder as DOS sees it: its entries in byte order of their host names, each with its
-// DOS name, attributes, 32-bit size and DOS date and time words. A listing is read through an
-// open folder (names, then fstatat relative to it; nothing is opened) and kept in a cache that
-// is checked against the folder's device, inode and modification time on every use.
+// DOS name and type, and, in a search's listing, its attributes, 32-bit size and DOS date and
+// time words. A listing is read through an open folder (names, then fstatat relative to it;
+// nothing is opened) and remembers the folder's device, inode and modification time as read just
+// before its names, by which a later status call can prove it still good.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -23,21 +25,27 @@ struct DosEntry {
     uint16_t time = 0;
     uint16_t date = 0;
     int32_t size = 0;
-    mode_t type = 0;  // the host's S_IFMT bits, of the entry itself (a link is a link)
-    dev_t device = 0;
-    ino_t inode = 0;
+    mode_t type = 0;         // the host's S_IFMT bits, of the entry itself (a link is a link)
+    ino_t inode = 0;         // from its status; in a listing of names, as listed
+    ino_t listed_inode = 0;  // as the folder's names give it, which its status may not (a mount)
 
     bool is_dots() const {
         return host_name[0] == '.' && (host_name[1] == '\0' || (host_name[1] == '.' && host_name[2] == '\0'));
     }
 };
 
+// How much of each entry a listing reads: names and types only (what a path needs), or every
+// entry's status as well (what a search returns).
+enum class ListingDetail { names, status };
+
 struct DosListing {
     dev_t device = 0;
     ino_t inode = 0;
     int64_t mtime_ns = 0;
-    int64_t read_at_ns = 0;  // wall-clock time at which the names were read
-    std::string host_names;  // every host name, each after its type byte and ended by a NUL; the entries point here
+    int64_t read_at_ns = 0;       // wall-clock time at which the names were read
+    ListingDetail detail = ListingDetail::names;
+    bool names_may_move = false;  // an alias here is not remembered: any newcomer may move it
+    std::string host_names;       // every host name, each ended by a NUL; the entries point here
     std::vector<DosEntry> entries;
 
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long
@@ -47,15 +55,19 @@ struct DosListing {
     const DosEntry* find_host(std::string_view host_name) const;
 };
 
-// Reads the folder open as `folder_fd` afresh (and keeps the result for dos_listing_cached when
-// the folder has subfolders). Its entries keep the DOS names they were given when it was read
-// before, since the last dos_listing_forget_names.
-// `is_root` leaves out "." and "..". Null when the folder cannot be read.
-std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root);
-// The kept listing of the folder when it is still valid, else a fresh one.
-std::shared_ptr<const DosListing> dos_listing_cached(int folder_fd, bool is_root);
-// Forgets the DOS names folders have handed out (and the kept listings that bear them), so that
-// each folder is named afresh when next read.
+// Reads the folder open as `folder_fd` afresh. Its entries keep the DOS names they were given
+// when it was read before, since the last dos_listing_forget_names. `is_root` leaves out "." and
+// "..". `just_opened` is the status of a folder opened a moment ago, whose offset is still at its
+// start: then it is neither asked for its status again nor rewound. Null when the folder cannot
+// be read.
+std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root,
+                                                   ListingDetail detail = ListingDetail::status,
+                                                   const struct stat* just_opened = nullptr);
+// True when `now`, a status of the listing's folder taken since, proves the listing still good:
+// the same folder, the same modification time, and the names read after that time by more than
+// the file system's timestamp granularity, so that no change may hide behind an unchanged time.
+bool dos_listing_unchanged(const DosListing& listing, const struct stat& now);
+// Forgets the DOS names folders have handed out, so that each folder is named afresh when next read.
 void dos_listing_forget_names();
 
 }  // namespace vantro::platform

@@ -76,31 +76,32 @@ std::string merged_pairs(std::span<const DosNamePair> before, std::span<const st
 
 }  // namespace
 
-void dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
+bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
                           std::span<DosName> names) {
     NameMemory& memory = name_memory();
     const auto found = memory.folders.find({device, inode});
     if (found == memory.folders.end()) {
         dos_name_folder(host_names, {}, names);
-        const bool may_move = std::any_of(names.begin(), names.end(), [](const DosName& name) {
+        const bool has_alias = std::any_of(names.begin(), names.end(), [](const DosName& name) {
             return name.view().find('~') != std::string_view::npos;
         });
-        if (!may_move || memory.folders.size() >= remembered_folders_max) return;
+        if (!has_alias) return false;
+        if (memory.folders.size() >= remembered_folders_max) return true;
         std::string pairs = merged_pairs({}, host_names, names);
-        if (memory.bytes + pairs.size() > remembered_bytes_max) return;
+        if (memory.bytes + pairs.size() > remembered_bytes_max) return true;
         memory.bytes += pairs.size();
         memory.folders[{device, inode}].pairs = std::move(pairs);
-        return;
+        return false;
     }
     RememberedNames& remembered = found->second;
     const std::vector<DosNamePair> before = pairs_of(remembered);
     dos_name_folder(host_names, before, names);
     std::string pairs = merged_pairs(before, host_names, names);
-    if (pairs.size() != remembered.pairs.size() &&
-        memory.bytes - remembered.pairs.size() + pairs.size() <= remembered_bytes_max) {
-        memory.bytes = memory.bytes - remembered.pairs.size() + pairs.size();
-        remembered.pairs = std::move(pairs);
-    }
+    if (pairs.size() == remembered.pairs.size()) return false;
+    if (memory.bytes - remembered.pairs.size() + pairs.size() > remembered_bytes_max) return true;
+    memory.bytes = memory.bytes - remembered.pairs.size() + pairs.size();
+    remembered.pairs = std::move(pairs);
+    return false;
 }
 
 void dos_forget_remembered_names() { name_memory() = NameMemory{}; }

@@ -13,8 +13,9 @@ namespace vantro::platform {
 
 // The DOS names of the folder `device`:`inode` for its `host_names` (in byte order) into `names`:
 // as handed out before in this run where the folder is remembered, and remembered from now on
-// where they could move.
-void dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
+// where they could move. True when some of them could not be remembered (past the memory's
+// bound), so that any newcomer may move one of them.
+bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
                           std::span<DosName> names);
 // Forgets every folder's names, so that each is named afresh.
 void dos_forget_remembered_names();
