@@ -23,6 +23,14 @@ void dos_start_on_host_root();
 // gone to files in all; the write that would pass it puts in what fits. nullopt: no quota.
 void dos_set_disk_quota(std::optional<std::uint64_t> bytes);
 
+// Whether folders on paths may be watched by the kernel's change notifications (on at start).
+// Off, every path is proven folder by folder by status calls; watches already made stay.
+void dos_set_watches_allowed(bool allowed);
+// What tests look at: how many folders have been read (for their names or a search) since the
+// start, and how many are watched now.
+std::size_t dos_folders_read();
+std::size_t dos_folders_watched();
+
 // A host-style command-line argument: it starts with "/", "./", "../" or "~", or is ".".
 bool is_host_style_path(const char* argument);
 // The DOS form (on drive C:, which is the host's root) of the host folder or file `host_path`,

@@ -15,6 +15,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_watches.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -22,6 +23,9 @@ namespace vantro::platform {
 namespace {
 
 constexpr int drive_count = 26;
+// A folder whose names a status call has proven this often is passed through by many paths (a
+// folder above the one scanned): a watch then proves it at no cost per path.
+constexpr int proofs_before_watch = 64;
 
 // One folder of the last path resolved on a drive.
 struct PathLevel {
@@ -33,6 +37,10 @@ struct PathLevel {
     bool untouched = true;   // not read since opened: `opened` is current and the offset at the start
     std::size_t path_length = 3;
     std::shared_ptr<const DosListing> listing;  // its names as last read; null until needed
+    std::unique_ptr<FolderWatch> watch;
+    bool watch_covers = false;  // the listing was read, or proven, with the watch in place
+    uint64_t watched_since = 0;  // dos_watch_now() when it was
+    int status_proofs = 0;       // since the listing was read
 };
 
 struct Drive {
@@ -73,18 +81,48 @@ bool step_names(const PathLevel& level, const Step& step) {
 
 // Reads the folder's listing afresh and keeps it as what proves paths through it.
 bool read_level(PathLevel& level, bool is_root, ListingDetail detail) {
+    if (level.watch && !level.watch->in_place()) level.watch.reset();
+    const uint64_t since = dos_watch_now();
     auto listing =
         dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr);
     level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
+    level.watch_covers = level.watch != nullptr;
+    level.watched_since = since;
+    level.status_proofs = 0;
     return true;
 }
 
-// True when the folder's names as last read still hold, by its status.
-bool still_names(PathLevel& level) {
+// The folder's names read again, watched first if they had changed: a folder that changes is
+// likely to again.
+bool read_names(PathLevel& level, bool is_root) {
+    if (level.listing != nullptr && !level.watch) level.watch = FolderWatch::add(level.handle->get());
+    return read_level(level, is_root, ListingDetail::names);
+}
+
+// A watch for a folder proven often by status calls; its names were read before the watch, so
+// once it is in place they are proven by status once more.
+void watch_busy_path(PathLevel& level) {
+    level.watch = FolderWatch::add(level.handle->get());
+    if (!level.watch) return;
+    const uint64_t since = dos_watch_now();
     struct stat st {};
-    return level.listing && fstat(level.handle->get(), &st) == 0 && dos_listing_unchanged(*level.listing, st);
+    if (fstat(level.handle->get(), &st) != 0 || !dos_listing_unchanged(*level.listing, st)) return;
+    level.watch_covers = true;
+    level.watched_since = since;
+}
+
+// True when the folder's names as last read still hold for the entry `host_name` (for every
+// name when `any_name`): by its watch, or else by its status.
+bool still_names(PathLevel& level, std::string_view host_name, bool any_name) {
+    if (!level.listing) return false;
+    if (level.watch_covers && level.watch && level.watch->in_place())
+        return level.watch->unchanged_for(level.watched_since, host_name, any_name || level.listing->names_may_move);
+    struct stat st {};
+    if (fstat(level.handle->get(), &st) != 0 || !dos_listing_unchanged(*level.listing, st)) return false;
+    if (!level.watch && ++level.status_proofs >= proofs_before_watch) watch_busy_path(level);
+    return true;
 }
 
 // The entry of `level`'s folder that `step` names, from names proven good for it; null when there
@@ -93,8 +131,14 @@ const DosEntry* entry_for(PathLevel& level, bool is_root, const Step& step) {
     const auto look_up = [&step](const DosListing& listing) {
         return step.by_host ? listing.find_host(step.name) : listing.find(step.name);
     };
-    if (still_names(level)) return look_up(*level.listing);
-    return read_level(level, is_root, ListingDetail::names) ? look_up(*level.listing) : nullptr;
+    if (level.listing) {
+        // A name not found may have come since under any host name (an alias), so its absence
+        // holds only while no name has changed at all.
+        const DosEntry* entry = look_up(*level.listing);
+        if (still_names(level, entry != nullptr ? std::string_view(entry->host_name) : step.name, entry == nullptr))
+            return entry;
+    }
+    return read_names(level, is_root) ? look_up(*level.listing) : nullptr;
 }
 
 // True when the folder kept open as `level` is still the one its name in the folder above lists:
@@ -111,7 +155,9 @@ bool still_listed(const PathLevel& level, const DosEntry& entry) {
 // symbolic link: DOS sees a link as a file).
 bool enter(std::vector<PathLevel>& path, std::size_t depth, const Step& step) {
     PathLevel& parent = path[depth];
-    if (depth + 1 < path.size() && step_names(path[depth + 1], step) && still_names(parent)) return true;
+    if (depth + 1 < path.size() && step_names(path[depth + 1], step) &&
+        still_names(parent, path[depth + 1].host_name, false))
+        return true;
     const DosEntry* entry = entry_for(parent, depth == 0, step);
     if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) return false;
     const std::size_t path_length = parent.path_length + entry->dos_name.length + 1;
@@ -140,6 +186,7 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
                  DosFolder& folder) {
     std::optional<Drive>& mounted = state().drives[static_cast<std::size_t>(drive)];
     if (!mounted) return false;
+    dos_watches_take();
     std::vector<PathLevel>& path = mounted->path;
     std::size_t depth = 0;
     const auto walk = [&path, &depth](std::string_view name, bool by_host) {
@@ -252,6 +299,7 @@ void dos_reset() {
     state() = Drives{};
     dos_listing_forget_names();
     dos_set_disk_quota(std::nullopt);
+    dos_set_watches_allowed(true);
 }
 
 bool dos_mount(char letter, const std::string& host_folder) {

@@ -58,8 +58,8 @@ struct DosFolder {
 // Resolves every component of `path` but the last (which may hold wildcards) into `folder`;
 // `last` gets that final component, empty when the path ends in a backslash. A path without a
 // drive is on the current drive; one without a leading backslash starts at its current directory.
-// Each folder on the way is proven unchanged since its names were read (by its status), or
-// read again; a path that shares folders with the last one opens only the rest.
+// Each folder on the way is proven unchanged since its names were read (by its watch, or its
+// status), or read again; a path that shares folders with the last one opens only the rest.
 bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last);
 
 // The listing of the folder resolved last, as `folder`, proven good now for its entry

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/dos/dos_control.h"
 #include "platform/dos/dos_local_time.h"
 #include "platform/dos/dos_name_memory.h"
 #include "platform/platform.h"
@@ -21,6 +22,8 @@ namespace vantro::platform {
 namespace {
 
 constexpr int64_t ns_per_second = 1'000'000'000;
+
+std::size_t folders_read = 0;
 
 int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
 
@@ -218,6 +221,7 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     } else if (fstat(folder_fd, &folder_st) != 0 || lseek(folder_fd, 0, SEEK_SET) < 0) {
         return nullptr;
     }
+    ++folders_read;
     auto listing = std::make_shared<DosListing>();
     listing->device = folder_st.st_dev;
     listing->inode = folder_st.st_ino;
@@ -267,5 +271,7 @@ bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {
 }
 
 void dos_listing_forget_names() { dos_forget_remembered_names(); }
+
+std::size_t dos_folders_read() { return folders_read; }
 
 }  // namespace vantro::platform

@@ -1,6 +1,9 @@
 // Paths through folders kept open from the last search: a folder on the way that changed is seen
 // at once, a change beside the path leaves it as it was, and a change that left a folder's time
-// as it was is still seen while it lies within the timestamp granularity.
+// as it was is still seen while it lies within the timestamp granularity. A folder that changed,
+// or that paths pass through often, is watched by the kernel's change notifications; its watch
+// then sees what a status call cannot, and a change that touches no name on the path costs no
+// reading at all. Where no watch can be had, status calls prove every path as before.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -35,6 +38,13 @@ Names found(const std::string& pattern) {
 void set_mtime(const fs::path& folder, const timespec& when) {
     const timespec times[2] = {{0, UTIME_OMIT}, when};
     ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
+// A time `hours` ago: far enough that a status call takes the folder's names as good.
+timespec hours_ago(int hours) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return {now.tv_sec - hours * 3600, 0};
 }
 
 timespec mtime_of(const fs::path& folder) {
@@ -110,6 +120,84 @@ TEST_F(DosPathFreshness, AChangeThatLeftTheFolderTimeAsItWasIsSeenWithinTheGranu
     set_mtime(fixture / "a", now);
     ASSERT_EQ(mtime_of(fixture / "a").tv_nsec, now.tv_nsec);
     EXPECT_EQ(found("C:\\A\\NEW\\*.*"), (Names{".", "..", "Y.TXT"}));
+}
+
+const Names b_files = {".", "..", "X.TXT"};
+
+class DosPathWatches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "watches are made through /proc";
+        fixture.file("p/a/b/x.txt", "x");
+        // Every folder quiet for long, so that only what a test changes is read again.
+        for (const char* folder : {"", "p", "p/a", "p/a/b"}) set_mtime(fixture / folder, hours_ago(2));
+        host.mount('C', fixture.path());
+        ASSERT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+    }
+
+    // P changes once (its time moves, to another old one): its names are read again, and it is
+    // watched from then on.
+    void watch_p() {
+        const std::size_t watched = dos_folders_watched();
+        set_mtime(fixture / "p", hours_ago(1));
+        ASSERT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+        ASSERT_EQ(dos_folders_watched(), watched + 1);
+    }
+
+    // A on the path renamed in a way a status call of P cannot see: P's time put back.
+    void rename_a_behind_p_time() {
+        const timespec before = mtime_of(fixture / "p");
+        fs::rename(fixture / "p/a", fixture / "p/z");
+        set_mtime(fixture / "p", before);
+    }
+
+    HeadlessHost host;
+    FixtureDir fixture;
+};
+
+TEST_F(DosPathWatches, AWatchSeesAChangeThatLeftTheFolderTimeAsItWas) {
+    watch_p();
+    rename_a_behind_p_time();
+    EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), Names{});
+    EXPECT_EQ(found("C:\\P\\Z\\B\\*.*"), b_files);
+}
+
+TEST_F(DosPathWatches, AFolderPassedThroughOftenIsWatched) {
+    const std::size_t watched = dos_folders_watched();
+    for (int search = 0; search < 70; ++search) ASSERT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+    EXPECT_GT(dos_folders_watched(), watched);
+    rename_a_behind_p_time();
+    EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), Names{});
+}
+
+TEST_F(DosPathWatches, AChangeThatTouchesNoNameOnThePathCostsNoReading) {
+    watch_p();
+    for (int i = 0; i < 5; ++i) {
+        fixture.file("p/beside" + std::to_string(i), "");
+        const std::size_t read = dos_folders_read();
+        ASSERT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+        EXPECT_EQ(dos_folders_read(), read + 1) << "only B itself is read";
+    }
+    // A newcomer that differs from A only in case takes its DOS name, as a first naming would.
+    fixture.dir("p/A");
+    EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), Names{});
+    EXPECT_EQ(found("C:\\P\\A~1\\B\\*.*"), b_files);
+}
+
+TEST_F(DosPathWatches, WhereNoWatchCanBeHadStatusCallsProveThePath) {
+    dos_set_watches_allowed(false);
+    set_mtime(fixture / "p", hours_ago(1));
+    ASSERT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+    for (int search = 0; search < 70; ++search) ASSERT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+    EXPECT_EQ(dos_folders_watched(), 0u);
+    // A change beside the path has P read again, and the path still holds.
+    fixture.file("p/beside", "");
+    const std::size_t read = dos_folders_read();
+    EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), b_files);
+    EXPECT_EQ(dos_folders_read(), read + 2);
+    fs::rename(fixture / "p/a", fixture / "p/z");
+    EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), Names{});
+    EXPECT_EQ(found("C:\\P\\Z\\B\\*.*"), b_files);
 }
 
 }  // namespace

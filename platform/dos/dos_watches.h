@@ -1,0 +1,44 @@
+// Change notifications of the kernel (inotify) on folders that paths go through, so that a path
+// can be proven unchanged without a status call per folder, however busy the folder is. Each
+// watch keeps a short log of the names changed in its folder; a listing read once the watch was
+// in place stays good for every name the log does not touch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace vantro::platform {
+
+struct WatchLog;  // this unit's own
+
+// One watch on one open folder. Several may share the kernel's watch of the same folder.
+class FolderWatch {
+public:
+    // A watch on the folder open as `folder_fd`, or null when none can be had (no inotify, the
+    // limit of watches reached, watches turned off by dos_set_watches_allowed).
+    static std::unique_ptr<FolderWatch> add(int folder_fd);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // True when the folder's names, as read at `since` (a dos_watch_now value taken after the
+    // watch was added), still hold for `host_name`: the watch is still in place and no change
+    // it logged since then touches that name (any name at all when `any_name`). Only what
+    // dos_watches_take has read from the kernel counts, so take first.
+    bool unchanged_for(uint64_t since, std::string_view host_name, bool any_name) const;
+    // False once the kernel has dropped the watch (the folder deleted, its file system unmounted).
+    bool in_place() const;
+
+private:
+    explicit FolderWatch(WatchLog& log) : log_(log) {}
+    WatchLog& log_;  // lives while any FolderWatch of its folder does
+};
+
+// The number of the last change taken; a listing read now is good from this point on.
+uint64_t dos_watch_now();
+// Reads what the kernel has noted since the last call into the watches' logs (one system call;
+// none when no watch exists).
+void dos_watches_take();
+
+}  // namespace vantro::platform
