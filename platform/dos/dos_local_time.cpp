@@ -34,14 +34,19 @@ public:
     // Year (from 1900), month (0-11), day and time of day of `when` into `local`, exactly as
     // localtime_r gives them; false when it cannot convert `when`.
     bool convert(std::time_t when, std::tm& local) {
-        for (Day& day : days_) {
-            // Unsigned, so that a time before the start wraps past the day as well.
-            const uint64_t second = static_cast<uint64_t>(when) - static_cast<uint64_t>(day.start);
-            if (day.state == Day::State::empty || second >= seconds_per_day) continue;
-            if (day.state == Day::State::seen)
-                day.state = is_even(day) ? Day::State::even : Day::State::uneven;
-            if (day.state == Day::State::uneven) return localtime_r(&when, &local) != nullptr;
-            local = day.date;
+        // A folder's files mostly share the day met last, so it is tried first.
+        Day* day = within(days_[last_], when) ? &days_[last_] : nullptr;
+        for (std::size_t i = 0; day == nullptr && i < days_.size(); ++i) {
+            if (within(days_[i], when)) {
+                day = &days_[i];
+                last_ = i;
+            }
+        }
+        if (day != nullptr) {
+            if (day->state == Day::State::seen) day->state = is_even(*day) ? Day::State::even : Day::State::uneven;
+            if (day->state == Day::State::uneven) return localtime_r(&when, &local) != nullptr;
+            const auto second = static_cast<uint64_t>(when - day->start);
+            local = day->date;
             local.tm_hour = static_cast<int>(second / 3600);
             local.tm_min = static_cast<int>(second / 60 % 60);
             local.tm_sec = static_cast<int>(second % 60);
@@ -49,12 +54,26 @@ public:
         }
         if (localtime_r(&when, &local) == nullptr) return false;
         if (local.tm_sec < 60) {
-            Day& day = days_[next_];
+            last_ = next_;
+            Day& fresh = days_[next_];
             next_ = (next_ + 1) % days_.size();
-            day.state = Day::State::seen;
-            day.start = when - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-            day.date = local;
+            fresh.state = Day::State::seen;
+            fresh.start = when - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+            fresh.date = local;
         }
+        return true;
+    }
+
+    // The DOS words of `when` straight from the day met last, when `when` lies in it, its times
+    // follow by arithmetic and its date is one DOS can hold; false otherwise.
+    bool stamp_in_last_day(std::time_t when, uint16_t& date, uint16_t& time) const {
+        const Day& day = days_[last_];
+        if (day.state != Day::State::even || !within(day, when)) return false;
+        const int year = day.date.tm_year + 1900;
+        if (year < 1980 || year > 2107) return false;
+        const auto second = static_cast<unsigned>(when - day.start);
+        date = static_cast<uint16_t>(((year - 1980) << 9) | ((day.date.tm_mon + 1) << 5) | day.date.tm_mday);
+        time = static_cast<uint16_t>((second / 3600) << 11 | (second / 60 % 60) << 5 | (second % 60) / 2);
         return true;
     }
 
@@ -67,6 +86,12 @@ private:
         int64_t start = 0;  // the day's first second, if its offset is the one it was met with
         std::tm date{};     // year, month and day are the ones used
     };
+
+    static bool within(const Day& day, std::time_t when) {
+        // Unsigned, so that a time before the start wraps past the day as well.
+        return day.state != Day::State::empty &&
+               static_cast<uint64_t>(when) - static_cast<uint64_t>(day.start) < seconds_per_day;
+    }
 
     static bool reads(std::time_t when, const std::tm& date, int hour, int minute, int second) {
         std::tm local{};
@@ -82,6 +107,7 @@ private:
 
     std::array<Day, 8> days_{};
     std::size_t next_ = 0;
+    std::size_t last_ = 0;  // the day met last
     std::string zone_;
     bool zone_set_ = false;
 };
@@ -94,6 +120,7 @@ LocalDays& local_days() {
 }  // namespace
 
 void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
+    if (local_days().stamp_in_last_day(when, date, time)) return;
     std::tm local{};
     const bool known = local_days().convert(when, local);
     const int year = known ? local.tm_year + 1900 : (when < 0 ? 0 : 9999);
