@@ -96,10 +96,12 @@ bool before_in_byte_order(const std::string& store, const ListedName& a, const L
     return order != 0 ? order < 0 : a.length < b.length;
 }
 
-// The folder's own names, without "." and "..", into `store`, each ended by a NUL, and `names`
+// The folder's own names, without "." and "..", into `block`, each ended by a NUL, and `names`
 // in byte order. False when the folder cannot be read.
-bool read_names(int folder_fd, std::string& store, std::vector<ListedName>& names) {
-    store.reserve(4096);
+bool read_names(int folder_fd, NameBlock& block, std::vector<ListedName>& names) {
+    // Gathered here, then copied into a block of just their size, which may be kept for long.
+    static std::string store;
+    store.clear();
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t got = getdents64(folder_fd, buffer, sizeof buffer);
@@ -120,7 +122,10 @@ bool read_names(int folder_fd, std::string& store, std::vector<ListedName>& name
         }
     }
     std::sort(names.begin(), names.end(),
-              [&store](const ListedName& a, const ListedName& b) { return before_in_byte_order(store, a, b); });
+              [](const ListedName& a, const ListedName& b) { return before_in_byte_order(store, a, b); });
+    auto bytes = std::make_shared_for_overwrite<char[]>(store.size());
+    std::memcpy(bytes.get(), store.data(), store.size());
+    block = {std::move(bytes), store.size()};
     return true;
 }
 
@@ -236,11 +241,11 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     static std::vector<DosName> dos_names;
     names.clear();
     if (!read_names(folder_fd, listing->host_names, names)) return nullptr;
-    const char* store = listing->host_names.c_str();
+    const char* store = listing->host_names.bytes.get();
     views.clear();
     for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
     dos_names.assign(names.size(), DosName{});
-    listing->names_may_move = dos_names_remembered(listing->device, listing->inode, views, dos_names);
+    listing->names_may_move = dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
 
     listing->entries.reserve(names.size() + 2);
     if (!is_root) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_name_memory.h"
 #include "platform/dos/dos_names.h"
 
 namespace vantro::platform {
@@ -45,7 +46,7 @@ struct DosListing {
     int64_t read_at_ns = 0;       // wall-clock time at which the names were read
     ListingDetail detail = ListingDetail::names;
     bool names_may_move = false;  // an alias here is not remembered: any newcomer may move it
-    std::string host_names;       // every host name, each ended by a NUL; the entries point here
+    NameBlock host_names;         // every host name; the entries point here
     std::vector<DosEntry> entries;
 
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long

@@ -1,4 +1,5 @@
-// Remembered DOS names: for each folder that needs it, one string of its host and DOS name pairs.
+// Remembered DOS names: for each folder that needs it, the host names it was first named from, or
+// once it has changed, one string of its host and DOS name pairs.
 #include "platform/dos/dos_name_memory.h"
 
 #include <algorithm>
@@ -20,8 +21,13 @@ namespace {
 // is bounded: past 65,536 folders or 16 MiB of names no further folder is remembered, and a
 // remembered one that would pass the bound keeps what it had (its newcomers are then named, as
 // everywhere, by the first-time rule and the names it holds).
+// A folder read once keeps the very block its listing was read into: its names are the first
+// naming of those host names, so nothing is copied for it.
 struct RememberedNames {
+    NameBlock first;    // while `pairs` is empty
     std::string pairs;  // "host\0dos\0" for each entry ever named, in byte order of the host names
+
+    std::size_t bytes() const { return pairs.empty() ? first.size : pairs.size(); }
 };
 
 constexpr std::size_t remembered_folders_max = 65536;
@@ -37,8 +43,28 @@ NameMemory& name_memory() {
     return memory;
 }
 
-std::vector<DosNamePair> pairs_of(const RememberedNames& remembered) {
+// The host names of a block, in byte order.
+std::vector<std::string_view> sorted_names(const NameBlock& block) {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0; at < block.size;) {
+        const std::string_view name(block.bytes.get() + at);
+        names.push_back(name);
+        at += name.size() + 1;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every pair a folder has handed out; `first_names` holds the DOS names of a folder read once.
+std::vector<DosNamePair> pairs_of(const RememberedNames& remembered, std::vector<DosName>& first_names) {
     std::vector<DosNamePair> pairs;
+    if (remembered.pairs.empty()) {
+        const std::vector<std::string_view> hosts = sorted_names(remembered.first);
+        first_names.assign(hosts.size(), DosName{});
+        dos_name_folder(hosts, {}, first_names);
+        for (std::size_t i = 0; i < hosts.size(); ++i) pairs.push_back({hosts[i], first_names[i].view()});
+        return pairs;
+    }
     const std::string_view all = remembered.pairs;
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t host_end = all.find('\0', at);
@@ -77,7 +103,7 @@ std::string merged_pairs(std::span<const DosNamePair> before, std::span<const st
 }  // namespace
 
 bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
-                          std::span<DosName> names) {
+                          std::span<DosName> names, const NameBlock& block) {
     NameMemory& memory = name_memory();
     const auto found = memory.folders.find({device, inode});
     if (found == memory.folders.end()) {
@@ -86,21 +112,27 @@ bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string
             return name.view().find('~') != std::string_view::npos;
         });
         if (!has_alias) return false;
-        if (memory.folders.size() >= remembered_folders_max) return true;
-        std::string pairs = merged_pairs({}, host_names, names);
-        if (memory.bytes + pairs.size() > remembered_bytes_max) return true;
-        memory.bytes += pairs.size();
-        memory.folders[{device, inode}].pairs = std::move(pairs);
+        if (memory.folders.size() >= remembered_folders_max || memory.bytes + block.size > remembered_bytes_max)
+            return true;
+        memory.bytes += block.size;
+        memory.folders[{device, inode}].first = block;
         return false;
     }
     RememberedNames& remembered = found->second;
-    const std::vector<DosNamePair> before = pairs_of(remembered);
+    std::vector<DosName> first_names;
+    const std::vector<DosNamePair> before = pairs_of(remembered, first_names);
     dos_name_folder(host_names, before, names);
+    // Nothing new since the folder was named: its memory stays as it is.
+    const bool same_names = host_names.size() == before.size() &&
+                            std::equal(host_names.begin(), host_names.end(), before.begin(),
+                                       [](std::string_view host, const DosNamePair& pair) { return host == pair.host; });
+    if (same_names) return false;
     std::string pairs = merged_pairs(before, host_names, names);
     if (pairs.size() == remembered.pairs.size()) return false;
-    if (memory.bytes - remembered.pairs.size() + pairs.size() > remembered_bytes_max) return true;
-    memory.bytes = memory.bytes - remembered.pairs.size() + pairs.size();
+    if (memory.bytes - remembered.bytes() + pairs.size() > remembered_bytes_max) return true;
+    memory.bytes = memory.bytes - remembered.bytes() + pairs.size();
     remembered.pairs = std::move(pairs);
+    remembered.first = {};
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -11,12 +12,19 @@
 
 namespace vantro::platform {
 
-// The DOS names of the folder `device`:`inode` for its `host_names` (in byte order) into `names`:
-// as handed out before in this run where the folder is remembered, and remembered from now on
-// where they could move. True when some of them could not be remembered (past the memory's
-// bound), so that any newcomer may move one of them.
+// The host names of one reading of a folder, each ended by a NUL, in the order the folder gave
+// them: what a listing's entries point into, and what remembers a folder named once.
+struct NameBlock {
+    std::shared_ptr<const char[]> bytes;
+    std::size_t size = 0;
+};
+
+// The DOS names of the folder `device`:`inode` for its `host_names` (in byte order, all in
+// `block`) into `names`: as handed out before in this run where the folder is remembered, and
+// remembered from now on where they could move. True when some of them could not be remembered
+// (past the memory's bound), so that any newcomer may move one of them.
 bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
-                          std::span<DosName> names);
+                          std::span<DosName> names, const NameBlock& block);
 // Forgets every folder's names, so that each is named afresh.
 void dos_forget_remembered_names();
 
