@@ -122,22 +122,21 @@ constexpr unsigned alias_number_max = 9'999'999;
 // The alias "BASE~N.EXT" of `stem`, its base shortened so that base, tilde and number fit eight
 // characters.
 DosName alias_for(const AliasStem& stem, unsigned n) {
-    char digits[8];
-    std::size_t count = 0;
-    if (n < 10) {
-        digits[count++] = static_cast<char>('0' + n);
-    } else {
-        for (unsigned rest = n; rest > 0; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
-    }
+    std::size_t count = 1;
+    for (unsigned rest = n / 10; rest > 0; rest /= 10) ++count;
+    // The stem's whole base field at once: past its length it is zero, and whatever the number
+    // cuts off the base, tilde and digits write over.
     DosName alias;
-    char* out = alias.text.data();
-    const std::size_t kept = std::min(stem.base_length, base_max - 1 - count);
-    out = std::copy_n(stem.form.begin(), kept, out);
+    std::memcpy(alias.text.data(), stem.form.data(), base_max);
+    char* out = alias.text.data() + std::min(stem.base_length, base_max - 1 - count);
     *out++ = '~';
-    while (count > 0) *out++ = digits[--count];
+    for (std::size_t i = count; i > 0; --i, n /= 10) out[i - 1] = static_cast<char>('0' + n % 10);
+    out += count;
     if (stem.ext_length > 0) {
         *out++ = '.';
-        out = std::copy_n(stem.ext(), stem.ext_length, out);
+        // The extension field with its zero padding; the name's text has room for it.
+        std::memcpy(out, stem.ext(), ext_max + 1);
+        out += stem.ext_length;
     }
     alias.length = static_cast<uint8_t>(out - alias.text.data());
     return alias;
