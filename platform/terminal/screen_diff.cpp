@@ -1,7 +1,13 @@
-// Cell-by-cell comparison of two pages and the escape sequences that carry the difference.
+// Cell-by-cell comparison of two pages and the escape sequences that carry the difference, with
+// the terminal's scroll region moving whole rows first where that sends less.
 #include "platform/terminal/screen_diff.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/terminal/cp437.h"
 
@@ -58,6 +64,128 @@ void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t sh
         out += tall_cursor(shape) ? "\x1b[2 q" : "\x1b[4 q";
 }
 
+using Page = std::array<uint8_t, page_bytes>;
+// Rows (1-based) whose cells the terminal is not known to show as the page it is compared with.
+using UnknownRows = std::bitset<screen_rows + 1>;
+
+// After `out`, what makes the terminal show `next`: `shown` is what it shows (null: unknown, so
+// it is cleared first), except that its `page` is as given and its rows `unknown` unknown, and
+// `cursor_moved` says the terminal's cursor is no longer where `shown` has it.
+std::string cells_diff(std::string out, const ScreenState* shown, const Page& page, const UnknownRows& unknown,
+                       bool cursor_moved, const ScreenState& next) {
+    // Erased cells take the current background: reset it first.
+    if (shown == nullptr) out += "\x1b[0m\x1b[H\x1b[2J";
+    CellWriter cells(out);
+    for (int row = 1; row <= screen_rows; ++row) {
+        const bool known = shown != nullptr && !unknown[static_cast<std::size_t>(row)];
+        for (int column = 1; column <= screen_columns; ++column) {
+            const std::size_t at = static_cast<std::size_t>((row - 1) * screen_columns + column - 1) * 2;
+            const uint8_t character = next.page[at];
+            const uint8_t attr = next.page[at + 1];
+            if (known && page[at] == character && page[at + 1] == attr) continue;
+            cells.put(column, row, character, attr);
+        }
+    }
+    const bool moved = shown == nullptr || cursor_moved || shown->cursor_column != next.cursor_column ||
+                       shown->cursor_row != next.cursor_row;
+    if ((moved || cells.wrote()) && !cells.cursor_at(next.cursor_column, next.cursor_row))
+        append_cursor_move(out, next.cursor_column, next.cursor_row);
+    append_cursor_shape(out, shown, next.cursor_shape);
+    return out;
+}
+
+// ---- The scroll region ------------------------------------------------------------------------
+// Where a block of whole rows moved up or down (a list or the viewer scrolled), the terminal can
+// move them itself: DECSTBM sets a region of rows, IND at its bottom (RI at its top) moves its
+// content up (down) a row, and the cell diff then sends what the rows the move emptied and
+// everything else need. A region moves the terminal's whole lines, so only rows that moved whole
+// are asked for; the frame's side columns move with them, and are the same in every row.
+
+struct Scroll {
+    int top = 0;  // the region's first and last rows, 1-based
+    int bottom = 0;
+    int rows = 0;  // how far its content moves: up when above 0, down when below
+    int gain = 0;  // changed rows the move brings into place
+};
+
+bool same_row(const Page& a, int row_a, const Page& b, int row_b) {
+    constexpr std::size_t row_bytes = screen_columns * 2;
+    return std::memcmp(a.data() + static_cast<std::size_t>(row_a - 1) * row_bytes,
+                       b.data() + static_cast<std::size_t>(row_b - 1) * row_bytes, row_bytes) == 0;
+}
+
+// For each distance and way, the run of rows of `next` that moving `shown`'s rows by it brings
+// into place and that has the most changed rows; the `most` best of them.
+std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenState& next, std::size_t most) {
+    std::vector<Scroll> found;
+    for (int distance = 1; distance < screen_rows; ++distance) {
+        for (const int way : {1, -1}) {
+            Scroll best;
+            Scroll run;
+            for (int row = 1; row <= screen_rows + 1; ++row) {
+                const int from = row + way * distance;
+                if (row <= screen_rows && from >= 1 && from <= screen_rows && same_row(next.page, row, shown.page, from)) {
+                    if (run.rows == 0) run = {row, row, way * distance, 0};
+                    run.bottom = row;
+                    if (!same_row(next.page, row, shown.page, row)) ++run.gain;
+                    continue;
+                }
+                if (run.gain > best.gain) best = run;
+                run = {};
+            }
+            if (best.gain == 0) continue;
+            // The region also holds the rows the move empties: below the run going up, above it
+            // going down.
+            if (way > 0)
+                best.bottom += distance;
+            else
+                best.top -= distance;
+            found.push_back(best);
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Scroll& a, const Scroll& b) { return a.gain > b.gain; });
+    if (found.size() > most) found.resize(most);
+    return found;
+}
+
+// The sequences that move the region; `page` gets what the terminal shows then, and the rows the
+// move emptied (blank, in whatever colours the terminal gives them) are `unknown`.
+std::string scroll_sequence(const Scroll& scroll, const Page& shown, Page& page, UnknownRows& unknown) {
+    // SGR 0 first: the emptied rows take the current background, beyond column 80 too.
+    char text[48];
+    std::snprintf(text, sizeof text, "\x1b[0m\x1b[%d;%dr\x1b[%d;1H", scroll.top, scroll.bottom,
+                  scroll.rows > 0 ? scroll.bottom : scroll.top);
+    std::string out = text;
+    for (int i = 0; i < std::abs(scroll.rows); ++i) out += scroll.rows > 0 ? "\x1b" "D" : "\x1b" "M";
+    out += "\x1b[r";  // the whole screen again, which sends the cursor home
+
+    constexpr std::size_t row_bytes = screen_columns * 2;
+    page = shown;
+    for (int row = scroll.top; row <= scroll.bottom; ++row) {
+        const int from = row + scroll.rows;
+        if (from < scroll.top || from > scroll.bottom) {
+            unknown.set(static_cast<std::size_t>(row));
+            continue;
+        }
+        std::memcpy(page.data() + static_cast<std::size_t>(row - 1) * row_bytes,
+                    shown.data() + static_cast<std::size_t>(from - 1) * row_bytes, row_bytes);
+    }
+    return out;
+}
+
+// The shortest of the cell diff alone and the best few scrolls followed by theirs.
+std::string shortest_diff(const ScreenState& shown, const ScreenState& next) {
+    std::string best = screen_diff_cells(&shown, next);
+    for (const Scroll& scroll : scroll_candidates(shown, next, 3)) {
+        Page page;
+        UnknownRows unknown;
+        std::string scrolled = scroll_sequence(scroll, shown.page, page, unknown);
+        scrolled = cells_diff(std::move(scrolled), &shown, page, unknown, true, next);
+        if (scrolled.size() < best.size()) best = std::move(scrolled);
+    }
+    return best;
+}
+
 }  // namespace
 
 std::string attribute_to_sgr(uint8_t attr) {
@@ -72,26 +200,11 @@ std::string attribute_to_sgr(uint8_t attr) {
 }
 
 std::string screen_diff(const ScreenState* shown, const ScreenState& next) {
-    std::string out;
-    // Erased cells take the current background: reset it first.
-    if (shown == nullptr) out += "\x1b[0m\x1b[H\x1b[2J";
-    CellWriter cells(out);
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
-            const std::size_t at = static_cast<std::size_t>((row - 1) * screen_columns + column - 1) * 2;
-            const uint8_t character = next.page[at];
-            const uint8_t attr = next.page[at + 1];
-            if (shown != nullptr && shown->page[at] == character && shown->page[at + 1] == attr)
-                continue;
-            cells.put(column, row, character, attr);
-        }
-    }
-    const bool moved = shown == nullptr || shown->cursor_column != next.cursor_column ||
-                       shown->cursor_row != next.cursor_row;
-    if ((moved || cells.wrote()) && !cells.cursor_at(next.cursor_column, next.cursor_row))
-        append_cursor_move(out, next.cursor_column, next.cursor_row);
-    append_cursor_shape(out, shown, next.cursor_shape);
-    return out;
+    return shown == nullptr ? screen_diff_cells(nullptr, next) : shortest_diff(*shown, next);
+}
+
+std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next) {
+    return cells_diff({}, shown, shown != nullptr ? shown->page : next.page, {}, false, next);
 }
 
 }  // namespace vantro::platform

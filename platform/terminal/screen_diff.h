@@ -1,5 +1,6 @@
 // What to send a terminal so that it shows a new page: only the cells that changed, in one
-// string. Pure; the terminal host writes the result and keeps the new state as the shown one.
+// string, after moving whole rows with the terminal's scroll region where rows moved and that
+// sends less. Pure; the terminal host writes the result and keeps the new state as the shown one.
 #pragma once
 
 #include <array>
@@ -23,6 +24,8 @@ struct ScreenState {
 // resize or a resume): then the screen is cleared and every cell sent. Pre: the terminal's
 // autowrap is off, so the last cell of a row never moves the cursor to the next.
 std::string screen_diff(const ScreenState* shown, const ScreenState& next);
+// The same without the scroll region: the changed cells alone.
+std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next);
 
 // The SGR sequence for a PC attribute. power_on_attr, the console's start-up attribute, is the
 // terminal's own default colours, so the line left behind at exit looks like the shell's.

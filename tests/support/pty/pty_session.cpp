@@ -97,7 +97,7 @@ bool same_settings(const termios& a, const termios& b) {
     ::close(master);
     if (slave > STDERR_FILENO) ::close(slave);
     if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) ::_exit(126);
-    ::execve(VANTRO_BINARY, argv.data(), envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
 }
 
@@ -135,7 +135,7 @@ PtySession::PtySession(const SessionOptions& options) {
     vterm_screen_reset(screen_, 1);
 
     // Everything the child needs is built before the fork.
-    std::vector<std::string> arg_text{VANTRO_BINARY};
+    std::vector<std::string> arg_text{options.program.empty() ? VANTRO_BINARY : options.program};
     arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
     std::vector<std::string> env_text(environ, environ + count_entries(environ));
     for (const char* entry : {"TERM=xterm-256color", "TZ=UTC", "LC_ALL=C"}) set_entry(env_text, entry);

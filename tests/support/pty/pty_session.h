@@ -23,6 +23,7 @@ namespace vantro::e2e {
 using namespace std::chrono_literals;
 
 struct SessionOptions {
+    std::string program;            // empty: the built program; else a path run in its place
     std::vector<std::string> args;  // after the program's name
     int columns = 80;
     int rows = 25;
