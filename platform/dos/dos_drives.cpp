@@ -268,7 +268,9 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
     static const std::vector<std::string> root;
     const bool from_root = !rest.empty() && is_separator(rest[0]);
     const auto& start = from_root ? root : state().drives[static_cast<std::size_t>(drive)]->current_host;
-    std::vector<std::string_view> components;
+    // Kept from one path to the next, so that resolving allocates nothing once warm.
+    static std::vector<std::string_view> components;
+    components.clear();
     for (;;) {
         std::size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) ++end;

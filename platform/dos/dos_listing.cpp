@@ -205,8 +205,16 @@ const DosEntry* DosListing::find(std::string_view dos_name) const {
     DosName wanted = DosName::of(dos_name);
     for (char& c : wanted.text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    // A name is at most twelve characters, zero past its length: two words compare it.
+    const auto words_of = [](const DosName& name) {
+        std::pair<uint64_t, uint32_t> words;
+        std::memcpy(&words.first, name.text.data(), sizeof words.first);
+        std::memcpy(&words.second, name.text.data() + sizeof words.first, sizeof words.second);
+        return words;
+    };
+    const auto wanted_words = words_of(wanted);
     for (const DosEntry& entry : entries) {
-        if (entry.dos_name.text == wanted.text) return &entry;
+        if (words_of(entry.dos_name) == wanted_words) return &entry;
     }
     return nullptr;
 }
