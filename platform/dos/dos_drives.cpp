@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -51,9 +52,19 @@ struct Drive {
     std::vector<PathLevel> path;  // the folders of the last path resolved; [0] is the drive's root
 };
 
+// A folder a search returned, opened to read its status, for the path into it that follows.
+struct OfferedFolder {
+    std::shared_ptr<const HostFd> parent;
+    std::shared_ptr<const DosListing> listing;  // the parent's, which named it
+    std::string host_name;
+    HostFd handle;
+    struct stat opened {};
+};
+
 struct Drives {
     std::array<std::optional<Drive>, drive_count> drives;
     int current = -1;
+    std::optional<OfferedFolder> offered;  // good only for the next path resolved
 };
 
 Drives& state() {
@@ -167,9 +178,19 @@ bool enter(std::vector<PathLevel>& path, std::size_t depth, const Step& step) {
         return true;
     }
     PathLevel next;
-    next.handle = std::make_shared<const HostFd>(
-        openat(parent.handle->get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next.handle->valid() || fstat(next.handle->get(), &next.opened) != 0) return false;
+    // The folder a search has just returned is open already, if the names above are still those
+    // it was listed in (nothing there changed since) and it is what they name.
+    std::optional<OfferedFolder>& offered = state().offered;
+    if (offered && offered->parent == parent.handle && offered->listing == parent.listing &&
+        offered->host_name == entry->host_name && offered->opened.st_ino == entry->listed_inode) {
+        next.handle = std::make_shared<const HostFd>(std::move(offered->handle));
+        next.opened = offered->opened;
+        offered.reset();
+    } else {
+        next.handle = std::make_shared<const HostFd>(
+            openat(parent.handle->get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.handle->valid() || fstat(next.handle->get(), &next.opened) != 0) return false;
+    }
     next.dos_name = entry->dos_name.view();
     next.host_name = entry->host_name;
     next.listed_inode = entry->listed_inode;
@@ -199,12 +220,13 @@ bool open_folder(int drive, const std::vector<std::string>& start, const std::ve
         ++depth;
         return true;
     };
-    for (const std::string& name : start) {
-        if (!walk(name, true)) return false;
-    }
-    for (std::string_view component : components) {
-        if (!walk(component, false)) return false;
-    }
+    const bool walked =
+        std::all_of(start.begin(), start.end(), [&walk](const std::string& name) { return walk(name, true); }) &&
+        std::all_of(components.begin(), components.end(),
+                    [&walk](std::string_view component) { return walk(component, false); });
+    // An offered folder is good for the path that follows its search's return, and no other.
+    state().offered.reset();
+    if (!walked) return false;
     const PathLevel& reached = path[depth];
     folder.handle = reached.handle;
     folder.drive = drive;
@@ -295,6 +317,23 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
     PathLevel* level = level_of(folder);
     if (level == nullptr || !read_level(*level, folder.is_root(), ListingDetail::status)) return nullptr;
     return level->listing;
+}
+
+bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
+                                const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
+                                struct stat& st) {
+    HostFd handle(openat(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (handle.valid() && fstat(handle.get(), &st) == 0) {
+        state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st};
+        return true;
+    }
+    // Not to be opened (no right to read it, or no folder any more): its status as it is.
+    if (fstatat(parent->get(), entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (errno == ENOENT) return false;
+    // Named but not statable (in a folder we may read but not search): an undated folder.
+    st = {};
+    st.st_mode = S_IFDIR | S_IWUSR;
+    return true;
 }
 
 void dos_reset() {

@@ -2,6 +2,8 @@
 // directory, and the resolution of DOS paths through the folders' DOS names.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +70,13 @@ std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std:
 // The folder resolved last, as `folder`, read afresh with every entry's status, as a search
 // shows it; paths through it then use this reading.
 std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder);
+
+// The status of `entry`, a folder whose status its search's listing left to be read, of the
+// folder `listing` was read from, open as `parent`: read by opening it, and the folder kept open
+// for a path into it from that same listing, which a walk takes next. False when it is gone.
+bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
+                                const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
+                                struct stat& st);
 
 // Makes `letter` the current drive and the folder reached by `host_names` from its root its
 // current directory. False when that is no folder DOS can reach.

@@ -1,6 +1,8 @@
 // Find first / find next: a fresh listing of the folder the pattern names, filtered by the
 // pattern's last component and the attribute mask. Each FindRecord owns its own search, so
 // nested searches never disturb one another.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 namespace vantro::platform {
 
 struct SearchState {
+    std::shared_ptr<const HostFd> folder;       // the folder searched, open
     std::shared_ptr<const DosListing> listing;  // kept whole while the search lasts
     std::size_t next = 0;
     DosPattern pattern;
@@ -43,8 +46,19 @@ int advance(FindRecord& record) {
     if (search == nullptr) return -1;
     const auto& entries = search->listing->entries;
     while (search->next < entries.size()) {
-        const DosEntry& entry = entries[search->next++];
-        if (!wanted(*search, entry)) continue;
+        const DosEntry* listed = &entries[search->next++];
+        if (!wanted(*search, *listed)) continue;
+        DosEntry completed;
+        if (listed->status_pending) {
+            struct stat st;
+            if (!dos_status_of_folder_entry(search->folder, search->listing, *listed, st)) continue;  // gone
+            completed = *listed;
+            dos_entry_fill_status(completed, st);
+            // It may have been replaced by a file meanwhile, which some masks do not want.
+            if (!wanted(*search, completed)) continue;
+            listed = &completed;
+        }
+        const DosEntry& entry = *listed;
         record.attrib = entry.attrib;
         record.time = entry.time;
         record.date = entry.date;
@@ -67,6 +81,7 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     auto listing = dos_folder_search(folder);
     if (!listing) return -1;
     auto search = std::make_unique<SearchState>();
+    search->folder = folder.handle;
     search->listing = std::move(listing);
     search->pattern = dos_pattern(last);
     search->mask = mask;

@@ -271,11 +271,21 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
         entry.dos_name = dos_names[i];
         entry.inode = entry.listed_inode = names[i].inode;
         const mode_t listed_type = type_of_listed(names[i].type);
+        if (detail == ListingDetail::status && listed_type == S_IFDIR) {
+            fill_attributes(entry, S_IFDIR | S_IWUSR);
+            entry.status_pending = true;
+            continue;
+        }
         const bool present = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type)
                                                              : read_type(folder_fd, entry, listed_type);
         if (!present) listing->entries.pop_back();
     }
     return listing;
+}
+
+void dos_entry_fill_status(DosEntry& entry, const struct stat& st) {
+    entry.status_pending = false;
+    fill_from_stat(entry, st);
 }
 
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {

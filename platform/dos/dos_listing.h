@@ -29,6 +29,9 @@ struct DosEntry {
     mode_t type = 0;         // the host's S_IFMT bits, of the entry itself (a link is a link)
     ino_t inode = 0;         // from its status; in a listing of names, as listed
     ino_t listed_inode = 0;  // as the folder's names give it, which its status may not (a mount)
+    // A folder in a search's listing: its status is read only when the search returns it, by
+    // opening it (the path into it that usually follows then opens nothing).
+    bool status_pending = false;
 
     bool is_dots() const {
         return host_name[0] == '.' && (host_name[1] == '\0' || (host_name[1] == '.' && host_name[2] == '\0'));
@@ -64,6 +67,8 @@ struct DosListing {
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root,
                                                    ListingDetail detail = ListingDetail::status,
                                                    const struct stat* just_opened = nullptr);
+// Fills `entry`'s type, attributes, size, date and time from `st`, its status.
+void dos_entry_fill_status(DosEntry& entry, const struct stat& st);
 // True when `now`, a status of the listing's folder taken since, proves the listing still good:
 // the same folder, the same modification time, and the names read after that time by more than
 // the file system's timestamp granularity, so that no change may hide behind an unchanged time.

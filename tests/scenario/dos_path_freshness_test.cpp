@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {
@@ -120,6 +121,41 @@ TEST_F(DosPathFreshness, AChangeThatLeftTheFolderTimeAsItWasIsSeenWithinTheGranu
     set_mtime(fixture / "a", now);
     ASSERT_EQ(mtime_of(fixture / "a").tv_nsec, now.tv_nsec);
     EXPECT_EQ(found("C:\\A\\NEW\\*.*"), (Names{".", "..", "Y.TXT"}));
+}
+
+TEST_F(DosPathFreshness, AFolderASearchReturnsIsEnteredAsItIsThen) {
+    // A search returns a folder with its date; what a path into it then finds is the folder as
+    // it is by then, whatever became of it in between.
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& b)> change;
+        Names inside;
+    } cases[] = {
+        {"unchanged", [](const fs::path&) {}, {".", "..", "OLD.TXT"}},
+        {"made again", [](const fs::path& b) {
+             fs::remove_all(b);
+             fs::create_directory(b);
+             std::FILE* f = std::fopen((b / "new.txt").c_str(), "w");
+             std::fclose(f);
+         }, {".", "..", "NEW.TXT"}},
+        {"removed", [](const fs::path& b) { fs::remove_all(b); }, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string place = "case" + std::to_string(++n);
+        fixture.file(place + "/b/old.txt", "x");
+        set_mtime(fixture / (place + "/b"), {testing::utc_time(2001, 11, 30, 0, 15), 0});
+        host.mount('C', fixture.path());
+        const std::string folder = "C:\\CASE" + std::to_string(n) + "\\";
+        FindRecord record;
+        ASSERT_EQ(dos_find_first((folder + "*.*").c_str(), 0x37, record), 0);
+        while (std::string(record.name) != "B") ASSERT_EQ(dos_find_next(record), 0) << c.what;
+        EXPECT_EQ(record.attrib, dos_attr::directory) << c.what;
+        EXPECT_EQ(record.date, (21 << 9) | (11 << 5) | 30) << c.what;
+        EXPECT_EQ(record.time, 15 << 5) << c.what;
+        c.change(fixture / (place + "/b"));
+        EXPECT_EQ(found(folder + "B\\*.*"), c.inside) << c.what;
+    }
 }
 
 const Names b_files = {".", "..", "X.TXT"};
