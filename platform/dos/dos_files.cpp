@@ -73,7 +73,8 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
 // anything else.
 HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (!dos_name_is_valid(last)) return {};
-    const auto listing = dos_listing_read(folder.fd(), folder.is_root());
+    // Through the folder's place on the path, which then knows the folder has been read.
+    const auto listing = dos_folder_search(folder);
     if (!listing) return {};
     const DosEntry* entry = listing->find(last);
     constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;

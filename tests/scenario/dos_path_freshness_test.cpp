@@ -158,6 +158,17 @@ TEST_F(DosPathFreshness, AFolderASearchReturnsIsEnteredAsItIsThen) {
     }
 }
 
+TEST_F(DosPathFreshness, AFileWrittenIntoAFolderJustReachedLeavesItsEntriesShown) {
+    fixture.file("work/a/notes.txt", "n");
+    host.mount('C', fixture.path());
+    {
+        const DosFilePtr file(dos_open("C:\\OUT.LST", "wt"));
+        ASSERT_NE(file, nullptr);
+    }
+    EXPECT_EQ(found("C:\\*.*"), (Names{"OUT.LST", "WORK"}));
+    EXPECT_EQ(found("C:\\WORK\\A\\*.*"), (Names{".", "..", "NOTES.TXT"}));
+}
+
 const Names b_files = {".", "..", "X.TXT"};
 
 class DosPathWatches : public ::testing::Test {
