@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include <vterm.h>
 
@@ -122,19 +123,42 @@ TEST(StartQuitE2e, RefusesStandardInputThatIsNoTerminal) {
     EXPECT_FALSE(s.screen_has("VANTRO")) << s.dump();
 }
 
-TEST(StartQuitE2e, EndingSignalsRestoreTheTerminal) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+TEST(StartQuitE2e, EndingSignalsRestoreTheTerminalAndEndTheProcessByThemselves) {
+    // Every signal whose default action ends a process, as sent from outside. A core-dumping
+    // one (QUIT, TRAP, XCPU, SYS) ends it the same way.
+    std::vector<int> signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                SIGTRAP, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                                SIGSYS};
+    for (const int rt : {SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) signals.push_back(rt);
+    for (const int signal_number : signals) {
+        SCOPED_TRACE(signal_number);
         PtySession s;
         ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        // Hidden, as the menu leaves it, so that the restore has something to show.
+        ASSERT_FALSE(s.cursor().visible);
         s.signal(signal_number);
         const auto status = s.wait_exit();
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, 128 + signal_number);
-        EXPECT_TRUE(s.settings_restored()) << signal_number;
-        EXPECT_TRUE(s.cursor().visible) << signal_number;
+        EXPECT_TRUE(s.settings_restored());
+        EXPECT_TRUE(s.cursor().visible);
         // The prompt comes under the page, which stays in view.
         EXPECT_EQ(s.cursor().column, 1);
         EXPECT_TRUE(s.screen_has("VANTRO V1.3"));
+        EXPECT_TRUE(s.autowrap_on());
+    }
+}
+
+TEST(StartQuitE2e, AFileSizeLimitOrAClosedPipeDoesNotEndTheProgram) {
+    for (const int signal_number : {SIGXFSZ, SIGPIPE}) {
+        SCOPED_TRACE(signal_number);
+        PtySession s;
+        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        s.signal(signal_number);
+        s.press({"Down"});
+        EXPECT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+        s.press({"q"});
+        EXPECT_EQ(s.wait_exit(), 1);
     }
 }
 
@@ -150,6 +174,7 @@ TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
         EXPECT_NE(*status, 0);
         EXPECT_TRUE(s.settings_restored()) << signal_number;
         EXPECT_TRUE(s.cursor().visible) << signal_number;
+        EXPECT_TRUE(s.autowrap_on()) << signal_number;
     }
 }
 

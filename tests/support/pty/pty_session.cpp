@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -97,6 +98,11 @@ bool same_settings(const termios& a, const termios& b) {
     ::close(master);
     if (slave > STDERR_FILENO) ::close(slave);
     if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) ::_exit(126);
+    if (options.file_size_limit) {
+        const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
+                           static_cast<rlim_t>(*options.file_size_limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     ::execve(VANTRO_BINARY, argv.data(), envp.data());
     ::_exit(127);
 }
@@ -332,6 +338,15 @@ void PtySession::resize(int columns, int rows) {
 }
 
 void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
+
+bool PtySession::autowrap_on() {
+    // One character more than a row holds, from the top-left corner: it lands on row 2 only when
+    // the terminal wraps.
+    const std::string line = "\x1b[H\x1b[2K\x1b[2;1H\x1b[2K\x1b[H" + std::string(81, 'W');
+    if (::write(slave_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    wait_until([](PtySession& s) { return s.text_cp437(80, 1, 1) == "W"; }, 2s);
+    return text_cp437(1, 2, 1) == "W";
+}
 
 bool PtySession::settings_restored() const {
     termios now{};

@@ -29,6 +29,7 @@ struct SessionOptions {
     std::string working_dir;               // empty: the test's own
     std::vector<std::string> environment;  // NAME=value, over TERM, TZ and LC_ALL's defaults
     bool stdin_is_terminal = true;         // false: standard input is /dev/null
+    std::optional<long> file_size_limit;   // bytes the program may write to any one file
 };
 
 struct CursorState {
@@ -79,6 +80,9 @@ public:
     void signal(int signal_number);
     // True when the terminal's settings equal those it had before the program started.
     bool settings_restored() const;
+    // Once the program has ended: whether the terminal wraps a line written past its last
+    // column, as the shell that comes next expects. Writes on the terminal's first two rows.
+    bool autowrap_on();
 
 private:
     // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
