@@ -17,6 +17,8 @@ namespace {
 
 // How long a lone ESC waits for the rest of a sequence before it counts as the Esc key.
 constexpr int lone_esc_wait_ms = 25;
+// The shortest time between two bells: one tone's length.
+constexpr auto bell_interval = std::chrono::milliseconds(100);
 // Long work that writes to the console is shown at most this often.
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
 
@@ -64,6 +66,11 @@ bool TerminalHost::read_keys() {
     return true;
 }
 
+bool TerminalHost::input_waiting() const {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    return !decoded_.empty() || ::poll(&fd, 1, 0) > 0;
+}
+
 void TerminalHost::wait_for_key() {
     draw();
     for (;;) {
@@ -88,15 +95,22 @@ void TerminalHost::wait_for_key() {
 }
 
 void TerminalHost::tone(unsigned) {
+    // Keys refused one after another within a bell's length (a paste past the field's room, a
+    // burst of unknown sequences) ring once, not once a key; keys typed one by one, each after
+    // the last one's tone, ring each.
+    const Clock::time_point now = Clock::now();
+    if (rang_ && now - last_bell_ < bell_interval) return;
+    rang_ = true;
+    last_bell_ = now;
     draw();
     tty_write("\a");
 }
 
 void TerminalHost::wait(unsigned milliseconds) {
+    // Keys already queued or already sent (a paste) go on at once: a whole tone for each
+    // refused one would hold a long paste up for minutes.
+    if (!pc().keys.empty() || input_waiting()) return;
     draw();
-    // Keys already queued (a paste) would each pay a whole tone when refused: the bell still
-    // rings for every one, but the program goes on to them at once.
-    if (!pc().keys.empty()) return;
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());

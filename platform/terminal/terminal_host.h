@@ -38,9 +38,13 @@ private:
     void take_signals();
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
     bool read_keys();
+    // Keys are decoded or bytes sent that are not yet in the keyboard queue.
+    bool input_waiting() const;
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
     Clock::time_point last_draw_{};
+    Clock::time_point last_bell_{};
+    bool rang_ = false;  // last_bell_ holds a bell
     KeyDecoder decoder_;
     std::vector<BiosKey> decoded_;
 };

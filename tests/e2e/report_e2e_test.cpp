@@ -131,7 +131,10 @@ TEST(ReportE2e, SavedWithoutDetailsThenOverwriteRefusedThenAcceptedWithDetails) 
     EXPECT_EQ(s.text_cp437(3, 16, 38), overwrite_question);
     expect_cursor_at(s, 41, 16);
     EXPECT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == bells + 1; }));
-    s.press({"Esc", "x"});  // only N or Y answers: these beep
+    // Only N or Y answers: these beep, each pressed after the last one's bell.
+    s.press({"Esc"});
+    EXPECT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == bells + 2; })) << s.bells();
+    s.press({"x"});
     EXPECT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == bells + 3; })) << s.bells();
     s.press({"n"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Overwrite?"); })) << s.dump();

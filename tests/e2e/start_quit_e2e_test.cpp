@@ -133,9 +133,8 @@ TEST(StartQuitE2e, EndingSignalsRestoreTheTerminalAndEndTheProcessByThemselves) 
     for (const int signal_number : signals) {
         SCOPED_TRACE(signal_number);
         PtySession s;
-        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
-        // Hidden, as the menu leaves it, so that the restore has something to show.
-        ASSERT_FALSE(s.cursor().visible);
+        // The cursor hidden, as the menu leaves it, so that the restore has something to show.
+        ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_shown(p) && !p.cursor().visible; })) << s.dump();
         s.signal(signal_number);
         const auto status = s.wait_exit();
         ASSERT_TRUE(status.has_value());

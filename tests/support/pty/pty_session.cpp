@@ -187,7 +187,11 @@ void PtySession::send(std::string_view bytes) {
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             throw std::runtime_error("writing to the terminal failed");
         } else {
-            pump(10ms);  // the program is behind: let it catch up
+            // The program is behind: go on as soon as it has read some, taking in whatever it
+            // wrote meanwhile so that it never waits on us either.
+            pollfd fd{master_, POLLOUT | POLLIN, 0};
+            ::poll(&fd, 1, 10);
+            pump(0ms);
         }
     }
 }
