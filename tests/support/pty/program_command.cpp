@@ -9,10 +9,12 @@ namespace vantro::e2e {
 
 namespace {
 
+// NAME=value in place of any earlier NAME; a bare NAME only takes it away.
 void set_entry(std::vector<std::string>& environment, std::string_view entry) {
-    const std::string_view name = entry.substr(0, entry.find('=') + 1);
-    std::erase_if(environment, [&](const std::string& e) { return std::string_view(e).starts_with(name); });
-    environment.emplace_back(entry);
+    const std::size_t equals = entry.find('=');
+    const std::string name(entry.substr(0, equals));
+    std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name + "="); });
+    if (equals != std::string_view::npos) environment.emplace_back(entry);
 }
 
 }  // namespace

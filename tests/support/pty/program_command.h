@@ -10,7 +10,7 @@ namespace vantro::e2e {
 class ProgramCommand {
 public:
     // The program's path, then `args`; this process's environment with `defaults`, then
-    // `environment`, each NAME=value in place of an earlier NAME.
+    // `environment`, each NAME=value in place of an earlier NAME (a bare NAME takes it away).
     ProgramCommand(const std::vector<std::string>& args, const std::vector<std::string>& defaults,
                    const std::vector<std::string>& environment);
     ProgramCommand(const ProgramCommand&) = delete;

@@ -145,6 +145,7 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
+        output_.append(buffer, static_cast<std::size_t>(n));
         vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
     }
 }
@@ -217,34 +218,42 @@ int palette_index(const VTermColor& colour) {
     return -2;  // an RGB colour: the program never sends one
 }
 
+VTermScreenCell cell_of(VTermScreen* screen, int column, int row) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+}
+
 }  // namespace
 
 int PtySession::foreground(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return palette_index(cell.fg);
+    return palette_index(cell_of(screen_, column, row).fg);
 }
 
 int PtySession::background(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return palette_index(cell.bg);
+    return palette_index(cell_of(screen_, column, row).bg);
 }
 
 bool PtySession::blink(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell.attrs.blink != 0;
+    return cell_of(screen_, column, row).attrs.blink != 0;
 }
 
 bool PtySession::bold(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell.attrs.bold != 0;
+    return cell_of(screen_, column, row).attrs.bold != 0;
+}
+
+bool PtySession::underline(int column, int row) {
+    pump(0ms);
+    return cell_of(screen_, column, row).attrs.underline != 0;
+}
+
+bool PtySession::reverse(int column, int row) {
+    pump(0ms);
+    return cell_of(screen_, column, row).attrs.reverse != 0;
 }
 
 CursorState PtySession::cursor() {
@@ -257,6 +266,11 @@ CursorState PtySession::cursor() {
 int PtySession::bells() {
     pump(0ms);
     return events_.bells;
+}
+
+const std::string& PtySession::output() {
+    pump(0ms);
+    return output_;
 }
 
 std::string PtySession::dump() {
