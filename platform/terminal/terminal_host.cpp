@@ -40,6 +40,7 @@ void TerminalHost::draw() {
     next.cursor_column = p.cursor_column;
     next.cursor_row = p.cursor_row;
     next.cursor_shape = p.cursor_shape;
+    next.monochrome = p.video_mode == 7;
     tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
     shown_ = next;
     last_draw_ = Clock::now();

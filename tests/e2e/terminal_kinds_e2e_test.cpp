@@ -1,0 +1,69 @@
+// The terminals a Linux user may bring: one without colours (NO_COLOR).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <vterm.h>
+
+#include "journey_support.h"
+#include "tests/support/pty/pty_session.h"
+
+namespace vantro::e2e {
+namespace {
+
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+
+// The parameters of every SGR sequence in `bytes` that sets a colour (30-49, 90-107).
+std::vector<int> colour_parameters(const std::string& bytes) {
+    std::vector<int> found;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || bytes[end] != 'm') continue;
+        std::size_t from = at + 2;
+        while (from < end) {
+            const std::size_t semicolon = std::min(bytes.find(';', from), end);
+            const int value = from < semicolon ? std::stoi(bytes.substr(from, semicolon - from)) : 0;
+            if ((value >= 30 && value <= 49) || (value >= 90 && value <= 107)) found.push_back(value);
+            from = semicolon + 1;
+        }
+    }
+    return found;
+}
+
+TEST(TerminalKindsE2e, NoColorDrawsTheMonochromeLooksWithoutAnyColour) {
+    SessionOptions options;
+    options.environment = {"NO_COLOR=1"};
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    // The bar is reverse video, everything else the terminal's own colours.
+    for (int column = menu_column; column < menu_column + menu_width; ++column) {
+        EXPECT_TRUE(s.reverse(column, 8)) << column;
+        EXPECT_FALSE(s.reverse(column, 9)) << column;
+    }
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(s.foreground(column, row), -1) << column << ", " << row;
+            ASSERT_EQ(s.background(column, row), -1) << column << ", " << row;
+        }
+    }
+    EXPECT_EQ(s.text_cp437(26, 2, 11), "VANTRO V1.3");
+
+    // The monochrome cursor shapes: underline to overwrite, a block to insert.
+    s.press({"g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    EXPECT_EQ(s.cursor().shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    s.press({"Ins"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().shape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+    EXPECT_EQ(colour_parameters(s.output()), std::vector<int>{});
+
+    // Empty, NO_COLOR asks for nothing: the colours of mode 3.
+    options.environment = {"NO_COLOR="};
+    PtySession coloured(options);
+    ASSERT_TRUE(coloured.wait_until(menu_shown)) << coloured.dump();
+    EXPECT_TRUE(menu_bar_on(coloured, 8));
+}
+
+}  // namespace
+}  // namespace vantro::e2e
