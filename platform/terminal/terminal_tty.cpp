@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace vantro::platform {
 
@@ -69,6 +70,7 @@ TerminalSize tty_size() {
 std::string tty_unusable_reason() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return "vantro: standard input and output must be a terminal";
+    if (std::string kind = terminal_type_unusable_reason(); !kind.empty()) return kind;
     const TerminalSize size = tty_size();
     if (size.columns < screen_columns || size.rows < screen_rows) {
         char text[120];

@@ -8,7 +8,8 @@
 namespace vantro::platform {
 
 // Why the program cannot run on this standard input and output (a line for standard error),
-// or empty when it can: both must be a terminal of at least 80 x 25.
+// or empty when it can: both must be a terminal that can address its cursor (TERM), of at
+// least 80 x 25.
 std::string tty_unusable_reason();
 
 // Saves the terminal's settings, then raw mode and autowrap off. False when the settings

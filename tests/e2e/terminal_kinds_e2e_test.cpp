@@ -1,7 +1,10 @@
-// The terminals a Linux user may bring: one without colours (NO_COLOR).
+// The terminals a Linux user may bring: one without colours (NO_COLOR), and one that cannot
+// move its cursor (TERM).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,8 @@
 
 namespace vantro::e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
 
@@ -63,6 +68,58 @@ TEST(TerminalKindsE2e, NoColorDrawsTheMonochromeLooksWithoutAnyColour) {
     PtySession coloured(options);
     ASSERT_TRUE(coloured.wait_until(menu_shown)) << coloured.dump();
     EXPECT_TRUE(menu_bar_on(coloured, 8));
+}
+
+// A compiled terminfo entry in the legacy format with 11 strings, cup the last of them if wanted.
+void write_terminfo(const fs::path& folder, const std::string& name, bool with_cup) {
+    const std::string names = name + "|made by the test";
+    const std::string table = with_cup ? std::string("\x1b[%i%p1%d;%p2%dH") + '\0' : std::string(1, '\0');
+    std::string bytes;
+    const auto put_short = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8 & 0xFF);
+    };
+    for (const int value : {0432, static_cast<int>(names.size()) + 1, 0, 0, 11, static_cast<int>(table.size())})
+        put_short(value);
+    bytes += names + '\0';
+    if (bytes.size() % 2 != 0) bytes += '\0';
+    for (int i = 0; i < 10; ++i) put_short(0xFFFF);
+    put_short(with_cup ? 0 : 0xFFFF);
+    bytes += table;
+    fs::create_directories(folder / name.substr(0, 1));
+    std::ofstream(folder / name.substr(0, 1) / name, std::ios::binary) << bytes;
+}
+
+TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIsWritten) {
+    HostTree scratch;
+    const fs::path terminfo = scratch.out() / "terminfo";
+    write_terminfo(terminfo, "nocup", false);
+    write_terminfo(terminfo, "withcup", true);
+    const struct {
+        std::vector<std::string> environment;
+        std::string line;  // empty: accepted
+    } cases[] = {
+        {{"TERM"}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
+        {{"TERM="}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
+        {{"TERM=dumb"}, "vantro: this terminal (TERM=dumb) cannot move its cursor, which the screen needs"},
+        {{"TERM=nocup", "TERMINFO=" + terminfo.string()},
+         "vantro: this terminal (TERM=nocup) cannot move its cursor, which the screen needs"},
+        {{"TERM=withcup", "TERMINFO=" + terminfo.string()}, ""},
+        {{"TERM=no-entry-anywhere"}, ""},  // unknown: taken at its word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment[0]);
+        SessionOptions options;
+        options.environment = c.environment;
+        PtySession s(options);
+        if (c.line.empty()) {
+            EXPECT_TRUE(s.wait_until(menu_shown)) << s.dump();
+            continue;
+        }
+        EXPECT_EQ(s.wait_exit(), 1);
+        EXPECT_EQ(s.output(), c.line + "\r\n");  // no escape sequence at all
+        EXPECT_TRUE(s.settings_restored());
+    }
 }
 
 }  // namespace
