@@ -12,6 +12,14 @@ namespace vantro::platform {
 // least 80 x 25.
 std::string tty_unusable_reason();
 
+struct TerminalSize {
+    int columns = 0;  // 0 for both: not known
+    int rows = 0;
+    bool operator==(const TerminalSize&) const = default;
+};
+// The window's size now.
+TerminalSize tty_window_size();
+
 // Saves the terminal's settings, then raw mode and autowrap off. False when the settings
 // cannot be read or changed; then nothing has changed.
 bool tty_enter_raw();

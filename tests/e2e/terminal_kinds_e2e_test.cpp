@@ -1,5 +1,5 @@
-// The terminals a Linux user may bring: one without colours (NO_COLOR), and one that cannot
-// move its cursor (TERM).
+// The terminals a Linux user may bring: one without colours (NO_COLOR), one that cannot move
+// its cursor (TERM), and a window made too small while the program runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -120,6 +120,43 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
         EXPECT_EQ(s.output(), c.line + "\r\n");  // no escape sequence at all
         EXPECT_TRUE(s.settings_restored());
     }
+}
+
+TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    const std::string before = snapshot(s);
+
+    s.resize(60, 20);
+    ASSERT_TRUE(s.wait_for_text("VANTRO needs a window of at least 80 x 25")) << s.dump();
+    EXPECT_EQ(s.row_utf8(10), std::string(9, ' ') + "VANTRO needs a window of at least 80 x 25" + std::string(10, ' '));
+    for (int row = 1; row <= 20; ++row) {
+        if (row == 10) continue;
+        EXPECT_EQ(s.row_utf8(row), std::string(60, ' ')) << row;
+    }
+    EXPECT_FALSE(s.cursor().visible);
+    s.resize(30, 8);
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.row_utf8(4) == std::string(5, ' ') + "VANTRO needs 80 x 25" + std::string(5, ' '); }))
+        << s.dump();
+
+    // The program runs on meanwhile: the bar moves, unseen, and shows where it went.
+    s.press({"Down"});
+    s.resize(80, 25);
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
+    s.press({"Up"});
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
+
+    // Quitting while the notice shows leaves the shell a cleared window, the cursor at its start.
+    s.resize(60, 20);
+    ASSERT_TRUE(s.wait_for_text("80 x 25")) << s.dump();
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_FALSE(s.screen_has("80 x 25")) << s.dump();
+    EXPECT_EQ(s.cursor().column, 1);
+    EXPECT_EQ(s.cursor().row, 1);
+    EXPECT_TRUE(s.cursor().visible);
+    EXPECT_TRUE(s.settings_restored());
 }
 
 }  // namespace
