@@ -1,9 +1,12 @@
-# The two set-up commands: `make run` and `make test`. Everything else is a helper of theirs.
-JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
-ARGS   ?=
-CMAKE  ?= cmake
+# The set-up commands: `make run`, `make test` and `make install`. Everything else is a helper.
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS    ?=
+CMAKE   ?= cmake
+PREFIX  ?= /usr/local
+DESTDIR ?=
+BUILD_DIR ?= build
 
-.PHONY: all build run test test-build deps bench clean
+.PHONY: all build run test test-build deps bench install install-built uninstall clean
 
 all: build
 
@@ -31,6 +34,17 @@ bench:
 	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTRO_BENCH=ON >/dev/null
 	@$(CMAKE) --build build-bench -j $(JOBS)
 	@./bench/run.sh build-bench
+
+# bin/vantro and share/man/man1/vantro.1 under $(DESTDIR)$(PREFIX).
+install: build
+	@$(MAKE) --no-print-directory install-built
+
+# The install step alone, from the build folder BUILD_DIR (the tests install their own build).
+install-built:
+	@DESTDIR='$(DESTDIR)' $(CMAKE) --install '$(BUILD_DIR)' --prefix '$(PREFIX)'
+
+uninstall:
+	rm -f '$(DESTDIR)$(PREFIX)/bin/vantro' '$(DESTDIR)$(PREFIX)/share/man/man1/vantro.1'
 
 clean:
 	rm -rf build build-test build-bench
