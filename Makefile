@@ -6,7 +6,7 @@ PREFIX  ?= /usr/local
 DESTDIR ?=
 BUILD_DIR ?= build
 
-.PHONY: all build run test test-build deps bench install install-built uninstall clean
+.PHONY: all build quiet-build run test test-build deps bench install install-built uninstall clean
 
 all: build
 
@@ -14,12 +14,20 @@ build:
 	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(CMAKE) --build build -j $(JOBS)
 
-# With ARGS empty the program gets no argument at all. The program always ends with status 1,
-# so only another status is a failure of `make run`.
-run: build
+# The same build, silent unless it fails: then the compiler's own words, without the build
+# tools' progress and folder lines.
+quiet-build:
+	@log=$$(mktemp) && trap 'rm -f "$$log"' EXIT && \
+	if ! { $(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release && $(CMAKE) --build build -j $(JOBS); } >"$$log" 2>&1; then \
+		grep -vE '^(\[ *[0-9]+%\] |g?make(\[[0-9]+\])?: |-- )' "$$log" >&2; exit 1; \
+	fi
+
+# With ARGS empty the program gets no argument at all. The full screen always ends with status
+# 1, so only another status is a failure of `make run`.
+run: quiet-build
 	@./build/vantro $(if $(strip $(ARGS)),'$(ARGS)') || [ $$? -eq 1 ]
 
-# The end-to-end tests read the screen through libvterm; install it when it is missing.
+# What the tests need (GoogleTest, libvterm, tmux, man), installed when it is missing.
 deps:
 	@./tests/install-deps.sh
 
