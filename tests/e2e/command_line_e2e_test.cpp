@@ -83,10 +83,17 @@ TEST(CommandLineE2e, APlainFolderNameIsThatFolderAndAnyOtherTextItsDosReading) {
         s.press({"Esc", "q"});
         EXPECT_EQ(s.wait_exit(), 1);
     }
-    options.args = {"d"};
+    {
+        options.args = {"d"};
+        PtySession s(options);
+        ASSERT_TRUE(s.wait_for_text("Invalid drive and/or directory, or drive is empty.")) << s.dump();
+        EXPECT_EQ(s.text_cp437(3, 14, 26), "Enter drive:\\dir(opt): D:\\");
+    }
+    // Two plain arguments, as ever: both ignored, the menu open.
+    options.args = {"doc", "doc"};
     PtySession s(options);
-    ASSERT_TRUE(s.wait_for_text("Invalid drive and/or directory, or drive is empty.")) << s.dump();
-    EXPECT_EQ(s.text_cp437(3, 14, 26), "Enter drive:\\dir(opt): D:\\");
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
+    EXPECT_FALSE(s.screen_has("Enter drive:"));
 }
 
 }  // namespace

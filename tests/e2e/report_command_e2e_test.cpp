@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +155,11 @@ TEST(ReportCommandE2e, ATargetThatMustNotBeReplacedIsRefusedBeforeTheScan) {
     write_file(tree.out() / "old.lst", old_report);
     fs::create_directory(tree.out() / "dir");
     ASSERT_EQ(::mkfifo((tree.out() / "fifo").c_str(), 0644), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (tree.out() / "socket").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     fs::create_symlink("old.lst", tree.out() / "link.lst");
     write_file(tree.out() / "read-only.lst", "kept");
     fs::permissions(tree.out() / "read-only.lst", fs::perms::owner_read | fs::perms::group_read);
@@ -163,6 +172,7 @@ TEST(ReportCommandE2e, ATargetThatMustNotBeReplacedIsRefusedBeforeTheScan) {
         {"dir", "dir: is a folder"},
         {"dir/", "dir/: names a folder, not a file"},
         {"fifo", "fifo: is not a regular file (a FIFO, a socket or a device)"},
+        {"socket", "socket: is not a regular file (a FIFO, a socket or a device)"},
         {"/dev/null", "/dev/null: is not a regular file (a FIFO, a socket or a device)"},
         {"read-only.lst", "read-only.lst: is not writable"},
         {"missing/new.lst", "missing/new.lst: its folder cannot be opened (No such file or directory)"},
@@ -177,7 +187,9 @@ TEST(ReportCommandE2e, ATargetThatMustNotBeReplacedIsRefusedBeforeTheScan) {
     EXPECT_EQ(read_file(tree.out() / "read-only.lst"), "kept");
     EXPECT_TRUE(fs::is_symlink(tree.out() / "link.lst"));
     EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
-    EXPECT_EQ(names_in(tree.out()), (std::vector<std::string>{"dir", "fifo", "link.lst", "old.lst", "read-only.lst"}));
+    EXPECT_EQ(names_in(tree.out()),
+              (std::vector<std::string>{"dir", "fifo", "link.lst", "old.lst", "read-only.lst", "socket"}));
+    ::close(listener);
 }
 
 TEST(ReportCommandE2e, AFolderThatCannotTakeTheFileIsRefused) {
