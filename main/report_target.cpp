@@ -128,6 +128,35 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// Why an existing FILE must not be replaced, or empty when it may.
+std::string why_not_replaced(const std::string& file, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link, which is never written through or replaced";
+    if (S_ISDIR(st.st_mode)) return "is a folder";
+    if (!S_ISREG(st.st_mode)) return "is not a regular file (a FIFO, a socket or a device)";
+    // Nobody may write it (root neither) when no write bit is set at all.
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 || (st.st_mode & 0222) == 0)
+        return "is not writable";
+    return {};
+}
+
+// The new file in `folder`: without a name where the file system and /proc allow it (`unnamed`
+// says so), else under a hidden unique name. 0, or the errno of the failure.
+int make_new_file(int folder, pf::HostFd& file, bool& unnamed) {
+    file = pf::HostFd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (file.valid() && ::access(proc_path(file.get()).c_str(), F_OK) == 0) {
+        unnamed = true;
+        return 0;
+    }
+    const int error = file.valid() ? EOPNOTSUPP : errno;
+    file.reset();
+    // These say that O_TMPFILE is not supported; anything else is the folder's answer.
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return error;
+    return take_unique_name(folder, [&](const char* name) {
+        file = pf::HostFd(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        return file.valid() ? 0 : errno;
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::string& problem) {
@@ -149,21 +178,8 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
     struct stat st {};
     mode_t mode = new_file_mode();
     if (::lstat(file.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            problem = refusal(file, "is a symbolic link, which is never written through or replaced");
-            return nullptr;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            problem = refusal(file, "is a folder");
-            return nullptr;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            problem = refusal(file, "is not a regular file (a FIFO, a socket or a device)");
-            return nullptr;
-        }
-        // Nobody may write it (root neither) when no write bit is set at all.
-        if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 || (st.st_mode & 0222) == 0) {
-            problem = refusal(file, "is not writable");
+        if (const std::string why = why_not_replaced(file, st); !why.empty()) {
+            problem = refusal(file, why);
             return nullptr;
         }
         mode = st.st_mode & 0777;
@@ -180,29 +196,10 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
         problem = refusal(file, "its folder cannot be opened", errno);
         return nullptr;
     }
-    const int dir = target->folder_.get();
     install_clean_up();
-
-    // No name at all where the file system allows it, and where /proc lets it be linked later.
-    target->file_ = pf::HostFd(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (target->file_.valid() && ::access(proc_path(target->file_.get()).c_str(), F_OK) == 0) {
-        target->unnamed_ = true;
-    } else {
-        const int error = target->file_.valid() ? EOPNOTSUPP : errno;
-        target->file_.reset();
-        if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
-            problem = refusal(file, "its folder cannot take a new file", error);
-            return nullptr;
-        }
-        const int named = take_unique_name(dir, [&](const char* name) {
-            target->file_ =
-                pf::HostFd(::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            return target->file_.valid() ? 0 : errno;
-        });
-        if (named != 0) {
-            problem = refusal(file, "its folder cannot take a new file", named);
-            return nullptr;
-        }
+    if (const int error = make_new_file(target->folder_.get(), target->file_, target->unnamed_); error != 0) {
+        problem = refusal(file, "its folder cannot take a new file", error);
+        return nullptr;
     }
     ::fchmod(target->file_.get(), mode);
     pf::HostFd writing(::fcntl(target->file_.get(), F_DUPFD_CLOEXEC, 3));
