@@ -31,6 +31,7 @@ run() {
 run walk "tree walk: DOS services against openat / fstatat" "$build/bench/walk_bench" "$folders" "$files" "$rounds" "$tree"
 run program "whole program in a pseudo-terminal against du -sb" "$build/bench/program_bench" "$tree" "$rounds"
 run browse "views on the headless host" "$build/bench/browse_bench" "$rounds"
+run report "--report without the screen against the full-screen scan" "$build/bench/program_bench" "$tree" "$rounds" --report
 
 # The first word after "label: " in a log, or the n-th.
 value() { awk -v label="$2:" -v n="${3:-1}" 'index($0, label) == 1 { sub(/^[^:]*: */, ""); split($0, w, /[ ,]+/); print w[n]; exit }' "$logs/$1"; }
@@ -40,6 +41,7 @@ row() { printf '%-46s %16s  %s\n' "$@"; }
 row "measure" "figure" "goal"
 row "tree walk, DOS / openat + fstatat (ratio)" "$(value walk ratio)" "at most 1.3"
 row "program to its list / du -sb (ratio)" "$(value program ratio)" "at most 1.0"
+row "--report - DIR > /dev/null / full-screen scan to its list" "$(value report ratio)" "at most 1.05"
 row "viewer indexing, us per line" "$(value browse 'viewer indexing')"
 row "viewer full page drawn, us per line" "$(value browse 'viewer page drawn')"
 for view in "directory list" "file list" "viewer"; do

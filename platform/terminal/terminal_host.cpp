@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/pc/pc_model.h"
+#include "platform/terminal/small_window.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_tty.h"
 
@@ -36,15 +37,25 @@ bool TerminalHost::start() {
 }
 
 void TerminalHost::draw() {
+    last_draw_ = Clock::now();
+    // A squeezed page would be unreadable: one notice instead, and the page whole again once
+    // the window is large enough.
+    if (const TerminalSize size = tty_window_size(); window_too_small(size)) {
+        if (notice_for_ != size) tty_write(small_window_notice(size));
+        notice_for_ = size;
+        shown_.reset();
+        return;
+    }
+    notice_for_.reset();
     const PcModel& p = pc();
     ScreenState next;
     next.page = p.page;
     next.cursor_column = p.cursor_column;
     next.cursor_row = p.cursor_row;
     next.cursor_shape = p.cursor_shape;
+    next.monochrome = p.video_mode == 7;
     tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
     shown_ = next;
-    last_draw_ = Clock::now();
 }
 
 void TerminalHost::take_signals() {
@@ -127,6 +138,9 @@ void TerminalHost::console_written() {
 
 void TerminalHost::exit(int status) {
     draw();
+    // The page's last line leaves the cursor after its blank; the shell's prompt starts in
+    // column 1 (of a cleared window when the notice was showing).
+    tty_write(notice_for_ ? "\x1b[0m\x1b[H\x1b[2J" : "\r");
     tty_restore(false);
     std::exit(status);
 }

@@ -9,6 +9,7 @@
 #include "platform/pc/host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_diff.h"
+#include "platform/terminal/terminal_tty.h"
 
 namespace vantro::platform {
 
@@ -42,6 +43,7 @@ private:
     bool input_waiting() const;
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
+    std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for
     Clock::time_point last_draw_{};
     Clock::time_point last_bell_{};
     bool rang_ = false;  // last_bell_ holds a bell

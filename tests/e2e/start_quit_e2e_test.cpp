@@ -87,8 +87,9 @@ TEST(StartQuitE2e, QuitEndsWithStatusOneThePageScrolledAndTheTerminalRestored) {
     EXPECT_EQ(s.row_cp437(24), frame_line('\xC0', '\xD9'));
     EXPECT_EQ(s.row_cp437(25), std::string(80, ' '));
     EXPECT_EQ(s.background(1, 25), -1);  // the terminal's own colours for the shell
+    // The blank of the last line is written, and the shell's prompt then starts in column 1.
     const CursorState cursor = s.cursor();
-    EXPECT_EQ(cursor.column, 2);
+    EXPECT_EQ(cursor.column, 1);
     EXPECT_EQ(cursor.row, 25);
     EXPECT_TRUE(cursor.visible);
     EXPECT_TRUE(s.settings_restored());

@@ -103,7 +103,8 @@ TEST_F(FaultsScale, TheDeepestFolderDosReachesIsScannedListedAndViewed) {
     Script script;
     script.key(key::end, [&] { EXPECT_EQ(host.text_at(4, 4, 35), " D:\\  Dirs: 33  Files: 1  Bytes: 6."); });
     script.key(key::enter, [&] {
-        EXPECT_EQ(host.text_at(2, 23, 78), " " + dos + "    1" + std::string(5, ' '));
+        // Too wide for the list: the path's end behind "...", the numbers whole.
+        EXPECT_EQ(host.text_at(2, 23, 78), " ..." + dos.substr(67 - 57) + "    1" + "           6");
         expect_frame_sides(host, "deepest row");
     });
     script.key(key::enter, [&] { EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + dos.substr(29) + "\xC4\xBF"); });

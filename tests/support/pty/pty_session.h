@@ -27,7 +27,8 @@ struct SessionOptions {
     int columns = 80;
     int rows = 25;
     std::string working_dir;               // empty: the test's own
-    std::vector<std::string> environment;  // NAME=value, over TERM, TZ and LC_ALL's defaults
+    // NAME=value over TERM, TZ and LC_ALL's defaults; a bare NAME takes NAME away.
+    std::vector<std::string> environment;
     bool stdin_is_terminal = true;         // false: standard input is /dev/null
     std::optional<long> file_size_limit;   // bytes the program may write to any one file
 };
@@ -63,8 +64,12 @@ public:
     int background(int column, int row);
     bool blink(int column, int row);
     bool bold(int column, int row);
+    bool underline(int column, int row);
+    bool reverse(int column, int row);
     CursorState cursor();
     int bells();
+    // Every byte the program has written to the terminal so far.
+    const std::string& output();
     // The whole screen as text, for failure messages.
     std::string dump();
 
@@ -93,6 +98,7 @@ private:
     pid_t child_ = -1;
     std::optional<int> status_;
     termios settings_before_{};
+    std::string output_;
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     // What the emulator reports through its callbacks.
