@@ -109,6 +109,9 @@ void TerminalHost::tone(unsigned) {
     // Keys refused one after another within a bell's length (a paste past the field's room, a
     // burst of unknown sequences) ring once, not once a key; keys typed one by one, each after
     // the last one's tone, ring each.
+    // Keys already there when the bell is due are a burst (a paste, keys typed during a tone):
+    // the tone's wait is left out for them. Keys typed after the bell are not, however fast.
+    in_burst_ = !pc().keys.empty() || input_waiting();
     const Clock::time_point now = Clock::now();
     if (rang_ && now - last_bell_ < bell_interval) return;
     rang_ = true;
@@ -118,9 +121,9 @@ void TerminalHost::tone(unsigned) {
 }
 
 void TerminalHost::wait(unsigned milliseconds) {
-    // Keys already queued or already sent (a paste) go on at once: a whole tone for each
-    // refused one would hold a long paste up for minutes.
-    if (!pc().keys.empty() || input_waiting()) return;
+    // A burst goes on at once: a whole tone for each refused key would hold a long paste up
+    // for minutes.
+    if (!pc().keys.empty() || in_burst_) return;
     draw();
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {

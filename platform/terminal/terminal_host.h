@@ -46,7 +46,8 @@ private:
     std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for
     Clock::time_point last_draw_{};
     Clock::time_point last_bell_{};
-    bool rang_ = false;  // last_bell_ holds a bell
+    bool rang_ = false;      // last_bell_ holds a bell
+    bool in_burst_ = false;  // more keys were waiting when the last tone began
     KeyDecoder decoder_;
     std::vector<BiosKey> decoded_;
 };

@@ -142,8 +142,10 @@ TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
     // The program runs on meanwhile: the bar moves, unseen, and shows where it went.
     s.press({"Down"});
     s.resize(80, 25);
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
-    EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
+    // The whole page comes back, its last row too.
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return menu_bar_on(p, 9) && p.row_cp437(25) == frame_line('\xC0', '\xD9');
+    })) << s.dump();
     s.press({"Up"});
     ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
 
