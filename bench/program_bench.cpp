@@ -1,6 +1,9 @@
 // The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
-// against `du -sb` of the same tree, and the program's peak resident memory by then; the page
-// cache is warmed for both by a first round that is not counted. Usage: program_bench TREE [rounds].
+// The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
+// against `du -sb` of the same tree, or with --report against `vantro --report - TREE`, which
+// walks the same tree without the screen; and the program's peak resident memory by then. The
+// page cache is warmed for both by a first round that is not counted.
+// Usage: program_bench TREE [rounds] [--report].
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -69,19 +72,21 @@ ProgramTimes program_ms(const std::string& tree, std::string& summary) {
     return times;
 }
 
-double du_ms(const std::string& tree) {
+// `words` run with standard output to /dev/null, until it ends.
+double command_ms(std::vector<std::string> words) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string program = "du", option = "-sb", path = tree;
-    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "du", &actions, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "program_bench: du -sb %s failed\n", tree.c_str());
+        std::fprintf(stderr, "program_bench: %s %s failed\n", words[0].c_str(), words[1].c_str());
         std::exit(1);
     }
     return ms_since(start);
@@ -91,15 +96,19 @@ double du_ms(const std::string& tree) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: program_bench TREE [rounds]\n");
+        std::fprintf(stderr, "usage: program_bench TREE [rounds] [--report]\n");
         return 2;
     }
     const std::string tree = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool against_report = argc > 3 && std::string(argv[3]) == "--report";
+    const std::vector<std::string> other =
+        against_report ? std::vector<std::string>{VANTRO_BINARY, "--report", "-", tree}
+                       : std::vector<std::string>{"du", "-sb", tree};
 
     std::vector<double> program;
     std::vector<double> start_up;
-    std::vector<double> du;
+    std::vector<double> other_times;  // du, or the report
     std::vector<double> peak_kb;
     std::string summary;
     // Round 0 warms the page cache for both; then the two take turns at going first.
@@ -107,26 +116,31 @@ int main(int argc, char** argv) {
         ProgramTimes p;
         double d = 0;
         if (round % 2) {
-            d = du_ms(tree);
+            d = command_ms(other);
             p = program_ms(tree, summary);
         } else {
             p = program_ms(tree, summary);
-            d = du_ms(tree);
+            d = command_ms(other);
         }
         if (round == 0) continue;
         program.push_back(p.list_drawn);
         start_up.push_back(p.first_drawn);
         peak_kb.push_back(static_cast<double>(p.peak_kb));
-        du.push_back(d);
+        other_times.push_back(d);
     }
     const auto first = std::min(summary.find_first_not_of(' '), summary.size());
     summary.erase(0, first);
     summary.erase(summary.find_last_not_of(' ') + 1);
     std::printf("program's summary: %s\n", summary.c_str());
-    std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(du), rounds);
     std::printf("program to list: %.1f ms (median of %d rounds), of which %.1f ms to its first drawing\n",
                 median(program), rounds, median(start_up));
-    std::printf("ratio: %.2f (program / du)\n", median(program) / median(du));
     std::printf("peak memory: %.1f MB (resident, median of %d rounds)\n", median(peak_kb) * 1024 / 1e6, rounds);
+    if (against_report) {
+        std::printf("--report - TREE: %.1f ms (median of %d rounds)\n", median(other_times), rounds);
+        std::printf("ratio: %.2f (--report / program)\n", median(other_times) / median(program));
+        return 0;
+    }
+    std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(other_times), rounds);
+    std::printf("ratio: %.2f (program / du)\n", median(program) / median(other_times));
     return 0;
 }

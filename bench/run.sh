@@ -47,6 +47,8 @@ pass() {
     run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
         "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
     run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
+    run "$tag-report" "--report without the screen against the full-screen scan ($tag)" \
+        "$@" "$build/bench/program_bench" "$bushy" "$rounds" --report
 }
 pass "all cores"
 pass "2 cores" taskset -c 0,1
@@ -67,7 +69,7 @@ row "peak resident memory of the scan, bushy tree (MB)" "$(both bushy 'peak memo
 row "peak resident memory of the scan, deep tree (MB)" "$(both deep 'peak memory')" "at most 8"
 row "bytes for a Down step that scrolls the viewer (varied lines)" \
     "$(both browse 'bytes for a Down step that scrolls the viewer')" "at most 300"
-row "--report - DIR > /dev/null / full-screen scan to its list" "(no --report yet)" "at most 1.05"
+row "--report - DIR > /dev/null / full-screen scan to its list" "$(both report ratio)" "at most 1.05"
 row "viewer indexing, us per line" "$(both browse 'viewer indexing')"
 row "viewer full page drawn, us per line" "$(both browse 'viewer page drawn')"
 for view in "directory list" "file list" "viewer"; do

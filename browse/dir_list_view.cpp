@@ -27,30 +27,51 @@ constexpr std::size_t max_row_chars = last_text_column - list_column + 1;
 constexpr char footer_text[] =
     " ESC: Quit  \x19 \x18 PGUP PGDN HOME END: Scan List  ENTER: View File List ";
 
-// A byte total of a gigabyte or more is wider than its column and widens its row; every row is
-// padded to the widest one of the current view so a scroll leaves no tail of a wider row behind.
-std::size_t widest_dir_row() {
-    std::size_t widest = 0;
-    for (int16_t i = 0; i < scan::listed_count; ++i) {
-        ui::NumberText bytes;
-        const std::size_t length = std::strlen(ui::format_thousands(scan::dir_table[i]->bytes, bytes));
-        const std::size_t row = scan::name_width + 7 + (length > 11 ? length : 11);
-        if (row > widest) widest = row;
-    }
-    return widest;
+// Where the path column stops leaving the numbers room: name_width + 18 reaches column 79.
+constexpr std::size_t widest_path_column = max_row_chars - 18;
+constexpr char cut_mark[] = "...";
+constexpr std::size_t cut_mark_chars = sizeof cut_mark - 1;
+
+std::size_t bytes_text_width(const scan::DirEntry& entry) {
+    ui::NumberText bytes;
+    return std::strlen(ui::format_thousands(entry.bytes, bytes));
+}
+
+// The path column the longest paths allow. A byte total of a gigabyte or more is wider than its
+// column and widens its row; every row is padded to the widest one of the current view, so a
+// scroll leaves no tail of a wider row behind.
+DirColumns dir_columns() {
+    std::size_t bytes_width = 11;
+    for (int16_t i = 0; i < scan::listed_count; ++i)
+        if (const std::size_t width = bytes_text_width(*scan::dir_table[i]); width > bytes_width) bytes_width = width;
+    DirColumns columns{scan::name_width, 0};
+    // Past the widest column the path is cut instead of the numbers, a wide total included.
+    if (columns.path > widest_path_column) columns.path = widest_path_column - (bytes_width - 11);
+    columns.row = columns.path + 7 + bytes_width;
+    return columns;
+}
+
+// The path as the column shows it: whole, or its end behind "..." when it is wider.
+const char* shown_path(const char* path, std::size_t width, char (&buffer)[max_row_chars + 1]) {
+    const std::size_t length = std::strlen(path);
+    if (length <= width) return path;
+    ui::copy_text(buffer, cut_mark);
+    ui::append_text(buffer, path + length - (width - cut_mark_chars));
+    return buffer;
 }
 
 }  // namespace
 
-void draw_dir_row(std::size_t row_width, int16_t item, int16_t column, int16_t row, uint8_t attr) {
+void draw_dir_row(const DirColumns& columns, int16_t item, int16_t column, int16_t row, uint8_t attr) {
     if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
     const scan::DirEntry& entry = *scan::dir_table[item];
     ui::NumberText bytes;
     ui::format_thousands(entry.bytes, bytes);
+    char path[max_row_chars + 1];
     char line[max_row_chars + 1];
-    ui::format_text(line, sizeof line, " %-*s%5d %11s", static_cast<int>(scan::name_width),
-                    entry.name, entry.files, bytes);
-    const std::size_t width = row_width < max_row_chars ? row_width : max_row_chars;
+    ui::format_text(line, sizeof line, " %-*s%5d %11s", static_cast<int>(columns.path),
+                    shown_path(entry.name, columns.path, path), entry.files, bytes);
+    const std::size_t width = columns.row < max_row_chars ? columns.row : max_row_chars;
     if (const std::size_t length = std::strlen(line); length < width) {
         std::memset(line + length, ' ', width - length);
         line[width] = '\0';
@@ -61,16 +82,15 @@ void draw_dir_row(std::size_t row_width, int16_t item, int16_t column, int16_t r
 void view_directories() {
     ui::show_cursor(0);
 
+    const DirColumns columns = dir_columns();
     char header[max_row_chars + 1];
-    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(scan::name_width),
-                    "Dir Name");
+    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
     ui::put_text(list_column, header_row, header, ui::normal_attr);
     ui::put_text(6, 25, footer_text, ui::normal_attr);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
 
-    const std::size_t row_width = widest_dir_row();
-    const auto draw = [row_width](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-        draw_dir_row(row_width, item, column, row, attr);
+    const auto draw = [&columns](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        draw_dir_row(columns, item, column, row, attr);
     };
     ui::browse_list({.column = list_column,
                      .marker_row = marker_row,

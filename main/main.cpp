@@ -1,43 +1,68 @@
-// The executable: checks the terminal, starts the PC on it, turns host paths given on the
-// command line into their DOS form, and hands over to the program.
+// The executable: reads the command line, then either answers it at once (help, version, a
+// mistake), writes a report with no screen, or checks the terminal, starts the PC on it and
+// hands over to the program.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "main/command_line.h"
+#include "main/dir_argument.h"
+#include "main/report_command.h"
 #include "platform/dos/dos_control.h"
 #include "platform/pc/pc_model.h"
 #include "platform/terminal/terminal_host.h"
 #include "platform/terminal/terminal_tty.h"
 
 namespace pf = vantro::platform;
+namespace entry = vantro::entry;
 
-int main(int argc, char** argv) {
+namespace {
+
+// NO_COLOR (set and not empty) asks for no colours: the PC then has a monochrome adapter.
+uint8_t video_mode_for_terminal() {
+    const char* no_color = std::getenv("NO_COLOR");
+    return no_color != nullptr && no_color[0] != '\0' ? 7 : 3;
+}
+
+[[noreturn]] void run_screen(char* program_name, const std::vector<std::string>& plain) {
     const std::string reason = pf::tty_unusable_reason();
     if (!reason.empty()) {
         std::fprintf(stderr, "%s\n", reason.c_str());
-        return 1;
+        std::exit(1);
     }
-    pf::pc_reset(3);
+    pf::pc_reset(video_mode_for_terminal());
     // Static, so that even an exit that bypasses the host still restores the terminal.
     static pf::TerminalHost terminal;
     if (!terminal.start()) {
         std::fputs("vantro: the terminal's settings cannot be changed\n", stderr);
-        return 1;
+        std::exit(1);
     }
     pf::install_host(&terminal);
     pf::dos_start_on_host_root();
 
-    // A host path without a DOS form goes on unchanged, so the scan reports it as invalid.
-    std::vector<std::string> converted(static_cast<std::size_t>(argc));
-    std::vector<char*> args(argv, argv + argc);
+    // One argument is the directory to scan at once; two or more are all ignored by the program.
+    std::vector<std::string> texts(plain);
+    if (texts.size() == 1) texts[0] = entry::dir_argument_to_dos(texts[0]);
+    std::vector<char*> args{program_name};
+    for (std::string& text : texts) args.push_back(text.data());
     args.push_back(nullptr);
-    for (int i = 1; i < argc; ++i) {
-        char dos_path[80];
-        if (pf::is_host_style_path(argv[i]) && pf::host_path_to_dos(argv[i], dos_path, sizeof dos_path)) {
-            converted[static_cast<std::size_t>(i)] = dos_path;
-            args[static_cast<std::size_t>(i)] = converted[static_cast<std::size_t>(i)].data();
-        }
+    vantro::app::program_main(static_cast<int>(args.size() - 1), args.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const entry::CommandLine line = entry::read_command_line(argc, argv);
+    switch (line.request) {
+    case entry::Request::help: std::fputs(entry::usage_text().c_str(), stdout); return 0;
+    case entry::Request::version: std::printf("%s\n", entry::version_text().c_str()); return 0;
+    case entry::Request::mistake:
+        std::fprintf(stderr, "vantro: %s\n%s", line.mistake.c_str(), entry::usage_text().c_str());
+        return 2;
+    case entry::Request::report: return entry::run_report_command(line);
+    case entry::Request::screen: break;
     }
-    vantro::app::program_main(argc, args.data());
+    run_screen(argv[0], line.plain);
 }

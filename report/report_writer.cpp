@@ -1,13 +1,12 @@
-// The "Save Report To File" command: the dialogue on rows 14 to 17, then the report written row
-// by row, with each directory's files when asked for.
+// The "Save Report To File" command: the dialogue on rows 14 to 17, then the report written
+// with its progress on row 17, and what stopped it if anything did.
 #include "report/report_writer.h"
 
 #include <cstring>
 #include <utility>
 
 #include "platform/platform.h"
-#include "report/report_lines.h"
-#include "scan/dir_table.h"
+#include "report/report_body.h"
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "ui/box.h"
@@ -35,8 +34,6 @@ constexpr uint16_t writing_row = 17;
 constexpr uint16_t progress_column = 33;
 constexpr uint16_t done_column = 38;
 
-enum class Outcome { written, out_of_memory, out_of_disk };
-
 void say(uint16_t column, uint16_t row, const char* text) {
     ui::put_text(column, row, text, ui::normal_attr);
 }
@@ -56,42 +53,10 @@ uint8_t ask_yes_no() {
 
 void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, ui::normal_attr); }
 
-void show_progress(int number) {
+void show_progress(int16_t number) {
     char text[8];
     ui::format_text(text, sizeof text, "%d", number);
     say(progress_column, writing_row, text);
-}
-
-// One directory's files, each record freed as soon as its row is written. Whatever is still
-// held after a failure is left to the caller's table guard.
-Outcome write_files_of(pf::DosFile* file, const char* dir_path) {
-    int count = 0;
-    if (scan::list_files(dir_path, count) < 0) return Outcome::out_of_memory;
-    if (count == 0) return Outcome::written;
-    write_empty_line(file);
-    for (int i = 0; i < count; ++i) {
-        if (write_file_row(file, *scan::file_table[i]) < 0) return Outcome::out_of_disk;
-        scan::free_file_records(i, i + 1);
-    }
-    write_empty_line(file);
-    return Outcome::written;
-}
-
-// Only the directory and file rows are checked: a failure anywhere else shows up at the next
-// checked row, or at the close.
-Outcome write_body(pf::DosFile* file, bool details) {
-    write_header(file);
-    write_column_header(file);
-    for (int16_t i = 0; i < scan::listed_count; ++i) {
-        const scan::DirEntry& row = *scan::dir_table[i];
-        show_progress(i + 1);
-        if (write_dir_row(file, row) < 0) return Outcome::out_of_disk;
-        if (details) {
-            const Outcome files = write_files_of(file, row.name);
-            if (files != Outcome::written) return files;
-        }
-    }
-    return Outcome::written;
 }
 
 void wait_then_redraw() {
@@ -103,15 +68,17 @@ void wait_then_redraw() {
 // The file is open and the dialogue done: write it all, or say what stopped it.
 void write_report_file(pf::DosFilePtr file, bool details) {
     scan::FileTableGuard table;
-    Outcome outcome = details && !scan::allocate_file_table() ? Outcome::out_of_memory
-                                                                : write_body(file.get(), details);
+    ReportOutcome outcome = details && !scan::allocate_file_table()
+                                ? ReportOutcome::out_of_memory
+                                : write_report_body(file.get(), details, show_progress);
     // The last buffered bytes reach the disk only at the close, so a full disk may first show
     // there; a report that did not reach the disk whole is never called "Done.".
-    if (outcome == Outcome::written && pf::dos_close(file.release()) != 0) outcome = Outcome::out_of_disk;
+    if (outcome == ReportOutcome::written && pf::dos_close(file.release()) != 0)
+        outcome = ReportOutcome::out_of_disk;
 
-    if (outcome != Outcome::written) {
+    if (outcome != ReportOutcome::written) {
         ui::message_box(37, 16, 26, "", "",
-                        outcome == Outcome::out_of_memory ? ui::out_of_memory_text : ui::out_of_disk_text);
+                        outcome == ReportOutcome::out_of_memory ? ui::out_of_memory_text : ui::out_of_disk_text);
         // The box has had its key: now the release, then the clearing.
         file.reset();
         scan::free_file_table();

@@ -23,8 +23,8 @@ void filter_rows() {
     int16_t kept = 0;
     for (int16_t i = 0; i < dir_count; ++i) {
         if (match_pattern(scan_spec, dir_table[i]->name, length) != 0) continue;
-        total_bytes = add_wrapping(total_bytes, dir_table[i]->bytes);
-        total_files = static_cast<uint16_t>(total_files + dir_table[i]->files);
+        total_bytes = add_saturating(total_bytes, dir_table[i]->bytes);
+        total_files = add_saturating(total_files, dir_table[i]->files);
         std::swap(dir_table[i], dir_table[kept]);
         ++kept;
     }

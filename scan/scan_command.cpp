@@ -2,6 +2,7 @@
 // the messages of its failures, and the summary line.
 #include "scan/scan_command.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -42,6 +43,16 @@ void put_line(uint16_t column, uint16_t row, const char* text) {
     ui::put_text(column, row, line, ui::normal_attr);
 }
 
+// The normalised answer over the edited one, and blanks after it to the frame, so that no
+// character of a longer edited text stays beside it.
+void put_answer(const char* text) {
+    put_line(field_column, prompt_row, text);
+    const std::size_t shown = std::min<std::size_t>(std::strlen(text), last_text_column - field_column + 1);
+    const auto after = static_cast<uint8_t>(field_column + shown);
+    if (after <= last_text_column)
+        ui::clear_region(after, prompt_row, last_text_column, prompt_row, ui::normal_attr);
+}
+
 int16_t refuse_answer(const char* saved_spec) {
     ui::put_text(3, message_row, invalid_text, ui::normal_attr);
     pf::console_goto(53, message_row);
@@ -67,7 +78,7 @@ int16_t scan_command(bool from_command_line) {
     if (!from_command_line) ui::edit_line(scan_spec, "", max_answer, 0);
 
     if (!normalise_scan_spec(scan_spec)) return refuse_answer(saved_spec);
-    put_line(field_column, prompt_row, scan_spec);
+    put_answer(scan_spec);
 
     ScanStart start;
     if (!find_scan_start(scan_spec, start)) return refuse_answer(saved_spec);

@@ -58,10 +58,10 @@ int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int
             if (walk_directory(buffer, counter, table, capacity, widest) < 0) return -1;
             continue;
         }
-        ++row->files;
-        row->bytes = add_wrapping(row->bytes, found.size);
-        ++total_files;
-        total_bytes = add_wrapping(total_bytes, found.size);
+        row->files = add_saturating(row->files, uint16_t{1});
+        row->bytes = add_saturating(row->bytes, found.size);
+        total_files = add_saturating(total_files, uint16_t{1});
+        total_bytes = add_saturating(total_bytes, found.size);
     }
 
     if (counter % 4 == 1) show_progress(counter);

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the tests need when it is missing: libvterm's development files (the end-to-end
-# tests read the screen through it) and tmux (the journey tests type through it).
+# Installs what `make test` needs when it is missing, so that it runs on a fresh Debian machine:
+# the compiler and CMake, GoogleTest, libvterm's development files (the end-to-end tests read the
+# screen through it), tmux (the journey tests type through it) and man (the install test renders
+# the man page).
 set -eu
 missing=()
+command -v g++ >/dev/null 2>&1 || missing+=(g++)
+command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/vterm.h ] || missing+=(libvterm-dev)
 command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+command -v man >/dev/null 2>&1 || missing+=(man-db)
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -13,4 +19,6 @@ $sudo apt-get install -y "${missing[@]}" >/dev/null 2>&1 || {
   $sudo apt-get update >/dev/null
   $sudo apt-get install -y "${missing[@]}" >/dev/null
 }
-[ -f /usr/include/vterm.h ] || { echo "libvterm-dev could not be installed" >&2; exit 1; }
+for header in /usr/include/vterm.h /usr/include/gtest/gtest.h; do
+  [ -f "$header" ] || { echo "$header is still missing after the install" >&2; exit 1; }
+done

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
+#include "ui/text.h"
 
 namespace vantro::ui {
 
@@ -22,7 +23,9 @@ void draw_frame() {
         put_text(1, row, "\xB3", normal_attr);
         put_text(80, row, "\xB3", normal_attr);
     }
-    put_text(26, 2, "VANTRO V1.3", normal_attr);
+    char title[16];
+    format_text(title, sizeof title, "VANTRO V%s", program_version);
+    put_text(26, 2, title, normal_attr);
     put_text(39, 2, "DIRECTORY REPORT", normal_attr);
 }
 

@@ -1,10 +1,13 @@
 // What a host sets up in the DOS layer: its drives, the current drive and directory, a disk quota
-// for the out-of-disk-space paths, and the translation of host paths given on the command line.
+// for the out-of-disk-space paths, a DOS file over a host file of its own, and the translation of
+// host paths given on the command line.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/platform.h"
 
 namespace vantro::platform {
 
@@ -30,6 +33,11 @@ void dos_set_watches_allowed(bool allowed);
 // start, and how many are watched now.
 std::size_t dos_folders_read();
 std::size_t dos_folders_watched();
+// A text-mode writer ("wt") over `fd`, a host file the caller has opened for writing: each "\n"
+// reaches it as CR LF and a failed write is reported as for any DOS file, but the disk quota
+// does not count it. The DosFile owns `fd` from here. After a -1 from dos_printf or dos_close
+// of any file, errno holds the cause of its first failure. Null when `fd` is negative.
+DosFile* dos_write_host_fd(int fd);
 
 // A host-style command-line argument: it starts with "/", "./", "../" or "~", or is ".".
 bool is_host_style_path(const char* argument);

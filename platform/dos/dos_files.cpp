@@ -33,6 +33,8 @@ struct DosFile {
     int64_t buffer_at = 0;  // file offset of buffer[0]
     bool at_eof = false;
     bool failed = false;  // a write failed: every later write fails too
+    int error = 0;        // errno of the first failure, given again with every later -1
+    bool under_quota = true;
 };
 
 namespace {
@@ -94,10 +96,17 @@ HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     return fd;
 }
 
+void fail(DosFile& file, int error) {
+    if (!file.failed) file.error = error;
+    file.failed = true;
+}
+
+// False with errno set when the data could not all be written.
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t done = write(fd, data, size);
         if (done < 0 && errno == EINTR) continue;
+        if (done == 0) errno = EIO;
         if (done <= 0) return false;
         data += done;
         size -= static_cast<std::size_t>(done);
@@ -107,7 +116,7 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 bool flush(DosFile& file) {
     if (!file.writing || file.pos == 0) return !file.failed;
-    if (!write_all(file.fd.get(), file.buffer.data(), file.pos)) file.failed = true;
+    if (!write_all(file.fd.get(), file.buffer.data(), file.pos)) fail(file, errno);
     file.buffer_at += static_cast<int64_t>(file.pos);
     file.pos = 0;
     host().file_buffer_moved();
@@ -117,13 +126,13 @@ bool flush(DosFile& file) {
 // One byte into the write buffer, within the quota.
 bool put_byte(DosFile& file, char c) {
     Quota& q = quota();
-    if (q.limit && q.used >= *q.limit) {
-        file.failed = true;
+    if (file.under_quota && q.limit && q.used >= *q.limit) {
+        fail(file, ENOSPC);
         return false;
     }
     if (file.pos == file.buffer.size() && !flush(file)) return false;
     file.buffer[file.pos++] = c;
-    ++q.used;
+    if (file.under_quota) ++q.used;
     return true;
 }
 
@@ -164,10 +173,14 @@ DosFile* dos_open(const char* path, const char* mode) {
 
 int dos_close(DosFile* file) {
     if (file == nullptr) return 0;
-    bool ok = flush(*file);
-    if (close(file->fd.release()) != 0 && file->writing) ok = false;
+    flush(*file);
+    if (close(file->fd.release()) != 0 && file->writing) fail(*file, errno);
+    const bool failed = file->failed;
+    const int error = file->error;
     delete file;
-    return ok ? 0 : -1;
+    if (!failed) return 0;
+    errno = error;
+    return -1;
 }
 
 int dos_getc(DosFile* file) {
@@ -208,7 +221,11 @@ int dos_seek(DosFile* file, int32_t offset) {
 }
 
 int dos_printf(DosFile* file, const char* format, ...) {
-    if (file == nullptr || !file->writing || file->failed) return -1;
+    if (file == nullptr || !file->writing) return -1;
+    if (file->failed) {
+        errno = file->error;
+        return -1;
+    }
     char small[512];
     va_list args;
     va_start(args, format);
@@ -225,10 +242,23 @@ int dos_printf(DosFile* file, const char* format, ...) {
         text = large.data();
     }
     for (int i = 0; i < length; ++i) {
-        if (text[i] == '\n' && !put_byte(*file, '\r')) return -1;
-        if (!put_byte(*file, text[i])) return -1;
+        if ((text[i] == '\n' && !put_byte(*file, '\r')) || !put_byte(*file, text[i])) {
+            errno = file->error;
+            return -1;
+        }
     }
-    return file->failed ? -1 : length;
+    if (!file->failed) return length;
+    errno = file->error;
+    return -1;
+}
+
+DosFile* dos_write_host_fd(int fd) {
+    if (fd < 0) return nullptr;
+    auto* file = new DosFile;
+    file->fd = HostFd(fd);
+    file->writing = true;
+    file->under_quota = false;
+    return file;
 }
 
 void dos_set_disk_quota(std::optional<std::uint64_t> bytes) {

@@ -30,16 +30,16 @@ void append_cursor_move(std::string& out, int column, int row) {
 // in force so that neither is sent again when it is already right.
 class CellWriter {
 public:
-    explicit CellWriter(std::string& out) : out_(out) {}
+    CellWriter(std::string& out, bool monochrome) : out_(out), monochrome_(monochrome) {}
 
     void put(int column, int row, uint8_t character, uint8_t attr) {
         if (column != column_ || row != row_) append_cursor_move(out_, column, row);
         if (!attr_known_ || attr != attr_) {
-            out_ += attribute_to_sgr(attr);
+            out_ += monochrome_ ? attribute_to_mono_sgr(attr) : attribute_to_sgr(attr);
             attr_ = attr;
             attr_known_ = true;
         }
-        out_ += cp437_to_utf8[character];
+        out_ += cp437_to_utf8[monochrome_ && mono_attribute_hides(attr) ? ' ' : character];
         row_ = row;
         // With autowrap off the last column keeps the cursor; say so by forgetting where it is.
         column_ = column < screen_columns ? column + 1 : 0;
@@ -50,6 +50,7 @@ public:
 
 private:
     std::string& out_;
+    bool monochrome_;
     int column_ = 0;  // 0: not known
     int row_ = 0;
     uint8_t attr_ = 0;
@@ -75,7 +76,7 @@ std::string cells_diff(std::string out, const ScreenState* shown, const Page& pa
                        bool cursor_moved, const ScreenState& next) {
     // Erased cells take the current background: reset it first.
     if (shown == nullptr) out += "\x1b[0m\x1b[H\x1b[2J";
-    CellWriter cells(out);
+    CellWriter cells(out, next.monochrome);
     for (int row = 1; row <= screen_rows; ++row) {
         const bool known = shown != nullptr && !unknown[static_cast<std::size_t>(row)];
         for (int column = 1; column <= screen_columns; ++column) {
@@ -197,6 +198,20 @@ std::string attribute_to_sgr(uint8_t attr) {
     std::snprintf(text, sizeof text, "\x1b[0;%d;%d%sm", (bright ? 90 : 30) + fg, 40 + bg,
                   (attr & 0x80) != 0 ? ";5" : "");
     return text;
+}
+
+std::string attribute_to_mono_sgr(uint8_t attr) {
+    const int foreground = attr & 0x07;
+    const int background = attr >> 4 & 0x07;
+    std::string sgr = "\x1b[0";
+    if (foreground == 0 && background == 7) {
+        sgr += ";7";
+    } else if (!mono_attribute_hides(attr)) {
+        if ((attr & 0x08) != 0) sgr += ";1";
+        if (foreground == 1 && background == 0) sgr += ";4";
+    }
+    if ((attr & 0x80) != 0 && !mono_attribute_hides(attr)) sgr += ";5";
+    return sgr + "m";
 }
 
 std::string screen_diff(const ScreenState* shown, const ScreenState& next) {

@@ -18,6 +18,7 @@ struct ScreenState {
     int cursor_column = 1;
     int cursor_row = 1;
     uint16_t cursor_shape = start_cursor_shape(3);  // a colour PC's, at power-on
+    bool monochrome = false;  // video mode 7: attributes drawn as a monochrome adapter shows them
 };
 
 // `shown` is what the terminal shows now, or null when that is unknown (at start, after a
@@ -30,5 +31,10 @@ std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next)
 // The SGR sequence for a PC attribute. power_on_attr, the console's start-up attribute, is the
 // terminal's own default colours, so the line left behind at exit looks like the shell's.
 std::string attribute_to_sgr(uint8_t attr);
+// The SGR sequence for an attribute on a monochrome adapter, with no colour at all: normal,
+// bold (intense), underline (foreground 1 on black), reverse (black on grey), each may blink.
+std::string attribute_to_mono_sgr(uint8_t attr);
+// True for the attributes a monochrome adapter shows as nothing (black on black).
+constexpr bool mono_attribute_hides(uint8_t attr) { return (attr & 0x77) == 0; }
 
 }  // namespace vantro::platform

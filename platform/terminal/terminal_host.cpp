@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/pc/pc_model.h"
+#include "platform/terminal/small_window.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_tty.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 // How long a lone ESC waits for the rest of a sequence before it counts as the Esc key.
 constexpr int lone_esc_wait_ms = 25;
+// The shortest time between two bells: one tone's length.
+constexpr auto bell_interval = std::chrono::milliseconds(100);
 // Long work that writes to the console is shown at most this often.
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
 
@@ -34,15 +37,25 @@ bool TerminalHost::start() {
 }
 
 void TerminalHost::draw() {
+    last_draw_ = Clock::now();
+    // A squeezed page would be unreadable: one notice instead, and the page whole again once
+    // the window is large enough.
+    if (const TerminalSize size = tty_window_size(); window_too_small(size)) {
+        if (notice_for_ != size) tty_write(small_window_notice(size));
+        notice_for_ = size;
+        shown_.reset();
+        return;
+    }
+    notice_for_.reset();
     const PcModel& p = pc();
     ScreenState next;
     next.page = p.page;
     next.cursor_column = p.cursor_column;
     next.cursor_row = p.cursor_row;
     next.cursor_shape = p.cursor_shape;
+    next.monochrome = p.video_mode == 7;
     tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
     shown_ = next;
-    last_draw_ = Clock::now();
 }
 
 void TerminalHost::take_signals() {
@@ -62,6 +75,11 @@ bool TerminalHost::read_keys() {
     if (n < 0) return errno == EINTR || errno == EAGAIN;
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), decoded_);
     return true;
+}
+
+bool TerminalHost::input_waiting() const {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    return !decoded_.empty() || ::poll(&fd, 1, 0) > 0;
 }
 
 void TerminalHost::wait_for_key() {
@@ -88,15 +106,25 @@ void TerminalHost::wait_for_key() {
 }
 
 void TerminalHost::tone(unsigned) {
+    // Keys refused one after another within a bell's length (a paste past the field's room, a
+    // burst of unknown sequences) ring once, not once a key; keys typed one by one, each after
+    // the last one's tone, ring each.
+    // Keys already there when the bell is due are a burst (a paste, keys typed during a tone):
+    // the tone's wait is left out for them. Keys typed after the bell are not, however fast.
+    in_burst_ = !pc().keys.empty() || input_waiting();
+    const Clock::time_point now = Clock::now();
+    if (rang_ && now - last_bell_ < bell_interval) return;
+    rang_ = true;
+    last_bell_ = now;
     draw();
     tty_write("\a");
 }
 
 void TerminalHost::wait(unsigned milliseconds) {
+    // A burst goes on at once: a whole tone for each refused key would hold a long paste up
+    // for minutes.
+    if (!pc().keys.empty() || in_burst_) return;
     draw();
-    // Keys already queued (a paste) would each pay a whole tone when refused: the bell still
-    // rings for every one, but the program goes on to them at once.
-    if (!pc().keys.empty()) return;
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -113,6 +141,9 @@ void TerminalHost::console_written() {
 
 void TerminalHost::exit(int status) {
     draw();
+    // The page's last line leaves the cursor after its blank; the shell's prompt starts in
+    // column 1 (of a cleared window when the notice was showing).
+    tty_write(notice_for_ ? "\x1b[0m\x1b[H\x1b[2J" : "\r");
     tty_restore(false);
     std::exit(status);
 }

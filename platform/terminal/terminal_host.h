@@ -9,6 +9,7 @@
 #include "platform/pc/host.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_diff.h"
+#include "platform/terminal/terminal_tty.h"
 
 namespace vantro::platform {
 
@@ -38,9 +39,15 @@ private:
     void take_signals();
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
     bool read_keys();
+    // Keys are decoded or bytes sent that are not yet in the keyboard queue.
+    bool input_waiting() const;
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
+    std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for
     Clock::time_point last_draw_{};
+    Clock::time_point last_bell_{};
+    bool rang_ = false;      // last_bell_ holds a bell
+    bool in_burst_ = false;  // more keys were waiting when the last tone began
     KeyDecoder decoder_;
     std::vector<BiosKey> decoded_;
 };

@@ -60,8 +60,15 @@ void on_continue(int) {
     wake();
 }
 
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process, but SIGKILL, which cannot be caught, and
+// the two below that are ignored; the real-time signals are added at run time.
+constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM,
+                                  SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+                                  SIGPWR,  SIGSYS};
+// A write past the file-size limit, or to a closed pipe, then fails like a full disk and is
+// reported as one, instead of ending the program in the middle of its work.
+constexpr int ignored_signals[] = {SIGXFSZ, SIGPIPE};
 
 void handle(int signal_number, void (*handler)(int), int flags) {
     struct sigaction action {};
@@ -91,6 +98,8 @@ void handle_ending(int signal_number) {
 bool signals_install() {
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     for (int s : ending_signals) handle_ending(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle_ending(s);
+    for (int s : ignored_signals) handle(s, SIG_IGN, 0);
     handle(SIGTSTP, on_stop, SA_RESTART);
     handle(SIGWINCH, on_resize, SA_RESTART);
     handle(SIGCONT, on_continue, SA_RESTART);

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace vantro::platform {
 
@@ -53,23 +54,19 @@ bool apply_raw() {
     return true;
 }
 
-struct TerminalSize {
-    int columns = 0;
-    int rows = 0;
-};
+}  // namespace
 
-TerminalSize tty_size() {
+TerminalSize tty_window_size() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
     return {size.ws_col, size.ws_row};
 }
 
-}  // namespace
-
 std::string tty_unusable_reason() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return "vantro: standard input and output must be a terminal";
-    const TerminalSize size = tty_size();
+    if (std::string kind = terminal_type_unusable_reason(); !kind.empty()) return kind;
+    const TerminalSize size = tty_window_size();
     if (size.columns < screen_columns || size.rows < screen_rows) {
         char text[120];
         std::snprintf(text, sizeof text,

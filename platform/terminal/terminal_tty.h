@@ -8,8 +8,17 @@
 namespace vantro::platform {
 
 // Why the program cannot run on this standard input and output (a line for standard error),
-// or empty when it can: both must be a terminal of at least 80 x 25.
+// or empty when it can: both must be a terminal that can address its cursor (TERM), of at
+// least 80 x 25.
 std::string tty_unusable_reason();
+
+struct TerminalSize {
+    int columns = 0;  // 0 for both: not known
+    int rows = 0;
+    bool operator==(const TerminalSize&) const = default;
+};
+// The window's size now.
+TerminalSize tty_window_size();
 
 // Saves the terminal's settings, then raw mode and autowrap off. False when the settings
 // cannot be read or changed; then nothing has changed.

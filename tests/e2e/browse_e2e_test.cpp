@@ -258,3 +258,28 @@ TEST(BrowseE2e, ListFilesAndViewerWithEveryKeyThenEscBackToTheMenu) {
 
 }  // namespace
 }  // namespace vantro::e2e
+
+namespace vantro::e2e {
+namespace {
+
+// Paths of 66 characters: the list's path column stops at 60 and shows their ends, so every
+// row keeps its count and size and the frame stays whole.
+TEST(BrowseE2e, DeepPathsShowTheirEndsBehindDotsAndKeepTheirNumbers) {
+    HostTree tree;
+    const std::string deep = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee";
+    tree.file(deep + "/f.txt", "12345");
+    const std::string deep_dos = tree.dos("AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE");
+    ASSERT_EQ(deep_dos.size(), 66u);
+    PtySession s(tree.options(tree.tree().string()));
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+
+    EXPECT_EQ(s.text_cp437(2, 6, 76), dir_header(60));
+    EXPECT_EQ(s.text_cp437(2, 8, 78), dir_row(60, tree.dos(), 0, 0));
+    EXPECT_EQ(s.text_cp437(2, 13, 78), dir_row(60, "..." + deep_dos.substr(66 - 57), 1, 5));
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(s.text_cp437(80, row, 1), "\xB3") << row;
+    s.press({"Esc", "q"});
+    EXPECT_EQ(s.wait_exit(), 1);
+}
+
+}  // namespace
+}  // namespace vantro::e2e

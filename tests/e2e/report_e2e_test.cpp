@@ -131,7 +131,10 @@ TEST(ReportE2e, SavedWithoutDetailsThenOverwriteRefusedThenAcceptedWithDetails) 
     EXPECT_EQ(s.text_cp437(3, 16, 38), overwrite_question);
     expect_cursor_at(s, 41, 16);
     EXPECT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == bells + 1; }));
-    s.press({"Esc", "x"});  // only N or Y answers: these beep
+    // Only N or Y answers: these beep, each pressed after the last one's bell.
+    s.press({"Esc"});
+    EXPECT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == bells + 2; })) << s.bells();
+    s.press({"x"});
     EXPECT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == bells + 3; })) << s.bells();
     s.press({"n"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Overwrite?"); })) << s.dump();
@@ -149,6 +152,31 @@ TEST(ReportE2e, SavedWithoutDetailsThenOverwriteRefusedThenAcceptedWithDetails) 
     EXPECT_EQ(read_file(report), expected_report(tree, shown, true));
     s.press({"q"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Done."); })) << s.dump();
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1);
+}
+
+TEST(ReportE2e, AFileSizeLimitShowsOutOfDiskSpaceAndKeepsWhatWasWritten) {
+    // 4 blocks of 512 bytes, as `ulimit -f 4` sets it; the report with details is far longer.
+    ReportTree tree;
+    for (int i = 0; i < 60; ++i) tree.file("beta/file" + std::to_string(i) + ".txt", "x");
+    SessionOptions options = tree.options(tree.tree().string());
+    options.file_size_limit = 4 * 512;
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    s.press({"Esc"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    s.press({"s", "y"});
+    ASSERT_TRUE(s.wait_for_text(name_prompt)) << s.dump();
+    s.press({"Enter"});
+    ASSERT_TRUE(s.wait_for_text(" Out of disk space ")) << s.dump();
+    EXPECT_FALSE(s.screen_has("Done."));
+    const std::string kept = read_file(tree.out() / "VANTRO.LST");
+    EXPECT_EQ(kept.size(), 2048u);
+    EXPECT_EQ(kept.rfind("     " + tree.dos() + "  Dirs: 3  Files: 63", 0), 0u) << kept.substr(0, 80);
+    s.press({"Space"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Out of disk space"); })) << s.dump();
+    for (int row = 14; row <= 20; ++row) EXPECT_EQ(s.text_cp437(3, row, 73), blanks(73)) << row;
     s.press({"q"});
     EXPECT_EQ(s.wait_exit(), 1);
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include <vterm.h>
 
@@ -86,8 +87,9 @@ TEST(StartQuitE2e, QuitEndsWithStatusOneThePageScrolledAndTheTerminalRestored) {
     EXPECT_EQ(s.row_cp437(24), frame_line('\xC0', '\xD9'));
     EXPECT_EQ(s.row_cp437(25), std::string(80, ' '));
     EXPECT_EQ(s.background(1, 25), -1);  // the terminal's own colours for the shell
+    // The blank of the last line is written, and the shell's prompt then starts in column 1.
     const CursorState cursor = s.cursor();
-    EXPECT_EQ(cursor.column, 2);
+    EXPECT_EQ(cursor.column, 1);
     EXPECT_EQ(cursor.row, 25);
     EXPECT_TRUE(cursor.visible);
     EXPECT_TRUE(s.settings_restored());
@@ -122,19 +124,41 @@ TEST(StartQuitE2e, RefusesStandardInputThatIsNoTerminal) {
     EXPECT_FALSE(s.screen_has("VANTRO")) << s.dump();
 }
 
-TEST(StartQuitE2e, EndingSignalsRestoreTheTerminal) {
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+TEST(StartQuitE2e, EndingSignalsRestoreTheTerminalAndEndTheProcessByThemselves) {
+    // Every signal whose default action ends a process, as sent from outside. A core-dumping
+    // one (QUIT, TRAP, XCPU, SYS) ends it the same way.
+    std::vector<int> signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                SIGTRAP, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
+                                SIGSYS};
+    for (const int rt : {SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) signals.push_back(rt);
+    for (const int signal_number : signals) {
+        SCOPED_TRACE(signal_number);
         PtySession s;
-        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        // The cursor hidden, as the menu leaves it, so that the restore has something to show.
+        ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_shown(p) && !p.cursor().visible; })) << s.dump();
         s.signal(signal_number);
         const auto status = s.wait_exit();
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, 128 + signal_number);
-        EXPECT_TRUE(s.settings_restored()) << signal_number;
-        EXPECT_TRUE(s.cursor().visible) << signal_number;
+        EXPECT_TRUE(s.settings_restored());
+        EXPECT_TRUE(s.cursor().visible);
         // The prompt comes under the page, which stays in view.
         EXPECT_EQ(s.cursor().column, 1);
         EXPECT_TRUE(s.screen_has("VANTRO V1.3"));
+        EXPECT_TRUE(s.autowrap_on());
+    }
+}
+
+TEST(StartQuitE2e, AFileSizeLimitOrAClosedPipeDoesNotEndTheProgram) {
+    for (const int signal_number : {SIGXFSZ, SIGPIPE}) {
+        SCOPED_TRACE(signal_number);
+        PtySession s;
+        ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+        s.signal(signal_number);
+        s.press({"Down"});
+        EXPECT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+        s.press({"q"});
+        EXPECT_EQ(s.wait_exit(), 1);
     }
 }
 
@@ -150,6 +174,7 @@ TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
         EXPECT_NE(*status, 0);
         EXPECT_TRUE(s.settings_restored()) << signal_number;
         EXPECT_TRUE(s.cursor().visible) << signal_number;
+        EXPECT_TRUE(s.autowrap_on()) << signal_number;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 // Each is a whole sequence that no key of the program's sends: an unknown VT number, an arrow
 // with a modifier set the PC has no key for, and a terminal's answer to a query.
 constexpr std::string_view unknown_sequences[] = {"\x1b[99~", "\x1b[1;8A", "\x1b[?1;2c"};
-constexpr int unknown_count = 3;
 
 void send_unknown(PtySession& s) {
     for (std::string_view bytes : unknown_sequences) s.send(bytes);
@@ -48,6 +48,16 @@ struct SmallTree : HostTree {
     return ::testing::AssertionFailure() << "bells: " << s.bells() - before << ", expected " << count;
 }
 
+// Sends each unknown sequence on its own, as separate key presses: each is refused with a bell.
+::testing::AssertionResult each_unknown_rings(PtySession& s) {
+    for (std::string_view bytes : unknown_sequences) {
+        const int before = s.bells();
+        s.send(bytes);
+        if (auto one = rang(s, before, 1); !one) return one << " for " << bytes.substr(1);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream content;
@@ -60,10 +70,11 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
     PtySession s(tree.options(""));
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
 
-    // The menu beeps for each and keeps its bar.
+    // The menu beeps for each and keeps its bar; a burst of them rings once.
+    EXPECT_TRUE(each_unknown_rings(s));
     int bells = s.bells();
     send_unknown(s);
-    EXPECT_TRUE(rang(s, bells, unknown_count));
+    EXPECT_TRUE(rang(s, bells, 1));
     EXPECT_TRUE(menu_bar_on(s, 8));
 
     // The scan's editor: the markers around a paste never reach the text, unknown sequences
@@ -76,14 +87,13 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
     ASSERT_TRUE(s.wait_until([&](PtySession& p) { return p.cursor().column == 26 + static_cast<int>(typed.size()); }))
         << s.dump();
     EXPECT_EQ(s.text_cp437(26, 14, 49), typed + blanks(49 - static_cast<int>(typed.size())));
-    send_unknown(s);
-    EXPECT_TRUE(rang(s, bells, unknown_count));
+    EXPECT_TRUE(each_unknown_rings(s));
     EXPECT_EQ(s.text_cp437(26, 14, 49), typed + blanks(49 - static_cast<int>(typed.size())));
     EXPECT_EQ(s.cursor().column, 26 + static_cast<int>(typed.size()));
-    // A burst longer than the field: what does not fit beeps, once a character.
+    // A burst longer than the field: what does not fit is refused with one bell for the burst.
     bells = s.bells();
     s.send(pasted(std::string(50 - typed.size(), 'z')));
-    EXPECT_TRUE(rang(s, bells, 2));
+    EXPECT_TRUE(rang(s, bells, 1));
     EXPECT_EQ(s.text_cp437(26, 14, 49), typed + std::string(48 - typed.size(), 'z') + " ");
     for (std::size_t i = typed.size(); i < 48; ++i) s.press({"BSpace"});
     s.press({"Enter"});
@@ -126,21 +136,46 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
     // The report's questions beep; its name editor takes a pasted name.
     s.press({"s"});
     ASSERT_TRUE(s.wait_for_text("(Y/N)")) << s.dump();
-    bells = s.bells();
-    send_unknown(s);
-    EXPECT_TRUE(rang(s, bells, unknown_count));
+    EXPECT_TRUE(each_unknown_rings(s));
     EXPECT_EQ(s.text_cp437(54, 14, 1), " ");
     s.press({"n"});
     ASSERT_TRUE(s.wait_for_text("VANTRO.LST")) << s.dump();
-    bells = s.bells();
-    send_unknown(s);
-    EXPECT_TRUE(rang(s, bells, unknown_count));
+    EXPECT_TRUE(each_unknown_rings(s));
     s.send(pasted("pasted.lst"));
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.text_cp437(34, 15, 11) == "pasted.lst "; })) << s.dump();
     s.press({"Enter"});
     ASSERT_TRUE(s.wait_for_text("Done.")) << s.dump();
     EXPECT_TRUE(fs::exists(tree.out() / "PASTED.LST"));
     EXPECT_FALSE(fs::exists(tree.out() / "VANTRO.LST"));
+}
+
+TEST(TerminalE2e, ALongPasteAtThePromptIsTakenAtInputSpeedWithoutABellPerByte) {
+    SmallTree tree;
+    PtySession s(tree.options(""));
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
+    s.press({"g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    s.press({"Del", "Del", "Del"});  // the field empty
+    const int bells = s.bells();
+    // 100 KB: the field keeps its 48 characters; every byte past them is refused.
+    std::string text(100 * 1024, 'p');
+    text.replace(0, tree.dos().size(), tree.dos());
+    const auto start = std::chrono::steady_clock::now();
+    s.send(pasted(text));
+    s.press({"Enter"});
+    // The scan of the 48 characters (no such folder) answers as soon as the paste is in.
+    ASSERT_TRUE(s.wait_for_text("Invalid drive and/or directory", 5s)) << s.dump();
+    const auto taken = std::chrono::steady_clock::now() - start;
+    // The field's 48 characters, normalised with a closing backslash.
+    EXPECT_EQ(s.text_cp437(26, 14, 50).find(' '), 49u) << s.dump();
+    // At most one bell for each tone's length (100 ms) that the paste took to come in.
+    const auto tones = std::chrono::duration_cast<std::chrono::milliseconds>(taken).count() / 100;
+    EXPECT_GE(s.bells() - bells, 1);
+    EXPECT_LE(s.bells() - bells, tones + 2);
+    s.press({"Space"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1);
 }
 
 TEST(TerminalE2e, ResizedBelowTheMinimumAndBackTheViewerIsRepaintedWhole) {

@@ -89,20 +89,21 @@ TEST_F(DirViewTest, FortyDirectoriesScrollWithTheMarkers) {
     EXPECT_TRUE(at_end.attrs_are(22, 2, 29, ui::normal_attr));
 }
 
-TEST_F(DirViewTest, LongPathsAreCutAtColumn79AndLeaveTheFrameWhole) {
-    // 66 characters: name_width 66 makes rows of 84 and a header of 82 characters.
-    const std::string deep = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG";
+// Its DOS path has 66 characters: name_width 66 would make rows of 84 characters, past column 79.
+const std::string deep = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG";
+const std::string deep_dos = "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
+
+TEST_F(DirViewTest, DeepPathsShowTheirEndsAndEveryRowKeepsItsNumbers) {
     tree.file(deep + "/F.TXT", "x");
     const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
     ASSERT_EQ(scan::name_width, 66);
 
+    // The path column is 60 wide: a row reaches column 79, the header column 77.
     const auto& list = screens[0];
-    EXPECT_EQ(list.text(2, 6, 78), " Dir Name" + std::string(58, ' ') + " Files     ");
-    EXPECT_EQ(list.text(2, 8, 78), " D:\\" + std::string(63, ' ') + "    0" + " " + "     ");
+    EXPECT_EQ(list.text(2, 6, 78), " Dir Name" + std::string(52, ' ') + " Files     Size  ");
+    EXPECT_EQ(list.text(2, 8, 78), " D:\\" + std::string(57, ' ') + "    0" + " " + "          0");
     const auto& at_end = screens[1];
-    EXPECT_EQ(at_end.text(2, 15, 78),
-              std::string(" D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\") + "    1" + " " +
-                  "     ");
+    EXPECT_EQ(at_end.text(2, 15, 78), " ..." + deep_dos.substr(66 - 57) + "    1" + " " + "          1");
     for (const auto* screen : {&list, &at_end}) {
         for (int row = 2; row <= 24; ++row) {
             EXPECT_EQ(screen->text(1, row, 1), "\xB3") << row;
@@ -116,6 +117,16 @@ TEST_F(DirViewTest, LongPathsAreCutAtColumn79AndLeaveTheFrameWhole) {
         EXPECT_EQ(screens.back().row(row), "\xB3" + std::string(78, ' ') + "\xB3") << row;
         EXPECT_TRUE(screens.back().attrs_are(row, 2, 79, ui::normal_attr)) << row;
     }
+}
+
+TEST_F(DirViewTest, ADeepTreeWithAGigabyteTotalNarrowsThePathsForIt) {
+    std::filesystem::resize_file(tree.file(deep + "/HUGE.DAT"), 1'500'000'000);
+    const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
+
+    // Two columns narrower for the 13-character total, which ends in column 79.
+    EXPECT_EQ(screens[0].text(2, 6, 78), " Dir Name" + std::string(50, ' ') + " Files     Size    ");
+    EXPECT_EQ(screens[1].text(2, 15, 78), " ..." + deep_dos.substr(66 - 55) + "    1" + " " + "1,500,000,000");
+    EXPECT_EQ(screens[1].text(80, 15, 1), "\xB3");
 }
 
 TEST_F(DirViewTest, AGigabyteTotalWidensEveryRowSoScrollingLeavesNoTail) {

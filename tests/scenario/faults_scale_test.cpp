@@ -53,20 +53,35 @@ TEST_F(FaultsScale, TheTableHolds2048FoldersAndOneMoreIsOutOfMemory) {
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
 }
 
-TEST_F(FaultsScale, A65536thFileWrapsTheFileTotalToZero) {
+TEST_F(FaultsScale, FileCountsStopAt65535) {
+    // 65,536 files in one folder and one more beside it: the folder's own count, the walk's
+    // total and the total of a filtered scan each stop at the largest 16-bit count.
     const BigTreeDir big;
-    for (int i = 1; i <= 32; ++i) make_files(big / ("D" + std::to_string(100 + i)), 2048);
+    make_files(big / "D101", 65536);
+    make_files(big / "D102", 1);
     FixtureDir elsewhere;
     host.mount('E', elsewhere.path());
     host.mount('D', big.path());
+    const auto rows = [&] {
+        EXPECT_EQ(host.text_at(2, 8, 28), " D:\\D101\\  65535           0");
+        EXPECT_EQ(host.text_at(2, 9, 28), " D:\\D102\\      1           0");
+    };
     Script script;
     script.key(key::esc, [&] {
-        EXPECT_EQ(host.text_at(4, 4, 38), " D:\\  Dirs: 33  Files: 0  Bytes: 0.   ");
-        EXPECT_EQ(host.text_at(2, 9, 28), " D:\\D101\\   2048           0");
+        EXPECT_EQ(host.text_at(4, 4, 40), " D:\\  Dirs: 3  Files: 65,535  Bytes: 0. ");
+        EXPECT_EQ(host.text_at(2, 8, 28), " D:\\           0           0");
+    });
+    script.key('g');
+    script.type("D:\\D1*").key(key::enter);
+    script.key(key::esc, [&] {
+        EXPECT_EQ(host.text_at(4, 4, 45), " D:\\D1*\\  Dirs: 2  Files: 65,535  Bytes: 0.  ");
+        rows();
     });
     script.save_report('n', "E:\\R.LST").key(key::enter).key('q');
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
-    EXPECT_TRUE(read_host_file(elsewhere / "R.LST").starts_with("     D:\\  Dirs: 33  Files: 0  Bytes: 0.\r\n"));
+    const std::string report = read_host_file(elsewhere / "R.LST");
+    EXPECT_TRUE(report.starts_with("     D:\\D1*\\  Dirs: 2  Files: 65,535  Bytes: 0.\r\n")) << report;
+    EXPECT_NE(report.find("\r\n     D:\\D101\\   65535           0\r\n"), std::string::npos) << report;
 }
 
 TEST_F(FaultsScale, TheDeepestFolderDosReachesIsScannedListedAndViewed) {
@@ -88,7 +103,8 @@ TEST_F(FaultsScale, TheDeepestFolderDosReachesIsScannedListedAndViewed) {
     Script script;
     script.key(key::end, [&] { EXPECT_EQ(host.text_at(4, 4, 35), " D:\\  Dirs: 33  Files: 1  Bytes: 6."); });
     script.key(key::enter, [&] {
-        EXPECT_EQ(host.text_at(2, 23, 78), " " + dos + "    1" + std::string(5, ' '));
+        // Too wide for the list: the path's end behind "...", the numbers whole.
+        EXPECT_EQ(host.text_at(2, 23, 78), " ..." + dos.substr(67 - 57) + "    1" + "           6");
         expect_frame_sides(host, "deepest row");
     });
     script.key(key::enter, [&] { EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + dos.substr(29) + "\xC4\xBF"); });

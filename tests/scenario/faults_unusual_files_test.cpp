@@ -81,7 +81,7 @@ TEST_F(FaultsSpecial, PipesSocketsAndLinkLoopsAreFilesNeverOpenedNorDescended) {
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
 }
 
-TEST_F(FaultsSpecial, ASparseFilePast4GiBClampsItsSizeAndTheTotalsWrap) {
+TEST_F(FaultsSpecial, ASparseFilePast4GiBClampsItsSizeAndTheTotalsStopAtTheLargest) {
     const int fd = open((tree / "HUGE.BIN").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const bool sparse = ftruncate(fd, off_t{5} << 30) == 0;
@@ -92,11 +92,11 @@ TEST_F(FaultsSpecial, ASparseFilePast4GiBClampsItsSizeAndTheTotalsWrap) {
     host.mount('E', elsewhere.path());
     host.mount('D', tree.path());
 
-    // 2,147,483,647 and 1 wrap the 32-bit total to its smallest value.
+    // 2,147,483,647 and 1 leave the 32-bit sums at their largest value.
     Script script;
     script.key(key::enter, [&] {
-        EXPECT_EQ(host.text_at(4, 4, 47), " D:\\  Dirs: 1  Files: 2  Bytes: -2,147,483,648.");
-        EXPECT_EQ(host.text_at(2, 8, 31), " D:\\           2 -2,147,483,648");
+        EXPECT_EQ(host.text_at(4, 4, 47), " D:\\  Dirs: 1  Files: 2  Bytes: 2,147,483,647. ");
+        EXPECT_EQ(host.text_at(2, 8, 31), " D:\\           2 2,147,483,647 ");
     });
     // The size is wider than its column: the row stops at the box's side.
     script.key(key::enter, [&] {
@@ -114,8 +114,8 @@ TEST_F(FaultsSpecial, ASparseFilePast4GiBClampsItsSizeAndTheTotalsWrap) {
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
 
     const std::string report = read_host_file(elsewhere / "R.LST");
-    EXPECT_TRUE(report.starts_with("     D:\\  Dirs: 1  Files: 2  Bytes: -2,147,483,648.\r\n\r\n")) << report;
-    EXPECT_NE(report.find("\r\n     D:\\            2 -2,147,483,648\r\n"), std::string::npos);
+    EXPECT_TRUE(report.starts_with("     D:\\  Dirs: 1  Files: 2  Bytes: 2,147,483,647.\r\n\r\n")) << report;
+    EXPECT_NE(report.find("\r\n     D:\\            2 2,147,483,647\r\n"), std::string::npos);
     EXPECT_NE(report.find("\r\n        HUGE    .BIN2,147,483,647 "), std::string::npos);
 }
 

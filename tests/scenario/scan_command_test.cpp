@@ -245,6 +245,34 @@ TEST_F(ScanCommand, InvalidMessageWaitsAtItsRow) {
     EXPECT_EQ(column, 53);
 }
 
+TEST_F(ScanCommand, TheNormalisedAnswerLeavesNothingOfTheEditedOneBeside) {
+    // What stands on the prompt row while the message waits: the scanned text and blanks.
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"hello", "H:\\"},
+        {"/usr/share/doc/bash", "/:\\"},
+        {"\\nosuch", "C:\\NOSUCH\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string row14;
+        stepping.on_wait = [&] {
+            row14 = host.text_at(3, 14, 77);
+            host.press(ui::key::enter);
+        };
+        std::strcpy(scan_spec, "");
+        host.type(c.typed);
+        host.press(ui::key::enter);
+        EXPECT_EQ(app::scan_then_view(), -1);
+        std::string expected = std::string("Enter drive:\\dir(opt): ") + c.shown;
+        expected.resize(77, ' ');
+        EXPECT_EQ(row14, expected);
+    }
+}
+
 TEST_F(ScanCommand, EscInTheEditorStillScans) {
     tree.dir("WORK/SUB");
     host.type("\\work");

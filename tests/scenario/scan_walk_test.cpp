@@ -173,15 +173,18 @@ TEST_F(ScanWalk, NameWidthNeverShrinks) {
     EXPECT_EQ(name_width, 3 + deep.size() + 1);
 }
 
-TEST_F(ScanWalk, TotalsWrapLikeTheirCounters) {
+TEST_F(ScanWalk, TotalsStopAtTheirLargestValues) {
     tree.file("ONE.TXT", "1");
-    total_files = 65535;
-    total_bytes = INT32_MAX;
+    tree.file("TWO.TXT", "22");
+    total_files = 65534;
+    total_bytes = INT32_MAX - 2;
     dir_table = static_cast<DirEntry**>(pf::heap_alloc_zeroed(dir_table_slots, sizeof(DirEntry*)));
     EXPECT_EQ(walk_directory("C:\\", dir_count, dir_table, dir_table_slots, name_width), 0);
     ++dir_count;
-    EXPECT_EQ(total_files, 0);
-    EXPECT_EQ(total_bytes, INT32_MIN);
+    EXPECT_EQ(total_files, 65535);
+    EXPECT_EQ(total_bytes, INT32_MAX);
+    EXPECT_EQ(dir_table[0]->files, 2);
+    EXPECT_EQ(dir_table[0]->bytes, 3);
 }
 
 }  // namespace

@@ -68,6 +68,42 @@ TEST(ScreenDiff, ColoursSwapRedAndBlueAndCarryBrightAndBlink) {
     for (const Case& c : cases) EXPECT_EQ(attribute_to_sgr(c.attr), c.sgr) << int(c.attr);
 }
 
+// A monochrome adapter has no colours: each attribute is one of its few looks.
+TEST(ScreenDiff, MonochromeAttributesAreLooksWithoutColour) {
+    struct Case {
+        uint8_t attr;
+        const char* sgr;
+    };
+    const Case cases[] = {
+        {0x07, "\x1b[0m"},      {0x0F, "\x1b[0;1m"},   {0x01, "\x1b[0;4m"},     {0x09, "\x1b[0;1;4m"},
+        {0x70, "\x1b[0;7m"},    {0x78, "\x1b[0;7m"},   {0xF0, "\x1b[0;7;5m"},   {0x87, "\x1b[0;5m"},
+        {0x00, "\x1b[0m"},      {0x88, "\x1b[0m"},     {0x1F, "\x1b[0;1m"},     {0x4F, "\x1b[0;1m"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(attribute_to_mono_sgr(c.attr), c.sgr) << int(c.attr);
+
+    // In a page: the grey pair the program draws with in mode 7, and a hidden cell as a blank.
+    ScreenState before = blank_page(0x07);
+    before.monochrome = true;
+    before.cursor_shape = start_cursor_shape(7);
+    ScreenState after = before;
+    put(after, 1, 1, 'N', 0x07);
+    put(after, 2, 1, 'H', 0x70);
+    put(after, 3, 1, 'X', 0x00);
+    after.cursor_column = 4;
+    EXPECT_EQ(screen_diff(&before, after), "\x1b[1;1H\x1b[0mN\x1b[0;7mH\x1b[0m ");
+
+    // The mono cursor shapes: underline at start-up and for overwrite, a block for insert.
+    const struct {
+        uint16_t shape;
+        const char* sent;
+    } shapes[] = {{0x0C0D, ""}, {0x010D, "\x1b[2 q"}, {0x2C0D, "\x1b[?25l"}};
+    for (const auto& c : shapes) {
+        ScreenState shaped = before;
+        shaped.cursor_shape = c.shape;
+        EXPECT_EQ(screen_diff(&before, shaped), c.sent) << std::hex << c.shape;
+    }
+}
+
 TEST(ScreenDiff, ControlCodesNeverGoOutRaw) {
     ScreenState before = blank_page();
     ScreenState after = before;

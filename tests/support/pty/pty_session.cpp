@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -18,8 +19,7 @@
 #include <thread>
 
 #include "platform/terminal/cp437.h"
-
-extern char** environ;
+#include "tests/support/pty/program_command.h"
 
 namespace vantro::e2e {
 
@@ -63,27 +63,13 @@ void append_utf8(std::string& out, uint32_t c) {
     }
 }
 
-std::size_t count_entries(char** list) {
-    std::size_t n = 0;
-    while (list[n] != nullptr) ++n;
-    return n;
-}
-
-// NAME=value into an environment, in place of any earlier NAME.
-void set_entry(std::vector<std::string>& environment, std::string_view entry) {
-    const std::string_view name = entry.substr(0, entry.find('=') + 1);
-    std::erase_if(environment, [&](const std::string& e) { return std::string_view(e).starts_with(name); });
-    environment.emplace_back(entry);
-}
-
 bool same_settings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // Runs in the forked child: only calls that are safe there, then the program.
-[[noreturn]] void start_program(int slave, int master, const SessionOptions& options,
-                                std::vector<char*>& argv, std::vector<char*>& envp) {
+[[noreturn]] void start_program(int slave, int master, const SessionOptions& options, ProgramCommand& command) {
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
     if (options.stdin_is_terminal) {
@@ -97,7 +83,12 @@ bool same_settings(const termios& a, const termios& b) {
     ::close(master);
     if (slave > STDERR_FILENO) ::close(slave);
     if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
+    if (options.file_size_limit) {
+        const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
+                           static_cast<rlim_t>(*options.file_size_limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::execve(command.argv()[0], command.argv(), command.envp());
     ::_exit(127);
 }
 
@@ -135,20 +126,12 @@ PtySession::PtySession(const SessionOptions& options) {
     vterm_screen_reset(screen_, 1);
 
     // Everything the child needs is built before the fork.
-    std::vector<std::string> arg_text{options.program.empty() ? VANTRO_BINARY : options.program};
-    arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
-    std::vector<std::string> env_text(environ, environ + count_entries(environ));
-    for (const char* entry : {"TERM=xterm-256color", "TZ=UTC", "LC_ALL=C"}) set_entry(env_text, entry);
-    for (const std::string& entry : options.environment) set_entry(env_text, entry);
-    std::vector<char*> argv, envp;
-    for (std::string& a : arg_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    ProgramCommand command(options.args, {"TERM=xterm-256color", "TZ=UTC", "LC_ALL=C"}, options.environment,
+                           options.program);
 
     child_ = ::fork();
     if (child_ < 0) throw std::runtime_error("fork failed");
-    if (child_ == 0) start_program(slave_, master_, options, argv, envp);
+    if (child_ == 0) start_program(slave_, master_, options, command);
 }
 
 PtySession::~PtySession() {
@@ -169,6 +152,7 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
+        output_.append(buffer, static_cast<std::size_t>(n));
         vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
     }
 }
@@ -181,7 +165,11 @@ void PtySession::send(std::string_view bytes) {
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             throw std::runtime_error("writing to the terminal failed");
         } else {
-            pump(10ms);  // the program is behind: let it catch up
+            // The program is behind: go on as soon as it has read some, taking in whatever it
+            // wrote meanwhile so that it never waits on us either.
+            pollfd fd{master_, POLLOUT | POLLIN, 0};
+            ::poll(&fd, 1, 10);
+            pump(0ms);
         }
     }
 }
@@ -241,34 +229,42 @@ int palette_index(const VTermColor& colour) {
     return -2;  // an RGB colour: the program never sends one
 }
 
+VTermScreenCell cell_of(VTermScreen* screen, int column, int row) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+}
+
 }  // namespace
 
 int PtySession::foreground(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return palette_index(cell.fg);
+    return palette_index(cell_of(screen_, column, row).fg);
 }
 
 int PtySession::background(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return palette_index(cell.bg);
+    return palette_index(cell_of(screen_, column, row).bg);
 }
 
 bool PtySession::blink(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell.attrs.blink != 0;
+    return cell_of(screen_, column, row).attrs.blink != 0;
 }
 
 bool PtySession::bold(int column, int row) {
     pump(0ms);
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell.attrs.bold != 0;
+    return cell_of(screen_, column, row).attrs.bold != 0;
+}
+
+bool PtySession::underline(int column, int row) {
+    pump(0ms);
+    return cell_of(screen_, column, row).attrs.underline != 0;
+}
+
+bool PtySession::reverse(int column, int row) {
+    pump(0ms);
+    return cell_of(screen_, column, row).attrs.reverse != 0;
 }
 
 CursorState PtySession::cursor() {
@@ -281,6 +277,11 @@ CursorState PtySession::cursor() {
 int PtySession::bells() {
     pump(0ms);
     return events_.bells;
+}
+
+const std::string& PtySession::output() {
+    pump(0ms);
+    return output_;
 }
 
 std::string PtySession::dump() {
@@ -332,6 +333,15 @@ void PtySession::resize(int columns, int rows) {
 }
 
 void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
+
+bool PtySession::autowrap_on() {
+    // One character more than a row holds, from the top-left corner: it lands on row 2 only when
+    // the terminal wraps.
+    const std::string line = "\x1b[H\x1b[2K\x1b[2;1H\x1b[2K\x1b[H" + std::string(81, 'W');
+    if (::write(slave_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    wait_until([](PtySession& s) { return s.text_cp437(80, 1, 1) == "W"; }, 2s);
+    return text_cp437(1, 2, 1) == "W";
+}
 
 bool PtySession::settings_restored() const {
     termios now{};

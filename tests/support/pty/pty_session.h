@@ -28,8 +28,10 @@ struct SessionOptions {
     int columns = 80;
     int rows = 25;
     std::string working_dir;               // empty: the test's own
-    std::vector<std::string> environment;  // NAME=value, over TERM, TZ and LC_ALL's defaults
+    // NAME=value over TERM, TZ and LC_ALL's defaults; a bare NAME takes NAME away.
+    std::vector<std::string> environment;
     bool stdin_is_terminal = true;         // false: standard input is /dev/null
+    std::optional<long> file_size_limit;   // bytes the program may write to any one file
 };
 
 struct CursorState {
@@ -63,8 +65,12 @@ public:
     int background(int column, int row);
     bool blink(int column, int row);
     bool bold(int column, int row);
+    bool underline(int column, int row);
+    bool reverse(int column, int row);
     CursorState cursor();
     int bells();
+    // Every byte the program has written to the terminal so far.
+    const std::string& output();
     // The whole screen as text, for failure messages.
     std::string dump();
 
@@ -82,6 +88,9 @@ public:
     bool settings_restored() const;
     // The program's process, until the session ends.
     pid_t pid() const { return child_; }
+    // Once the program has ended: whether the terminal wraps a line written past its last
+    // column, as the shell that comes next expects. Writes on the terminal's first two rows.
+    bool autowrap_on();
 
 private:
     // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
@@ -92,6 +101,7 @@ private:
     pid_t child_ = -1;
     std::optional<int> status_;
     termios settings_before_{};
+    std::string output_;
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     // What the emulator reports through its callbacks.

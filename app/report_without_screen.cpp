@@ -1,0 +1,53 @@
+// The scan and the report body, joined without the prompts and messages of the screens.
+#include "app/report_without_screen.h"
+
+#include "report/report_body.h"
+#include "scan/dir_scan.h"
+#include "scan/dir_table.h"
+#include "scan/file_list.h"
+#include "scan/scan_spec.h"
+#include "ui/text.h"
+
+namespace vantro::app {
+
+namespace {
+
+// A walk fails on the 2,049th directory with all 2,048 rows complete; a heap that runs out
+// leaves the last slot it touched without its row or its name.
+bool walk_met_directory_limit() {
+    const int16_t last = scan::dir_table_slots - 1;
+    return scan::dir_count == scan::dir_table_slots && scan::dir_table[last] != nullptr &&
+           scan::dir_table[last]->name != nullptr;
+}
+
+ScreenlessReport scan_directory(const char* directory) {
+    ui::copy_text(scan::scan_spec, directory);
+    scan::ScanStart start;
+    if (!scan::normalise_scan_spec(scan::scan_spec) || !scan::find_scan_start(scan::scan_spec, start))
+        return ScreenlessReport::invalid_directory;
+    switch (scan::build_dir_table(start)) {
+    case scan::ScanOutcome::listed: return ScreenlessReport::written;
+    case scan::ScanOutcome::no_table: return ScreenlessReport::out_of_memory;
+    case scan::ScanOutcome::walk_failed:
+        return walk_met_directory_limit() ? ScreenlessReport::too_many_directories
+                                          : ScreenlessReport::out_of_memory;
+    }
+    return ScreenlessReport::out_of_memory;
+}
+
+}  // namespace
+
+ScreenlessReport report_without_screen(const char* directory, platform::DosFile* file, bool details) {
+    if (const ScreenlessReport scanned = scan_directory(directory); scanned != ScreenlessReport::written)
+        return scanned;
+    const scan::FileTableGuard table;
+    if (details && !scan::allocate_file_table()) return ScreenlessReport::out_of_memory;
+    switch (report::write_report_body(file, details)) {
+    case report::ReportOutcome::written: return ScreenlessReport::written;
+    case report::ReportOutcome::out_of_memory: return ScreenlessReport::out_of_memory;
+    case report::ReportOutcome::out_of_disk: return ScreenlessReport::out_of_disk;
+    }
+    return ScreenlessReport::out_of_disk;
+}
+
+}  // namespace vantro::app

@@ -1,0 +1,23 @@
+// The report of one directory written without a screen: the scan command's own normalisation,
+// walk, filter and sort, then the report writer's own lines, so that the file holds what Save
+// Report To File would write for the same scan. The entry point runs it on a host that never
+// draws and never reads a key.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace vantro::app {
+
+enum class ScreenlessReport {
+    written,               // every line was handed to the file; its close is the caller's
+    invalid_directory,     // the screen's "Invalid drive and/or directory, or drive is empty."
+    too_many_directories,  // more than 2,048: the screen's " Out of memory "
+    out_of_memory,         // the heap ran out (the screen's " Out of memory " too)
+    out_of_disk,           // a row could not be written (errno says why)
+};
+
+// Scans `directory` (the command line's text, cut to what scan_spec holds, as the full screen
+// cuts it) and writes its report into `file`, with every file's details when `details` is set.
+ScreenlessReport report_without_screen(const char* directory, platform::DosFile* file, bool details);
+
+}  // namespace vantro::app

@@ -1,0 +1,137 @@
+// The options as one table: the reader walks it, and the usage text is printed from it.
+#include "main/command_line.h"
+
+#include <string_view>
+
+#include "ui/frame.h"
+
+namespace vantro::entry {
+
+namespace {
+
+enum class OptionKind { help, version, report, details };
+
+struct Option {
+    std::string_view long_name;   // "--help"
+    std::string_view short_name;  // "-h", or empty
+    std::string_view value;       // the value's name in the usage, or empty for a flag
+    std::string_view description;
+    OptionKind kind;
+};
+
+constexpr Option options[] = {
+    {"--report", "", "FILE",
+     "write the report of DIR (default: the current folder) to FILE\n"
+     "without opening the screen; FILE - is standard output",
+     OptionKind::report},
+    {"--details", "", "", "with --report: each file's name, size, date and time too", OptionKind::details},
+    {"--help", "-h", "", "show this text and exit", OptionKind::help},
+    {"--version", "", "", "show the version and exit", OptionKind::version},
+};
+
+constexpr std::string_view usage_head =
+    "Usage: vantro [DIR]\n"
+    "       vantro --report FILE [--details] [DIR]\n"
+    "       vantro --help | --version\n"
+    "\n"
+    "Reports on the directory tree at DIR: every directory below it with the number and\n"
+    "the bytes of its own files, and the totals. DIR is a drive and directory in DOS form\n"
+    "(C:\\USR\\SHARE, with ? and * allowed) or a host folder (/usr/share, ., ~/src, doc),\n"
+    "which is turned into its DOS form on drive C:. Without DIR the main menu opens.\n"
+    "\n";
+
+constexpr std::string_view usage_tail =
+    "\n"
+    "Exit status: 0 when --report, --help or --version did their work; 1 when the full\n"
+    "screen ends (always) or the report could not be written; 2 for a wrong command line.\n"
+    "See vantro(1) for the screens, their keys and the report's format.\n";
+
+// Options start the usage's lines at this column; their descriptions at the next.
+constexpr std::size_t description_column = 18;
+
+const Option* find_option(std::string_view name) {
+    for (const Option& option : options)
+        if (name == option.long_name || (!option.short_name.empty() && name == option.short_name))
+            return &option;
+    return nullptr;
+}
+
+CommandLine mistake(std::string line) {
+    CommandLine wrong;
+    wrong.request = Request::mistake;
+    wrong.mistake = std::move(line);
+    return wrong;
+}
+
+}  // namespace
+
+CommandLine read_command_line(int argc, char** argv) {
+    CommandLine line;
+    bool help = false, version = false, report = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with('-')) {
+            line.plain.emplace_back(argument);
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const Option* option = find_option(name);
+        if (option == nullptr || (equals != std::string_view::npos && option->value.empty()))
+            return mistake("unknown option '" + std::string(argument) + "'");
+        switch (option->kind) {
+        case OptionKind::help: help = true; break;
+        case OptionKind::version: version = true; break;
+        case OptionKind::details: line.details = true; break;
+        case OptionKind::report: {
+            if (report) return mistake("--report is given twice");
+            std::string_view file;
+            if (equals != std::string_view::npos) {
+                file = argument.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                file = argv[++i];
+            }
+            if (file.empty()) return mistake("--report needs a file name (- for standard output)");
+            line.report_file = file;
+            report = true;
+            break;
+        }
+        }
+    }
+    if (help) {
+        line.request = Request::help;
+    } else if (version) {
+        line.request = Request::version;
+    } else if (report) {
+        if (line.plain.size() > 1) return mistake("--report takes one directory at most");
+        line.request = Request::report;
+    } else if (line.details) {
+        return mistake("--details goes with --report");
+    }
+    return line;
+}
+
+std::string usage_text() {
+    std::string text(usage_head);
+    for (const Option& option : options) {
+        std::string names = "  ";
+        if (!option.short_name.empty()) names.append(option.short_name).append(", ");
+        names.append(option.long_name);
+        if (!option.value.empty()) names.append(" ").append(option.value);
+        names.resize(description_column, ' ');
+        // A description of several lines keeps its column.
+        std::string_view rest = option.description;
+        for (std::string_view::size_type end; (end = rest.find('\n')) != std::string_view::npos;
+             rest.remove_prefix(end + 1)) {
+            text.append(names).append(rest.substr(0, end)).append("\n");
+            names.assign(description_column, ' ');
+        }
+        text.append(names).append(rest).append("\n");
+    }
+    text.append(usage_tail);
+    return text;
+}
+
+std::string version_text() { return std::string("vantro ") + ui::program_version; }
+
+}  // namespace vantro::entry

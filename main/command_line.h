@@ -1,0 +1,32 @@
+// The command line: its options, what it asks for, and the usage text that describes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantro::entry {
+
+enum class Request {
+    screen,   // the full-screen program, given the plain arguments
+    report,   // the report of one directory written to a file, no screen
+    help,     // the usage on standard output
+    version,  // the version on standard output
+    mistake,  // a wrong command line: `mistake` and the usage on standard error
+};
+
+struct CommandLine {
+    Request request = Request::screen;
+    std::string report_file;         // with Request::report: a host path, or "-"
+    bool details = false;            // with Request::report
+    std::vector<std::string> plain;  // the arguments that are no option, in order
+    std::string mistake;             // with Request::mistake: one line, without "vantro: "
+};
+
+// Reads argv[1] to argv[argc - 1]; options may come in any order.
+CommandLine read_command_line(int argc, char** argv);
+// The usage text, every line ending in "\n".
+std::string usage_text();
+// "vantro 1.3".
+std::string version_text();
+
+}  // namespace vantro::entry

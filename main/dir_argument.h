@@ -1,0 +1,15 @@
+// The directory given on the command line, made into the text the scan reads.
+#pragma once
+
+#include <string>
+
+namespace vantro::entry {
+
+// A host path (/..., ./..., ../..., ~..., . or ..) or a name without a backslash and a colon
+// that names a host folder below the working folder becomes its DOS form on drive C:; anything
+// else keeps its DOS reading ("d", with no folder d, is drive D:). A host folder without a DOS
+// form comes back in a host form, which the scan refuses as an invalid directory.
+// Pre: the DOS layer has started on the host's root.
+std::string dir_argument_to_dos(const std::string& argument);
+
+}  // namespace vantro::entry

@@ -1,0 +1,70 @@
+// The screenless report's run and the one line that says what stopped it.
+#include "main/report_command.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/report_without_screen.h"
+#include "main/dir_argument.h"
+#include "main/report_target.h"
+#include "main/screenless_host.h"
+#include "platform/dos/dos_control.h"
+#include "platform/pc/pc_model.h"
+
+namespace vantro::entry {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+int fail(const std::string& line) {
+    std::fprintf(stderr, "vantro: %s\n", line.c_str());
+    return 1;
+}
+
+// A write that failed: a full disk said as such, a reader that went away not at all. FILE
+// itself is never touched by a failure; standard output has had what was written before it.
+int write_failed(const CommandLine& line, int error) {
+    const bool to_output = line.report_file == "-";
+    if (error == EPIPE && to_output) return 1;
+    const std::string what = to_output ? "standard output" : line.report_file;
+    const std::string after = to_output ? "" : "; it was left as it was";
+    if (error == ENOSPC || error == EDQUOT) return fail(what + ": the disk is full" + after);
+    return fail(what + ": the report could not be written (" + std::strerror(error) + ")" + after);
+}
+
+}  // namespace
+
+int run_report_command(const CommandLine& line) {
+    // A reader of standard output that goes away ends the writing, not the process.
+    ::signal(SIGPIPE, SIG_IGN);
+    std::string problem;
+    const auto target = ReportTarget::open(line.report_file, problem);
+    if (target == nullptr) return fail(problem);
+
+    pf::pc_reset(3);
+    static ScreenlessHost host;
+    pf::install_host(&host);
+    pf::dos_start_on_host_root();
+    const std::string given = line.plain.empty() ? "." : line.plain.front();
+    const std::string directory = dir_argument_to_dos(given);
+
+    switch (app::report_without_screen(directory.c_str(), target->writer(), line.details)) {
+    case app::ScreenlessReport::written: break;
+    case app::ScreenlessReport::invalid_directory:
+        return fail(given + ": Invalid drive and/or directory, or drive is empty.");
+    case app::ScreenlessReport::too_many_directories:
+        return fail(given + ": more than 2,048 directories, more than VANTRO can hold (the screen "
+                            "shows \" Out of memory \"); no report was written");
+    case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
+    case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
+    }
+    if (const int error = target->finish(); error != 0) return write_failed(line, error);
+    return 0;
+}
+
+}  // namespace vantro::entry

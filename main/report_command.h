@@ -1,0 +1,13 @@
+// `vantro --report FILE [--details] [DIR]`: the report written with no screen at all.
+#pragma once
+
+#include "main/command_line.h"
+
+namespace vantro::entry {
+
+// The whole run: FILE checked, the scan and the report on the screenless host, FILE replaced.
+// The exit status: 0 when FILE holds the whole report, else 1 after one line on standard error
+// (none for a reader of standard output that went away).
+int run_report_command(const CommandLine& line);
+
+}  // namespace vantro::entry

@@ -1,0 +1,14 @@
+// Whether TERM names a terminal the page can be drawn on: one that can put its cursor anywhere.
+#pragma once
+
+#include <string>
+
+namespace vantro::platform {
+
+// A line for standard error, or empty when the terminal will do. Refused: TERM unset, empty or
+// "dumb", and a TERM whose compiled terminfo entry has no cursor addressing (cup). The entry is
+// looked for where the terminfo library looks ($TERMINFO, ~/.terminfo, $TERMINFO_DIRS, then
+// /etc/terminfo, /lib/terminfo, /usr/share/terminfo); a TERM with no entry found is accepted.
+std::string terminal_type_unusable_reason();
+
+}  // namespace vantro::platform

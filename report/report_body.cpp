@@ -1,0 +1,47 @@
+// The report's lines in order, each directory's files read afresh when details are asked for.
+#include "report/report_body.h"
+
+#include "report/report_lines.h"
+#include "scan/dir_table.h"
+#include "scan/file_list.h"
+
+namespace vantro::report {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+// One directory's files, each record freed as soon as its row is written.
+ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
+    int count = 0;
+    if (scan::list_files(dir_path, count) < 0) return ReportOutcome::out_of_memory;
+    if (count == 0) return ReportOutcome::written;
+    write_empty_line(file);
+    for (int i = 0; i < count; ++i) {
+        if (write_file_row(file, *scan::file_table[i]) < 0) return ReportOutcome::out_of_disk;
+        scan::free_file_records(i, i + 1);
+    }
+    write_empty_line(file);
+    return ReportOutcome::written;
+}
+
+}  // namespace
+
+// Only the directory and file rows are checked: a failure anywhere else shows up at the next
+// checked row, or at the close.
+ReportOutcome write_report_body(pf::DosFile* file, bool details, ui::Action<void(int16_t)> progress) {
+    write_header(file);
+    write_column_header(file);
+    for (int16_t i = 0; i < scan::listed_count; ++i) {
+        const scan::DirEntry& row = *scan::dir_table[i];
+        if (progress) progress(static_cast<int16_t>(i + 1));
+        if (write_dir_row(file, row) < 0) return ReportOutcome::out_of_disk;
+        if (details) {
+            const ReportOutcome files = write_files_of(file, row.name);
+            if (files != ReportOutcome::written) return files;
+        }
+    }
+    return ReportOutcome::written;
+}
+
+}  // namespace vantro::report

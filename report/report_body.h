@@ -1,0 +1,24 @@
+// The report's text: the totals, the column header, every listed directory and, with details,
+// each one's files. The one writer behind both Save Report To File and the screenless report.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "ui/action.h"
+
+namespace vantro::report {
+
+enum class ReportOutcome {
+    written,        // every line went to the file (its close may still fail)
+    out_of_memory,  // a file record could not be allocated
+    out_of_disk,    // a directory or file row could not be written
+};
+
+// Writes the report of the current scan into `file`, opened for text writing. `progress`, when
+// given, hears the number (from 1) of each directory before its row is written. Pre with
+// `details`: file_table is allocated; what is still held after a failure is left to its owner.
+ReportOutcome write_report_body(platform::DosFile* file, bool details,
+                                ui::Action<void(int16_t)> progress = {});
+
+}  // namespace vantro::report

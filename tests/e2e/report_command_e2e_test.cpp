@@ -1,0 +1,287 @@
+// `vantro --report` as a whole process: byte for byte what Save Report To File writes for the
+// same scan, every form of DIR, and every refusal and failure with FILE left as it was.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "journey_support.h"
+#include "tests/support/pty/program_run.h"
+#include "tests/support/pty/pty_session.h"
+
+namespace vantro::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names that need aliases, a hidden file, a link, an empty folder and folders two deep.
+struct MixedTree : HostTree {
+    MixedTree() {
+        file("top.dat", std::string(1234, 'x'));
+        file("alpha/notes.txt", "first line\r\nsecond line\r\n");
+        file("alpha/readme", "0123456789");
+        file("alpha/a long name.text", std::string(300, 'l'));
+        file("alpha/deeper/node_modules/.hidden", "h");
+        file("archive.tar.gz", std::string(5000, 'z'));
+        folder("beta");
+        fs::create_symlink("top.dat", tree() / "link");
+    }
+};
+
+// Save Report To File in the full screen after a scan of `argument`: without details, then
+// with them, each taken away as soon as it is written so the next save asks nothing.
+struct Saved {
+    std::string brief, detailed;
+};
+
+Saved save_both_in_the_screen(const HostTree& tree, const std::string& argument) {
+    Saved saved;
+    PtySession s(tree.options(argument));
+    EXPECT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    s.press({"Esc"});
+    EXPECT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    for (const char* answer : {"n", "y"}) {
+        s.press({"s", answer});
+        EXPECT_TRUE(s.wait_for_text("Enter file name (ESC: Cancel): ")) << s.dump();
+        s.press({"Enter"});
+        EXPECT_TRUE(s.wait_for_text("Done.")) << s.dump();
+        const fs::path written = tree.out() / "VANTRO.LST";
+        (answer[0] == 'n' ? saved.brief : saved.detailed) = read_file(written);
+        fs::remove(written);
+        s.press({"Space"});
+        EXPECT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Done."); })) << s.dump();
+    }
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1);
+    return saved;
+}
+
+RunResult report(const std::vector<std::string>& args, const std::string& working_dir) {
+    RunOptions options;
+    options.args = args;
+    options.working_dir = working_dir;
+    return run_program(options);
+}
+
+TEST(ReportCommandE2e, WritesWhatSaveReportToFileWritesForTheSameScan) {
+    MixedTree tree;
+    for (const std::string& scanned : {tree.tree().string(), tree.dos() + "A*"}) {
+        SCOPED_TRACE(scanned);
+        const Saved saved = save_both_in_the_screen(tree, scanned);
+        ASSERT_FALSE(saved.brief.empty());
+        ASSERT_GT(saved.detailed.size(), saved.brief.size());
+
+        const fs::path file = tree.out() / "report.lst";
+        const RunResult brief = report({"--report", file.string(), scanned}, tree.out().string());
+        EXPECT_EQ(brief.status, 0) << brief.err;
+        EXPECT_EQ(brief.out + brief.err, "");
+        EXPECT_EQ(read_file(file), saved.brief);
+
+        // Options in another order, the FILE in the option's own word, standard output.
+        const RunResult detailed = report({scanned, "--details", "--report=-"}, tree.out().string());
+        EXPECT_EQ(detailed.status, 0) << detailed.err;
+        EXPECT_EQ(detailed.out, saved.detailed);
+        EXPECT_EQ(detailed.err, "");
+        EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"report.lst"});
+        fs::remove(file);
+    }
+}
+
+TEST(ReportCommandE2e, EveryFormOfTheDirectoryScansTheSameFolder) {
+    MixedTree tree;
+    const fs::path root = tree.tree().parent_path();
+    const std::string expected = report({"--report", "-", tree.dos()}, tree.out().string()).out;
+    ASSERT_TRUE(expected.starts_with("     " + tree.dos() + "  Dirs: 5  Files: 7  Bytes: ")) << expected;
+
+    const struct {
+        std::vector<std::string> dir;
+        fs::path working_dir;
+    } forms[] = {
+        {{tree.tree().string()}, tree.out()},  // a host path
+        {{"../tree"}, tree.out()},
+        {{"./tree"}, root},
+        {{"tree"}, root},  // a folder below the working folder, without ./
+        {{"tree/"}, root},
+        {{}, tree.tree()},  // no DIR: the working folder
+        {{"."}, tree.tree()},
+    };
+    for (const auto& form : forms) {
+        std::vector<std::string> args{"--report", "-"};
+        args.insert(args.end(), form.dir.begin(), form.dir.end());
+        SCOPED_TRACE(form.dir.empty() ? "(none)" : form.dir[0]);
+        const RunResult run = report(args, form.working_dir.string());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+
+    // Without such a folder a name keeps its DOS reading: "t" is drive T:, which is no drive.
+    const RunResult drive = report({"--report", "-", "t"}, root.string());
+    EXPECT_EQ(drive.status, 1);
+    EXPECT_EQ(drive.err, "vantro: t: Invalid drive and/or directory, or drive is empty.\n");
+    EXPECT_EQ(drive.out, "");
+}
+
+constexpr char old_report[] = "the old report\r\n";
+
+TEST(ReportCommandE2e, ATargetThatMustNotBeReplacedIsRefusedBeforeTheScan) {
+    MixedTree tree;
+    write_file(tree.out() / "old.lst", old_report);
+    fs::create_directory(tree.out() / "dir");
+    ASSERT_EQ(::mkfifo((tree.out() / "fifo").c_str(), 0644), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (tree.out() / "socket").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("old.lst", tree.out() / "link.lst");
+    write_file(tree.out() / "read-only.lst", "kept");
+    fs::permissions(tree.out() / "read-only.lst", fs::perms::owner_read | fs::perms::group_read);
+
+    // The directory is invalid too: the refusal names FILE, so FILE was checked first.
+    const struct {
+        std::string file, line;
+    } refusals[] = {
+        {"link.lst", "link.lst: is a symbolic link, which is never written through or replaced"},
+        {"dir", "dir: is a folder"},
+        {"dir/", "dir/: names a folder, not a file"},
+        {"fifo", "fifo: is not a regular file (a FIFO, a socket or a device)"},
+        {"socket", "socket: is not a regular file (a FIFO, a socket or a device)"},
+        {"/dev/null", "/dev/null: is not a regular file (a FIFO, a socket or a device)"},
+        {"read-only.lst", "read-only.lst: is not writable"},
+        {"missing/new.lst", "missing/new.lst: its folder cannot be opened (No such file or directory)"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.file);
+        const RunResult run = report({"--report", refusal.file, "C:\\NO\\SUCH\\PLACE"}, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + refusal.line + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(read_file(tree.out() / "read-only.lst"), "kept");
+    EXPECT_TRUE(fs::is_symlink(tree.out() / "link.lst"));
+    EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
+    EXPECT_EQ(names_in(tree.out()),
+              (std::vector<std::string>{"dir", "fifo", "link.lst", "old.lst", "read-only.lst", "socket"}));
+    ::close(listener);
+}
+
+// Whether the user nobody can run the built program: every folder on its path searchable by all.
+bool others_can_run_the_program() {
+    for (fs::path path = VANTRO_BINARY; path != path.root_path(); path = path.parent_path())
+        if ((fs::status(path).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+    return true;
+}
+
+TEST(ReportCommandE2e, AFolderThatCannotTakeTheFileIsRefused) {
+    if (::geteuid() == 0 && !others_can_run_the_program())
+        GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    MixedTree tree;
+    fs::permissions(tree.tree().parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(tree.out(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    RunOptions options;
+    options.args = {"--report", "new.lst", tree.tree().string()};
+    options.working_dir = tree.out().string();
+    options.as_ordinary_user = true;
+    const RunResult run = run_program(options);
+    fs::permissions(tree.out(), fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vantro: new.lst: its folder cannot take a new file (Permission denied)\n");
+    EXPECT_TRUE(fs::is_empty(tree.out()));
+}
+
+TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
+    MixedTree tree;
+    write_file(tree.out() / "old.lst", old_report);
+
+    const RunResult invalid = report({"--report", "old.lst", "C:\\NO\\SUCH\\PLACE"}, tree.out().string());
+    EXPECT_EQ(invalid.status, 1);
+    EXPECT_EQ(invalid.err, "vantro: C:\\NO\\SUCH\\PLACE: Invalid drive and/or directory, or drive is empty.\n");
+
+    // Standard output on a full disk, and a reader that goes away: only the first says so.
+    RunOptions full;
+    full.args = {"--report", "-", "--details", tree.tree().string()};
+    full.output_file = "/dev/full";
+    const RunResult on_full = run_program(full);
+    EXPECT_EQ(on_full.status, 1);
+    EXPECT_EQ(on_full.err, "vantro: standard output: the disk is full\n");
+    RunOptions gone;
+    gone.args = {"--report", "-", "--details", tree.tree().string()};
+    gone.output_reader_gone = true;
+    const RunResult on_gone = run_program(gone);
+    EXPECT_EQ(on_gone.status, 1);
+    EXPECT_EQ(on_gone.err, "");
+
+    // 2,048 directories fit (the start, 32 below it and 2,015 below those); one more does not.
+    for (int i = 0; i < 2015; ++i) tree.folder("many/" + std::to_string(i % 32) + "/" + std::to_string(i / 32));
+    ASSERT_EQ(report({"--report", "-", (tree.tree() / "many").string()}, tree.out().string()).status, 0);
+    tree.folder("many/0/extra");
+    const RunResult many = report({"--report", "old.lst", (tree.tree() / "many").string()}, tree.out().string());
+    EXPECT_EQ(many.status, 1);
+    EXPECT_EQ(many.err, "vantro: " + (tree.tree() / "many").string() +
+                            ": more than 2,048 directories, more than VANTRO can hold (the screen shows \" Out "
+                            "of memory \"); no report was written\n");
+    EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
+    EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
+}
+
+// A tmpfs too small for the report: the disk fills while it is written.
+TEST(ReportCommandE2e, AFullDiskLeavesTheTargetAsItWasAndNoNewFile) {
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    MixedTree tree;
+    const fs::path disk = tree.tree().parent_path() / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k"), 0);
+    for (int i = 0; i < 300; ++i) tree.file("wide/" + std::to_string(i), "x");
+    write_file(disk / "old.lst", old_report);
+    fs::permissions(disk / "old.lst", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // Room for one page more than the old report: far less than the report's 13 KiB.
+    write_file(disk / "filler", std::string(56 * 1024, 'f'));
+
+    const RunResult run = report({"--report", (disk / "old.lst").string(), "--details", tree.tree().string()}, tree.out().string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vantro: " + (disk / "old.lst").string() + ": the disk is full; it was left as it was\n");
+    EXPECT_EQ(read_file(disk / "old.lst"), old_report);
+    EXPECT_EQ(names_in(disk), (std::vector<std::string>{"filler", "old.lst"}));
+
+    // With room, the new report takes the old one's place and its permission bits.
+    fs::remove(disk / "filler");
+    const RunResult written = report({"--report", (disk / "old.lst").string(), tree.tree().string()}, tree.out().string());
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_TRUE(read_file(disk / "old.lst").starts_with("     " + tree.dos()));
+    EXPECT_EQ(fs::status(disk / "old.lst").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names_in(disk), std::vector<std::string>{"old.lst"});
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+}  // namespace
+}  // namespace vantro::e2e

@@ -1,0 +1,165 @@
+// The terminals a Linux user may bring: one without colours (NO_COLOR), one that cannot move
+// its cursor (TERM), and a window made too small while the program runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <vterm.h>
+
+#include "journey_support.h"
+#include "tests/support/pty/pty_session.h"
+
+namespace vantro::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+
+// The parameters of every SGR sequence in `bytes` that sets a colour (30-49, 90-107).
+std::vector<int> colour_parameters(const std::string& bytes) {
+    std::vector<int> found;
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || bytes[end] != 'm') continue;
+        std::size_t from = at + 2;
+        while (from < end) {
+            const std::size_t semicolon = std::min(bytes.find(';', from), end);
+            const int value = from < semicolon ? std::stoi(bytes.substr(from, semicolon - from)) : 0;
+            if ((value >= 30 && value <= 49) || (value >= 90 && value <= 107)) found.push_back(value);
+            from = semicolon + 1;
+        }
+    }
+    return found;
+}
+
+TEST(TerminalKindsE2e, NoColorDrawsTheMonochromeLooksWithoutAnyColour) {
+    SessionOptions options;
+    options.environment = {"NO_COLOR=1"};
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    // The bar is reverse video, everything else the terminal's own colours.
+    for (int column = menu_column; column < menu_column + menu_width; ++column) {
+        EXPECT_TRUE(s.reverse(column, 8)) << column;
+        EXPECT_FALSE(s.reverse(column, 9)) << column;
+    }
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(s.foreground(column, row), -1) << column << ", " << row;
+            ASSERT_EQ(s.background(column, row), -1) << column << ", " << row;
+        }
+    }
+    EXPECT_EQ(s.text_cp437(26, 2, 11), "VANTRO V1.3");
+
+    // The monochrome cursor shapes: underline to overwrite, a block to insert.
+    s.press({"g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    EXPECT_EQ(s.cursor().shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    s.press({"Ins"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().shape == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+    EXPECT_EQ(colour_parameters(s.output()), std::vector<int>{});
+
+    // Empty, NO_COLOR asks for nothing: the colours of mode 3.
+    options.environment = {"NO_COLOR="};
+    PtySession coloured(options);
+    ASSERT_TRUE(coloured.wait_until(menu_shown)) << coloured.dump();
+    EXPECT_TRUE(menu_bar_on(coloured, 8));
+}
+
+// A compiled terminfo entry in the legacy format with 11 strings, cup the last of them if wanted.
+void write_terminfo(const fs::path& folder, const std::string& name, bool with_cup) {
+    const std::string names = name + "|made by the test";
+    const std::string table = with_cup ? std::string("\x1b[%i%p1%d;%p2%dH") + '\0' : std::string(1, '\0');
+    std::string bytes;
+    const auto put_short = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8 & 0xFF);
+    };
+    for (const int value : {0432, static_cast<int>(names.size()) + 1, 0, 0, 11, static_cast<int>(table.size())})
+        put_short(value);
+    bytes += names + '\0';
+    if (bytes.size() % 2 != 0) bytes += '\0';
+    for (int i = 0; i < 10; ++i) put_short(0xFFFF);
+    put_short(with_cup ? 0 : 0xFFFF);
+    bytes += table;
+    fs::create_directories(folder / name.substr(0, 1));
+    std::ofstream(folder / name.substr(0, 1) / name, std::ios::binary) << bytes;
+}
+
+TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIsWritten) {
+    HostTree scratch;
+    const fs::path terminfo = scratch.out() / "terminfo";
+    write_terminfo(terminfo, "nocup", false);
+    write_terminfo(terminfo, "withcup", true);
+    const struct {
+        std::vector<std::string> environment;
+        std::string line;  // empty: accepted
+    } cases[] = {
+        {{"TERM"}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
+        {{"TERM="}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
+        {{"TERM=dumb"}, "vantro: this terminal (TERM=dumb) cannot move its cursor, which the screen needs"},
+        {{"TERM=nocup", "TERMINFO=" + terminfo.string()},
+         "vantro: this terminal (TERM=nocup) cannot move its cursor, which the screen needs"},
+        {{"TERM=withcup", "TERMINFO=" + terminfo.string()}, ""},
+        {{"TERM=no-entry-anywhere"}, ""},  // unknown: taken at its word
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment[0]);
+        SessionOptions options;
+        options.environment = c.environment;
+        PtySession s(options);
+        if (c.line.empty()) {
+            EXPECT_TRUE(s.wait_until(menu_shown)) << s.dump();
+            continue;
+        }
+        EXPECT_EQ(s.wait_exit(), 1);
+        EXPECT_EQ(s.output(), c.line + "\r\n");  // no escape sequence at all
+        EXPECT_TRUE(s.settings_restored());
+    }
+}
+
+TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    const std::string before = snapshot(s);
+
+    s.resize(60, 20);
+    ASSERT_TRUE(s.wait_for_text("VANTRO needs a window of at least 80 x 25")) << s.dump();
+    EXPECT_EQ(s.row_utf8(10), std::string(9, ' ') + "VANTRO needs a window of at least 80 x 25" + std::string(10, ' '));
+    for (int row = 1; row <= 20; ++row) {
+        if (row == 10) continue;
+        EXPECT_EQ(s.row_utf8(row), std::string(60, ' ')) << row;
+    }
+    EXPECT_FALSE(s.cursor().visible);
+    s.resize(30, 8);
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.row_utf8(4) == std::string(5, ' ') + "VANTRO needs 80 x 25" + std::string(5, ' '); }))
+        << s.dump();
+
+    // The program runs on meanwhile: the bar moves, unseen, and shows where it went.
+    s.press({"Down"});
+    s.resize(80, 25);
+    // The whole page comes back, its last row too.
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return menu_bar_on(p, 9) && p.row_cp437(25) == frame_line('\xC0', '\xD9');
+    })) << s.dump();
+    s.press({"Up"});
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
+
+    // Quitting while the notice shows leaves the shell a cleared window, the cursor at its start.
+    s.resize(60, 20);
+    ASSERT_TRUE(s.wait_for_text("80 x 25")) << s.dump();
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_FALSE(s.screen_has("80 x 25")) << s.dump();
+    EXPECT_EQ(s.cursor().column, 1);
+    EXPECT_EQ(s.cursor().row, 1);
+    EXPECT_TRUE(s.cursor().visible);
+    EXPECT_TRUE(s.settings_restored());
+}
+
+}  // namespace
+}  // namespace vantro::e2e

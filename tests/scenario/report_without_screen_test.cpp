@@ -1,0 +1,47 @@
+// The screenless report where the heap runs short, which only a heap budget reaches: at the
+// table, at a row of the walk and at the file table of a detailed report.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "app/report_without_screen.h"
+#include "platform/platform.h"
+#include "scan/dir_table.h"
+#include "scan/file_list.h"
+#include "tests/support/headless_host.h"
+
+namespace vantro::app {
+namespace {
+
+using testing::FixtureDir;
+using testing::HeadlessHost;
+
+TEST(ReportWithoutScreen, AHeapThatRunsShortAnywhereIsOutOfMemory) {
+    constexpr std::size_t table = scan::dir_table_slots * sizeof(scan::DirEntry*);
+    const struct {
+        const char* what;
+        std::size_t free_bytes;
+        bool details;
+    } cases[] = {
+        {"no room for the table", table - 1, false},
+        {"no room for the second row", table + sizeof(scan::DirEntry) + 16, false},
+        {"no room for the file table", 2 * table, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessHost host;
+        FixtureDir tree;
+        tree.file("WORK/A/NOTES.TXT", "n");
+        host.mount('C', tree.path());
+        platform::DosFilePtr file(platform::dos_open("C:\\OUT.LST", "wt"));
+        ASSERT_NE(file, nullptr);
+        host.leave_heap_free(c.free_bytes);
+        EXPECT_EQ(report_without_screen("C:\\WORK", file.get(), c.details), ScreenlessReport::out_of_memory);
+        host.set_heap_budget(std::nullopt);
+        scan::free_dir_table();
+    }
+}
+
+}  // namespace
+}  // namespace vantro::app
