@@ -21,6 +21,7 @@ struct SearchState {
     DosPattern pattern;
     uint8_t mask = 0;
     std::size_t folder_path_length = 0;  // "C:\WORK\" of the folder searched
+    DosEntry completed;                  // the folder returned last whose status was left to read
 };
 
 FindRecord::FindRecord() = default;
@@ -48,15 +49,14 @@ int advance(FindRecord& record) {
     while (search->next < entries.size()) {
         const DosEntry* listed = &entries[search->next++];
         if (!wanted(*search, *listed)) continue;
-        DosEntry completed;
         if (listed->status_pending) {
             struct stat st;
             if (!dos_status_of_folder_entry(search->folder, search->listing, *listed, st)) continue;  // gone
-            completed = *listed;
-            dos_entry_fill_status(completed, st);
+            search->completed = *listed;
+            dos_entry_fill_status(search->completed, st);
             // It may have been replaced by a file meanwhile, which some masks do not want.
-            if (!wanted(*search, completed)) continue;
-            listed = &completed;
+            if (!wanted(*search, search->completed)) continue;
+            listed = &search->completed;
         }
         const DosEntry& entry = *listed;
         record.attrib = entry.attrib;

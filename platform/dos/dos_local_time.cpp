@@ -117,10 +117,8 @@ LocalDays& local_days() {
     return days;
 }
 
-}  // namespace
-
-void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
-    if (local_days().stamp_in_last_day(when, date, time)) return;
+// Every time but one of the day met last, kept out of line so that the common case stays short.
+[[gnu::noinline]] void stamp_converted(std::time_t when, uint16_t& date, uint16_t& time) {
     std::tm local{};
     const bool known = local_days().convert(when, local);
     const int year = known ? local.tm_year + 1900 : (when < 0 ? 0 : 9999);
@@ -134,6 +132,12 @@ void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& ti
         date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
         time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     }
+}
+
+}  // namespace
+
+void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
+    if (!local_days().stamp_in_last_day(when, date, time)) stamp_converted(when, date, time);
 }
 
 void dos_local_time_follow_zone() { local_days().follow_zone(); }
