@@ -215,7 +215,7 @@ std::string attribute_to_mono_sgr(uint8_t attr) {
 }
 
 std::string screen_diff(const ScreenState* shown, const ScreenState& next) {
-    return shown == nullptr ? screen_diff_cells(nullptr, next) : shortest_diff(*shown, next);
+    return shown == nullptr || !next.scroll_region ? screen_diff_cells(shown, next) : shortest_diff(*shown, next);
 }
 
 std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next) {

@@ -19,6 +19,7 @@ struct ScreenState {
     int cursor_row = 1;
     uint16_t cursor_shape = start_cursor_shape(3);  // a colour PC's, at power-on
     bool monochrome = false;  // video mode 7: attributes drawn as a monochrome adapter shows them
+    bool scroll_region = true;  // the terminal moves rows in a scroll region (DECSTBM)
 };
 
 // `shown` is what the terminal shows now, or null when that is unknown (at start, after a

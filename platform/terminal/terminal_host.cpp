@@ -11,6 +11,7 @@
 #include "platform/terminal/small_window.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_tty.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace vantro::platform {
 
@@ -28,6 +29,7 @@ constexpr auto console_draw_interval = std::chrono::milliseconds(50);
 TerminalHost::~TerminalHost() { tty_restore(false); }
 
 bool TerminalHost::start() {
+    scroll_region_ = terminal_type_scrolls_regions();
     if (!tty_enter_raw()) return false;
     if (!signals_install()) {
         tty_restore(false);
@@ -54,6 +56,7 @@ void TerminalHost::draw() {
     next.cursor_row = p.cursor_row;
     next.cursor_shape = p.cursor_shape;
     next.monochrome = p.video_mode == 7;
+    next.scroll_region = scroll_region_;
     tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
     shown_ = next;
 }

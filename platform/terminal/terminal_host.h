@@ -43,6 +43,7 @@ private:
     bool input_waiting() const;
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
+    bool scroll_region_ = true;         // the terminal's kind moves rows in a scroll region
     std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for
     Clock::time_point last_draw_{};
     Clock::time_point last_bell_{};

@@ -15,7 +15,8 @@ namespace {
 
 constexpr int legacy_magic = 0432;    // numbers of 16 bits
 constexpr int extended_magic = 01036;  // numbers of 32 bits
-constexpr int cursor_address = 10;     // cup: the eleventh string capability
+constexpr int change_scroll_region = 3;  // csr: the fourth string capability
+constexpr int cursor_address = 10;        // cup: the eleventh
 constexpr std::size_t largest_entry = 32768;
 
 std::optional<std::string> read_small_file(const std::string& path) {
@@ -33,8 +34,9 @@ int short_at(std::string_view bytes, std::size_t at) {
     return static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
 }
 
-// Whether a compiled entry has cup; none when the bytes are no entry.
-std::optional<bool> entry_has_cursor_address(std::string_view bytes) {
+// Whether a compiled entry has the string capability `capability`; none when the bytes are no
+// entry.
+std::optional<bool> entry_has_string(std::string_view bytes, int capability) {
     if (bytes.size() < 12) return std::nullopt;
     const int magic = short_at(bytes, 0);
     if (magic != legacy_magic && magic != extended_magic) return std::nullopt;
@@ -46,8 +48,8 @@ std::optional<bool> entry_has_cursor_address(std::string_view bytes) {
     at += static_cast<std::size_t>(numbers) * (magic == legacy_magic ? 2 : 4);
     if (at + static_cast<std::size_t>(strings) * 2 + static_cast<std::size_t>(table) > bytes.size())
         return std::nullopt;
-    if (strings <= cursor_address) return false;
-    const int offset = short_at(bytes, at + cursor_address * 2);
+    if (strings <= capability) return false;
+    const int offset = short_at(bytes, at + static_cast<std::size_t>(capability) * 2);
     return offset >= 0 && offset < table;
 }
 
@@ -69,8 +71,8 @@ std::vector<std::string> terminfo_folders() {
 }
 
 // True when the first entry found for `name` (under its first letter, or that letter's hex
-// code) has no cup. A name that could lead out of the folders is not looked up.
-bool entry_lacks_cursor_address(const std::string& name) {
+// code) has no `capability`. A name that could lead out of the folders is not looked up.
+bool entry_lacks_string(const std::string& name, int capability) {
     if (name.find('/') != std::string::npos || name == "." || name == "..") return false;
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
@@ -78,7 +80,7 @@ bool entry_lacks_cursor_address(const std::string& name) {
         for (const std::string& letter : {std::string(1, name[0]), std::string(hex)}) {
             const auto bytes = read_small_file(folder + "/" + letter + "/" + name);
             if (!bytes) continue;
-            if (const auto has = entry_has_cursor_address(*bytes)) return !*has;
+            if (const auto has = entry_has_string(*bytes, capability)) return !*has;
         }
     }
     return false;
@@ -91,9 +93,14 @@ std::string terminal_type_unusable_reason() {
     if (term == nullptr || term[0] == '\0')
         return "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)";
     const std::string name = term;
-    if (name == "dumb" || entry_lacks_cursor_address(name))
+    if (name == "dumb" || entry_lacks_string(name, cursor_address))
         return "vantro: this terminal (TERM=" + name + ") cannot move its cursor, which the screen needs";
     return {};
+}
+
+bool terminal_type_scrolls_regions() {
+    const char* term = std::getenv("TERM");
+    return term != nullptr && term[0] != '\0' && !entry_lacks_string(term, change_scroll_region);
 }
 
 }  // namespace vantro::platform

@@ -11,4 +11,8 @@ namespace vantro::platform {
 // /etc/terminfo, /lib/terminfo, /usr/share/terminfo); a TERM with no entry found is accepted.
 std::string terminal_type_unusable_reason();
 
+// Whether the terminal moves the rows of a scroll region (DECSTBM, with IND and RI at its edges):
+// false only when TERM's compiled entry is found and has no change_scroll_region (csr).
+bool terminal_type_scrolls_regions();
+
 }  // namespace vantro::platform

@@ -12,6 +12,7 @@
 
 #include "journey_support.h"
 #include "tests/support/pty/pty_session.h"
+#include "tests/support/terminfo_entry.h"
 
 namespace vantro::e2e {
 namespace {
@@ -70,25 +71,7 @@ TEST(TerminalKindsE2e, NoColorDrawsTheMonochromeLooksWithoutAnyColour) {
     EXPECT_TRUE(menu_bar_on(coloured, 8));
 }
 
-// A compiled terminfo entry in the legacy format with 11 strings, cup the last of them if wanted.
-void write_terminfo(const fs::path& folder, const std::string& name, bool with_cup) {
-    const std::string names = name + "|made by the test";
-    const std::string table = with_cup ? std::string("\x1b[%i%p1%d;%p2%dH") + '\0' : std::string(1, '\0');
-    std::string bytes;
-    const auto put_short = [&bytes](int value) {
-        bytes += static_cast<char>(value & 0xFF);
-        bytes += static_cast<char>(value >> 8 & 0xFF);
-    };
-    for (const int value : {0432, static_cast<int>(names.size()) + 1, 0, 0, 11, static_cast<int>(table.size())})
-        put_short(value);
-    bytes += names + '\0';
-    if (bytes.size() % 2 != 0) bytes += '\0';
-    for (int i = 0; i < 10; ++i) put_short(0xFFFF);
-    put_short(with_cup ? 0 : 0xFFFF);
-    bytes += table;
-    fs::create_directories(folder / name.substr(0, 1));
-    std::ofstream(folder / name.substr(0, 1) / name, std::ios::binary) << bytes;
-}
+using vantro::testing::write_terminfo;
 
 TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIsWritten) {
     HostTree scratch;
