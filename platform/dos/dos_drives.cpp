@@ -174,7 +174,13 @@ bool enter(std::vector<PathLevel>& path, std::size_t depth, const Step& step) {
     const std::size_t path_length = parent.path_length + entry->dos_name.length + 1;
     if (path_length > dos_dir_path_max) return false;
     if (depth + 1 < path.size() && still_listed(path[depth + 1], *entry)) {
-        path[depth + 1].dos_name = entry->dos_name.view();
+        PathLevel& kept = path[depth + 1];
+        if (kept.dos_name != entry->dos_name.view()) {
+            // Its name moved (a newcomer took it): the lengths of the paths below move with it.
+            kept.dos_name = entry->dos_name.view();
+            kept.path_length = path_length;
+            path.resize(depth + 2);
+        }
         return true;
     }
     PathLevel next;
