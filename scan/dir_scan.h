@@ -3,7 +3,7 @@
 // command runs it between its prompt and its summary; it is all a screenless report needs.
 #pragma once
 
-#include "scan/scan_spec.h"
+#include "scan/scan_answer.h"
 
 namespace vantro::scan {
 

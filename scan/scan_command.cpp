@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "scan/dir_scan.h"
 #include "scan/dir_table.h"
-#include "scan/scan_spec.h"
+#include "scan/scan_answer.h"
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/format.h"

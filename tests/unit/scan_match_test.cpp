@@ -10,7 +10,7 @@
 #include "scan/dir_scan.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
-#include "scan/scan_spec.h"
+#include "scan/scan_answer.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::scan {

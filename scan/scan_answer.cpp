@@ -1,5 +1,5 @@
 // The scan's answer normalised, its start path found and checked, and the wildcard match.
-#include "scan/scan_spec.h"
+#include "scan/scan_answer.h"
 
 #include <cstring>
 
