@@ -41,7 +41,6 @@ ScreenlessReport report_without_screen(const char* directory, platform::DosFile*
     if (const ScreenlessReport scanned = scan_directory(directory); scanned != ScreenlessReport::written)
         return scanned;
     const scan::FileTableGuard table;
-    if (details && !scan::allocate_file_table()) return ScreenlessReport::out_of_memory;
     switch (report::write_report_body(file, details)) {
     case report::ReportOutcome::written: return ScreenlessReport::written;
     case report::ReportOutcome::out_of_memory: return ScreenlessReport::out_of_memory;

@@ -30,6 +30,7 @@ ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
 // Only the directory and file rows are checked: a failure anywhere else shows up at the next
 // checked row, or at the close.
 ReportOutcome write_report_body(pf::DosFile* file, bool details, ui::Action<void(int16_t)> progress) {
+    if (details && !scan::allocate_file_table()) return ReportOutcome::out_of_memory;
     write_header(file);
     write_column_header(file);
     for (int16_t i = 0; i < scan::listed_count; ++i) {

@@ -16,8 +16,9 @@ enum class ReportOutcome {
 };
 
 // Writes the report of the current scan into `file`, opened for text writing. `progress`, when
-// given, hears the number (from 1) of each directory before its row is written. Pre with
-// `details`: file_table is allocated; what is still held after a failure is left to its owner.
+// given, hears the number (from 1) of each directory before its row is written. With `details`
+// it allocates file_table first (out_of_memory, nothing written, when it cannot); the table and
+// whatever records are still held after a failure are left to the caller's FileTableGuard.
 ReportOutcome write_report_body(platform::DosFile* file, bool details,
                                 ui::Action<void(int16_t)> progress = {});
 

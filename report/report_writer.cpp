@@ -68,9 +68,7 @@ void wait_then_redraw() {
 // The file is open and the dialogue done: write it all, or say what stopped it.
 void write_report_file(pf::DosFilePtr file, bool details) {
     scan::FileTableGuard table;
-    ReportOutcome outcome = details && !scan::allocate_file_table()
-                                ? ReportOutcome::out_of_memory
-                                : write_report_body(file.get(), details, show_progress);
+    ReportOutcome outcome = write_report_body(file.get(), details, show_progress);
     // The last buffered bytes reach the disk only at the close, so a full disk may first show
     // there; a report that did not reach the disk whole is never called "Done.".
     if (outcome == ReportOutcome::written && pf::dos_close(file.release()) != 0)
