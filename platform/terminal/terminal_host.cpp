@@ -30,6 +30,7 @@ TerminalHost::~TerminalHost() { tty_restore(false); }
 
 bool TerminalHost::start() {
     scroll_region_ = terminal_type_scrolls_regions();
+    window_ = tty_window_size();
     if (!tty_enter_raw()) return false;
     if (!signals_install()) {
         tty_restore(false);
@@ -40,11 +41,14 @@ bool TerminalHost::start() {
 
 void TerminalHost::draw() {
     last_draw_ = Clock::now();
+    // The size changes only with a resize, which a signal announces; a draw that comes before
+    // the signal is taken already uses the new size.
+    if (signals_pending()) window_ = tty_window_size();
     // A squeezed page would be unreadable: one notice instead, and the page whole again once
     // the window is large enough.
-    if (const TerminalSize size = tty_window_size(); window_too_small(size)) {
-        if (notice_for_ != size) tty_write(small_window_notice(size));
-        notice_for_ = size;
+    if (window_too_small(window_)) {
+        if (notice_for_ != window_) tty_write(small_window_notice(window_));
+        notice_for_ = window_;
         shown_.reset();
         return;
     }
@@ -66,6 +70,7 @@ void TerminalHost::take_signals() {
     if (events.resumed) tty_resume();
     // Whatever the terminal shows now (resized, or used by others while stopped) is unknown.
     if (events.repaint) {
+        window_ = tty_window_size();
         shown_.reset();
         draw();
     }
@@ -109,11 +114,9 @@ void TerminalHost::wait_for_key() {
 }
 
 void TerminalHost::tone(unsigned) {
-    // Keys refused one after another within a bell's length (a paste past the field's room, a
-    // burst of unknown sequences) ring once, not once a key; keys typed one by one, each after
-    // the last one's tone, ring each.
-    // Keys already there when the bell is due are a burst (a paste, keys typed during a tone):
-    // the tone's wait is left out for them. Keys typed after the bell are not, however fast.
+    // Keys refused within one bell's length of each other ring once. Keys already waiting when
+    // the bell is due are a burst (a paste past the field's room, keys typed during a tone) and
+    // skip the tone's wait; keys typed after the bell, however fast, ring each.
     in_burst_ = !pc().keys.empty() || input_waiting();
     const Clock::time_point now = Clock::now();
     if (rang_ && now - last_bell_ < bell_interval) return;

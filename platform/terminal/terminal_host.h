@@ -44,6 +44,7 @@ private:
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
     bool scroll_region_ = true;         // the terminal's kind moves rows in a scroll region
+    TerminalSize window_{};                   // the window's size, as of the last resize
     std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for
     Clock::time_point last_draw_{};
     Clock::time_point last_bell_{};
