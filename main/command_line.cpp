@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "main/visible_text.h"
 #include "ui/frame.h"
 
 namespace vantro::entry {
@@ -78,7 +79,7 @@ CommandLine read_command_line(int argc, char** argv) {
         const std::string_view name = argument.substr(0, equals);
         const Option* option = find_option(name);
         if (option == nullptr || (equals != std::string_view::npos && option->value.empty()))
-            return mistake("unknown option '" + std::string(argument) + "'");
+            return mistake("unknown option '" + visible_text(argument) + "'");
         switch (option->kind) {
         case OptionKind::help: help = true; break;
         case OptionKind::version: version = true; break;

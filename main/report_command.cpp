@@ -12,6 +12,7 @@
 #include "main/dir_argument.h"
 #include "main/report_target.h"
 #include "main/screenless_host.h"
+#include "main/visible_text.h"
 #include "platform/dos/dos_control.h"
 #include "platform/pc/pc_model.h"
 
@@ -31,7 +32,7 @@ int fail(const std::string& line) {
 int write_failed(const CommandLine& line, int error) {
     const bool to_output = line.report_file == "-";
     if (error == EPIPE && to_output) return 1;
-    const std::string what = to_output ? "standard output" : line.report_file;
+    const std::string what = to_output ? "standard output" : visible_text(line.report_file);
     const std::string after = to_output ? "" : "; it was left as it was";
     if (error == ENOSPC || error == EDQUOT) return fail(what + ": the disk is full" + after);
     return fail(what + ": the report could not be written (" + std::strerror(error) + ")" + after);
@@ -56,9 +57,9 @@ int run_report_command(const CommandLine& line) {
     switch (app::report_without_screen(directory.c_str(), target->writer(), line.details)) {
     case app::ScreenlessReport::written: break;
     case app::ScreenlessReport::invalid_directory:
-        return fail(given + ": Invalid drive and/or directory, or drive is empty.");
+        return fail(visible_text(given) + ": Invalid drive and/or directory, or drive is empty.");
     case app::ScreenlessReport::too_many_directories:
-        return fail(given + ": more than 2,048 directories, more than VANTRO can hold (the screen "
+        return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the screen "
                             "shows \" Out of memory \"); no report was written");
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again

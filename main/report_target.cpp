@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "main/visible_text.h"
 #include "platform/dos/dos_control.h"
 
 namespace vantro::entry {
@@ -116,10 +117,10 @@ int take_unique_name(int folder, Make make) {
 
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-std::string refusal(const std::string& file, const std::string& why) { return file + ": " + why; }
+std::string refusal(const std::string& file, const std::string& why) { return visible_text(file) + ": " + why; }
 
 std::string refusal(const std::string& file, const std::string& why, int error) {
-    return file + ": " + why + " (" + std::strerror(error) + ")";
+    return visible_text(file) + ": " + why + " (" + std::strerror(error) + ")";
 }
 
 mode_t new_file_mode() {
