@@ -92,7 +92,7 @@ RunResult report(const std::vector<std::string>& args, const std::string& workin
 
 TEST(ReportCommandE2e, WritesWhatSaveReportToFileWritesForTheSameScan) {
     MixedTree tree;
-    for (const std::string& scanned : {tree.tree().string(), tree.dos() + "A*"}) {
+    for (const std::string& scanned : {tree.tree().string(), tree.dos() + "A*", (tree.tree() / "a*").string()}) {
         SCOPED_TRACE(scanned);
         const Saved saved = save_both_in_the_screen(tree, scanned);
         ASSERT_FALSE(saved.brief.empty());
@@ -146,6 +146,46 @@ TEST(ReportCommandE2e, EveryFormOfTheDirectoryScansTheSameFolder) {
     EXPECT_EQ(drive.status, 1);
     EXPECT_EQ(drive.err, "vantro: t: Invalid drive and/or directory, or drive is empty.\n");
     EXPECT_EQ(drive.out, "");
+}
+
+// The wildcards of a host path's last component stay, behind its folder's DOS form.
+TEST(ReportCommandE2e, AHostPathWithWildcardsScansAsItsDosForm) {
+    MixedTree tree;
+    const fs::path root = tree.tree().parent_path();
+    const std::string expected = report({"--report", "-", tree.dos() + "A*"}, tree.out().string()).out;
+    ASSERT_NE(expected.find(tree.dos("ALPHA\\DEEPER")), std::string::npos) << expected;
+    ASSERT_EQ(expected.find(tree.dos("BETA")), std::string::npos) << expected;
+
+    const struct {
+        std::string dir;
+        fs::path working_dir;
+    } forms[] = {
+        {(tree.tree() / "a*").string(), tree.out()},
+        {(tree.tree() / "a*/").string(), tree.out()},
+        {"./a*", tree.tree()},
+        {"../tree/a*", tree.out()},
+        {"tree/a*", root},  // a relative one without ./
+        {"~/a*", tree.out()},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.dir);
+        RunOptions options;
+        options.args = {"--report", "-", form.dir};
+        options.working_dir = form.working_dir.string();
+        options.environment = {"HOME=" + tree.tree().string()};
+        const RunResult run = run_program(options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+
+    // The folder before the wildcards must be one; wildcards elsewhere are no host path.
+    for (const std::string& dir : {(tree.tree() / "missing/a*").string(), (tree.tree() / "top.dat/a*").string(),
+                                  (tree.tree() / "*/deeper").string()}) {
+        SCOPED_TRACE(dir);
+        const RunResult run = report({"--report", "-", dir}, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + dir + ": Invalid drive and/or directory, or drive is empty.\n");
+    }
 }
 
 constexpr char old_report[] = "the old report\r\n";
