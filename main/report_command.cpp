@@ -27,6 +27,16 @@ int fail(const std::string& line) {
     return 1;
 }
 
+// The failures of a write that are a full disk to the user, however the system names them.
+constexpr struct {
+    int error;
+    const char* words;
+} full_disk[] = {
+    {ENOSPC, "the disk is full"},
+    {EDQUOT, "the disk is full"},
+    {EFBIG, "the disk is full (the file size limit was reached)"},
+};
+
 // A write that failed: a full disk said as such, a reader that went away not at all. FILE
 // itself is never touched by a failure; standard output has had what was written before it.
 int write_failed(const CommandLine& line, int error) {
@@ -34,15 +44,18 @@ int write_failed(const CommandLine& line, int error) {
     if (error == EPIPE && to_output) return 1;
     const std::string what = to_output ? "standard output" : visible_text(line.report_file);
     const std::string after = to_output ? "" : "; it was left as it was";
-    if (error == ENOSPC || error == EDQUOT) return fail(what + ": the disk is full" + after);
+    for (const auto& full : full_disk)
+        if (error == full.error) return fail(what + ": " + full.words + after);
     return fail(what + ": the report could not be written (" + std::strerror(error) + ")" + after);
 }
 
 }  // namespace
 
 int run_report_command(const CommandLine& line) {
-    // A reader of standard output that goes away ends the writing, not the process.
+    // A reader of standard output that goes away ends the writing, not the process; so does a
+    // file size limit, which the write then reports as EFBIG.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
     std::string problem;
     const auto target = ReportTarget::open(line.report_file, problem);
     if (target == nullptr) return fail(problem);

@@ -323,5 +323,27 @@ TEST(ReportCommandE2e, AFullDiskLeavesTheTargetAsItWasAndNoNewFile) {
     ::umount2(disk.c_str(), MNT_DETACH);
 }
 
+// A file size limit (ulimit -f) is a full disk like any other, not a signal that ends the run.
+TEST(ReportCommandE2e, AFileSizeLimitIsAFullDiskThatLeavesTheTargetAsItWas) {
+    MixedTree tree;
+    for (int i = 0; i < 300; ++i) tree.file("wide/" + std::to_string(i), "x");
+    write_file(tree.out() / "old.lst", old_report);
+    RunOptions limited;
+    limited.args = {"--report", "old.lst", "--details", tree.tree().string()};
+    limited.working_dir = tree.out().string();
+    limited.file_size_limit = 4096;
+    const RunResult run = run_program(limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vantro: old.lst: the disk is full (the file size limit was reached); it was left as it was\n");
+    EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
+    EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
+
+    limited.args = {"--report", "-", "--details", tree.tree().string()};
+    limited.output_file = (tree.out() / "redirected").string();
+    const RunResult to_output = run_program(limited);
+    EXPECT_EQ(to_output.status, 1);
+    EXPECT_EQ(to_output.err, "vantro: standard output: the disk is full (the file size limit was reached)\n");
+}
+
 }  // namespace
 }  // namespace vantro::e2e
