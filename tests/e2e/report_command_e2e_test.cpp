@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -255,6 +258,115 @@ TEST(ReportCommandE2e, AFolderThatCannotTakeTheFileIsRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vantro: new.lst: its folder cannot take a new file (Permission denied)\n");
     EXPECT_TRUE(fs::is_empty(tree.out()));
+}
+
+constexpr uid_t nobody = 65534;
+
+// A file's extended attribute, or "(none)".
+std::string attribute(const fs::path& file, const char* name) {
+    char value[256];
+    const ssize_t size = ::lgetxattr(file.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// An access ACL in the kernel's form: the owner rw, the user 1234 r, the group r, mask r.
+std::string access_acl() {
+    const struct {
+        uint16_t tag, perm;
+        uint32_t id;
+    } entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 4, 1234}, {0x04, 4, UINT32_MAX}, {0x10, 4, UINT32_MAX}, {0x20, 0, UINT32_MAX}};
+    const uint32_t version = 2;
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& entry : entries) {
+        char bytes[8];
+        std::memcpy(bytes, &entry.tag, 2);
+        std::memcpy(bytes + 2, &entry.perm, 2);
+        std::memcpy(bytes + 4, &entry.id, 4);
+        acl.append(bytes, sizeof bytes);
+    }
+    return acl;
+}
+
+// Run as root, the report that replaces another user's file leaves it theirs, as it was.
+TEST(ReportCommandE2e, TheReplacedFileKeepsItsOwnerGroupModeAndExtendedAttributes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    MixedTree tree;
+    const fs::path theirs = tree.out() / "theirs.lst";
+    write_file(theirs, old_report);
+    ASSERT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0640), 0);
+    const std::string acl = access_acl();
+    const bool has_attributes = ::setxattr(theirs.c_str(), "user.note", "kept", 4, 0) == 0 &&
+                                ::setxattr(theirs.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+
+    const RunResult run = report({"--report", "theirs.lst", tree.tree().string()}, tree.out().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file(theirs).starts_with("     " + tree.dos())) << read_file(theirs);
+    struct stat st {};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (!has_attributes) GTEST_SKIP() << "this file system keeps no extended attributes";
+    EXPECT_EQ(attribute(theirs, "user.note"), "kept");
+    EXPECT_EQ(attribute(theirs, "system.posix_acl_access"), acl);
+}
+
+// Each of these would fail only at the rename after the whole scan, or would take the file from
+// its owner: refused first (the directory is invalid too, so the line proves FILE came first).
+TEST(ReportCommandE2e, AFileThatCouldNotStayAsItWasIsRefusedBeforeTheScan) {
+    MixedTree tree;
+    write_file(tree.out() / "one.lst", old_report);
+    fs::create_hard_link(tree.out() / "one.lst", tree.out() / "two.lst");
+    const RunResult linked = report({"--report", "one.lst", "C:\\NO\\SUCH\\PLACE"}, tree.out().string());
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_EQ(linked.err, "vantro: one.lst: has 2 hard links, which replacing it would split\n");
+    EXPECT_EQ(fs::hard_link_count(tree.out() / "two.lst"), 2u);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "the rest needs files of another user";
+    if (!others_can_run_the_program()) GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    // DOS finds the tree by listing the folders on its path.
+    fs::permissions(tree.tree().parent_path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(tree.out(), fs::perms::all);
+    // root's world-writable files: in a sticky folder, and in one where nobody may replace it
+    // but could not give the new file to root.
+    fs::create_directory(tree.out() / "sticky");
+    fs::permissions(tree.out() / "sticky", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(tree.out() / "open");
+    fs::permissions(tree.out() / "open", fs::perms::all);
+    for (const char* file : {"sticky/theirs.lst", "open/theirs.lst"}) {
+        write_file(tree.out() / file, old_report);
+        fs::permissions(tree.out() / file, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    }
+    const struct {
+        std::string file, line;
+    } refusals[] = {
+        {"sticky/theirs.lst", "belongs to another user in a folder with the sticky bit, where only its owner may replace it"},
+        {"open/theirs.lst", "its owner and group cannot be kept on a new file (Operation not permitted)"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.file);
+        RunOptions options;
+        options.args = {"--report", refusal.file, "C:\\NO\\SUCH\\PLACE"};
+        options.working_dir = tree.out().string();
+        options.as_ordinary_user = true;
+        const RunResult run = run_program(options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + refusal.file + ": " + refusal.line + "\n");
+        EXPECT_EQ(read_file(tree.out() / refusal.file), old_report);
+        EXPECT_EQ(names_in((tree.out() / refusal.file).parent_path()), std::vector<std::string>{"theirs.lst"});
+    }
+
+    // nobody's own file in the sticky folder is nobody's to replace.
+    write_file(tree.out() / "sticky/mine.lst", old_report);
+    ASSERT_EQ(::chown((tree.out() / "sticky/mine.lst").c_str(), nobody, nobody), 0);
+    RunOptions mine;
+    mine.args = {"--report", "sticky/mine.lst", tree.tree().string()};
+    mine.working_dir = tree.out().string();
+    mine.as_ordinary_user = true;
+    const RunResult run = run_program(mine);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file(tree.out() / "sticky/mine.lst").starts_with("     " + tree.dos()));
 }
 
 TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
