@@ -12,8 +12,10 @@
 #include "main/dir_argument.h"
 #include "main/report_target.h"
 #include "main/screenless_host.h"
+#include "main/unreached_folders.h"
 #include "main/visible_text.h"
 #include "platform/dos/dos_control.h"
+#include "platform/dos/dos_notices.h"
 #include "platform/pc/pc_model.h"
 
 namespace vantro::entry {
@@ -67,7 +69,10 @@ int run_report_command(const CommandLine& line) {
     const std::string given = line.plain.empty() ? "." : line.plain.front();
     const std::string directory = dir_argument_to_dos(given);
 
-    switch (app::report_without_screen(directory.c_str(), target->writer(), line.details)) {
+    pf::dos_notices_start();
+    const app::ScreenlessReport outcome = app::report_without_screen(directory.c_str(), target->writer(), line.details);
+    pf::dos_notices_stop();
+    switch (outcome) {
     case app::ScreenlessReport::written: break;
     case app::ScreenlessReport::invalid_directory:
         return fail(visible_text(given) + ": Invalid drive and/or directory, or drive is empty.");
@@ -78,6 +83,8 @@ int run_report_command(const CommandLine& line) {
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
     }
     if (const int error = target->finish(); error != 0) return write_failed(line, error);
+    // Said once the report is whole, which these lines are about; it stands as written.
+    tell_unreached_folders(directory.c_str());
     return 0;
 }
 

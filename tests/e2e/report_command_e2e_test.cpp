@@ -369,6 +369,57 @@ TEST(ReportCommandE2e, AFileThatCouldNotStayAsItWasIsRefusedBeforeTheScan) {
     EXPECT_TRUE(read_file(tree.out() / "sticky/mine.lst").starts_with("     " + tree.dos()));
 }
 
+// A report smaller than du says is never silently so: each folder the scan could not read gets a
+// line, and the folders past DOS's depth one line with their number; the report is written all
+// the same. Run as nobody, so that a folder's permissions apply.
+TEST(ReportCommandE2e, WhatTheReportCouldNotCountIsToldOnStandardError) {
+    if (::geteuid() == 0 && !others_can_run_the_program())
+        GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    HostTree tree;
+    tree.file("open/a.txt", "abc");
+    // Chains of 8-letter names below DEEP and SOLO: this many levels are within DOS's reach.
+    const std::size_t reachable = (67 - tree.dos("DEEP").size()) / 9;
+    std::string chain;
+    for (std::size_t level = 0; level < reachable + 2; ++level) {
+        chain += "/level" + std::to_string(100 + level);
+        if (level == reachable) {
+            tree.folder("deep" + chain + "/side1");  // two more past the reach, besides the chain
+            tree.folder("deep" + chain + "/side2");
+            fs::create_directory_symlink("/usr", tree.tree() / ("deep" + chain + "/link"));  // not followed
+            tree.folder("solo" + chain);  // one past the reach
+        }
+    }
+    tree.file("deep" + chain + "/uncounted.txt", "x");
+    const std::string closed = "closed\x1b]0;x\x07";
+    tree.file(closed + "/inner/file.txt", "x");
+    fs::permissions(tree.tree() / closed, fs::perms::none);
+    fs::permissions(tree.tree().parent_path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+
+    const std::string deep_line = " lie deeper than DOS reaches; their files are not counted\n";
+    const struct {
+        std::string dir, err;
+    } cases[] = {
+        {tree.tree().string(), "vantro: cannot read " + tree.tree().string() + "/closed\\e]0;x\\x07: Permission denied\n"
+                               "vantro: 5 folders below " + tree.dos() + deep_line},
+        {(tree.tree() / "d*").string(), "vantro: 4 folders below " + tree.dos() + "D*\\" + deep_line},
+        {(tree.tree() / "s*").string(), "vantro: 1 folder below " + tree.dos() +
+                                            "S*\\ lies deeper than DOS reaches; its files are not counted\n"},
+        {(tree.tree() / "o*").string(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        RunOptions options;
+        options.args = {"--report", "-", "--details", c.dir};
+        options.working_dir = tree.out().string();
+        options.as_ordinary_user = true;
+        const RunResult run = run_program(options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.starts_with("     " + tree.dos())) << run.out;
+    }
+    fs::permissions(tree.tree() / closed, fs::perms::owner_all);
+}
+
 TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     MixedTree tree;
     write_file(tree.out() / "old.lst", old_report);
