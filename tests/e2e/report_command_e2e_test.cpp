@@ -420,6 +420,27 @@ TEST(ReportCommandE2e, WhatTheReportCouldNotCountIsToldOnStandardError) {
     fs::permissions(tree.tree() / closed, fs::perms::owner_all);
 }
 
+// A name quoted in a line reaches the terminal with its control bytes and bad UTF-8 escaped.
+TEST(ReportCommandE2e, NamesInItsLinesCannotActOnTheTerminal) {
+    MixedTree tree;
+    fs::create_directory(tree.out() / "dir\x1b[2J");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--report", "-", "t1/\x1b]0;pwned\x07"},
+         "vantro: t1/\\e]0;pwned\\x07: Invalid drive and/or directory, or drive is empty.\n"},
+        {{"--report", "dir\x1b[2J", tree.tree().string()}, "vantro: dir\\e[2J: is a folder\n"},
+        {{"--report", "new\xff\x9b.lst/", tree.tree().string()}, "vantro: new\\xff\\x9b.lst/: names a folder, not a file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const RunResult run = report(c.args, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     MixedTree tree;
     write_file(tree.out() / "old.lst", old_report);
