@@ -77,8 +77,8 @@ int run_report_command(const CommandLine& line) {
     case app::ScreenlessReport::invalid_directory:
         return fail(visible_text(given) + ": Invalid drive and/or directory, or drive is empty.");
     case app::ScreenlessReport::too_many_directories:
-        return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the screen "
-                            "shows \" Out of memory \"); no report was written");
+        return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the "
+                                          "screen shows \" Out of memory \"); no report was written");
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
     }

@@ -32,12 +32,12 @@ namespace {
 
 // The scanned text as the scan reads it, and whether its rows are those that match it.
 struct Scanned {
-    char spec[80] = {};
+    char text[80] = {};
     char start[80] = {};
     bool filter = false;
 
     bool covers(const std::string& dos_path) const {
-        return !filter || scan::match_pattern(spec, dos_path.c_str(), static_cast<int16_t>(std::strlen(spec))) == 0;
+        return !filter || scan::match_pattern(text, dos_path.c_str(), static_cast<int16_t>(std::strlen(text))) == 0;
     }
 };
 
@@ -111,8 +111,8 @@ std::string thousands(std::uint64_t value) {
 
 void tell_unreached_folders(const char* directory) {
     Scanned scanned;
-    ui::copy_text(scanned.spec, directory);
-    if (!scan::normalise_scan_spec(scanned.spec) || !scan::make_start_path(scanned.spec, scanned.start, scanned.filter))
+    ui::copy_text(scanned.text, directory);
+    if (!scan::normalise_scan_spec(scanned.text) || !scan::make_start_path(scanned.text, scanned.start, scanned.filter))
         return;
     const pf::DosNotices& notices = pf::dos_notices();
     for (const pf::DosUnreadFolder& folder : notices.unread) {
@@ -126,7 +126,7 @@ void tell_unreached_folders(const char* directory) {
     if (deep.count() == 0) return;
     const bool one = deep.count() == 1;
     std::fprintf(stderr, "vantro: %s %s below %s %s deeper than DOS reaches; %s files are not counted\n",
-                 thousands(deep.count()).c_str(), one ? "folder" : "folders", visible_text(scanned.spec).c_str(),
+                 thousands(deep.count()).c_str(), one ? "folder" : "folders", visible_text(scanned.text).c_str(),
                  one ? "lies" : "lie", one ? "its" : "their");
 }
 

@@ -1,6 +1,6 @@
 // What searches met that DOS itself has no way to say: folders that exist but could not be read,
 // and subfolders left out because DOS could not reach them by their paths. Kept only while a host
-// asks for them (the screenless report does, the screens never), so the program sees no change.
+// asks for them; the program never sees them, and searches answer as they always do.
 #pragma once
 
 #include <string>
