@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "main/visible_text.h"
 #include "ui/frame.h"
 
 namespace vantro::entry {
@@ -38,6 +39,7 @@ constexpr std::string_view usage_head =
     "the bytes of its own files, and the totals. DIR is a drive and directory in DOS form\n"
     "(C:\\USR\\SHARE, with ? and * allowed) or a host folder (/usr/share, ., ~/src, doc),\n"
     "which is turned into its DOS form on drive C:. Without DIR the main menu opens.\n"
+    "Options may come in any order; -- ends them (vantro -- -name).\n"
     "\n";
 
 constexpr std::string_view usage_tail =
@@ -67,18 +69,22 @@ CommandLine mistake(std::string line) {
 
 CommandLine read_command_line(int argc, char** argv) {
     CommandLine line;
-    bool help = false, version = false, report = false;
+    bool help = false, version = false, report = false, options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (!argument.starts_with('-')) {
+        if (options_ended || !argument.starts_with('-')) {
             line.plain.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
             continue;
         }
         const std::size_t equals = argument.find('=');
         const std::string_view name = argument.substr(0, equals);
         const Option* option = find_option(name);
         if (option == nullptr || (equals != std::string_view::npos && option->value.empty()))
-            return mistake("unknown option '" + std::string(argument) + "'");
+            return mistake("unknown option '" + visible_text(argument) + "'");
         switch (option->kind) {
         case OptionKind::help: help = true; break;
         case OptionKind::version: version = true; break;
@@ -92,6 +98,11 @@ CommandLine read_command_line(int argc, char** argv) {
                 file = argv[++i];
             }
             if (file.empty()) return mistake("--report needs a file name (- for standard output)");
+            // Most likely an option typed where FILE belongs (--report --details DIR); a file
+            // of that name is still written as ./NAME.
+            if (file.starts_with('-') && file != "-")
+                return mistake("--report needs a file name, not '" + visible_text(file) + "' (write ./" +
+                               visible_text(file) + " for a file of that name)");
             line.report_file = file;
             report = true;
             break;
@@ -130,6 +141,10 @@ std::string usage_text() {
     }
     text.append(usage_tail);
     return text;
+}
+
+std::string mistake_text(const CommandLine& line) {
+    return "vantro: " + line.mistake + "\nTry 'vantro --help' for more information.\n";
 }
 
 std::string version_text() { return std::string("vantro ") + ui::program_version; }

@@ -11,7 +11,7 @@ enum class Request {
     report,   // the report of one directory written to a file, no screen
     help,     // the usage on standard output
     version,  // the version on standard output
-    mistake,  // a wrong command line: `mistake` and the usage on standard error
+    mistake,  // a wrong command line: mistake_text() on standard error
 };
 
 struct CommandLine {
@@ -22,8 +22,10 @@ struct CommandLine {
     std::string mistake;             // with Request::mistake: one line, without "vantro: "
 };
 
-// Reads argv[1] to argv[argc - 1]; options may come in any order.
+// Reads argv[1] to argv[argc - 1]; options may come in any order, and "--" ends them.
 CommandLine read_command_line(int argc, char** argv);
+// What a wrong command line prints: its one line and the hint to --help, as GNU tools do.
+std::string mistake_text(const CommandLine& line);
 // The usage text, every line ending in "\n".
 std::string usage_text();
 // "vantro 1.3".

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     case entry::Request::help: std::fputs(entry::usage_text().c_str(), stdout); return 0;
     case entry::Request::version: std::printf("%s\n", entry::version_text().c_str()); return 0;
     case entry::Request::mistake:
-        std::fprintf(stderr, "vantro: %s\n%s", line.mistake.c_str(), entry::usage_text().c_str());
+        std::fputs(entry::mistake_text(line).c_str(), stderr);
         return 2;
     case entry::Request::report: return entry::run_report_command(line);
     case entry::Request::screen: break;

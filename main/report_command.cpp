@@ -12,7 +12,10 @@
 #include "main/dir_argument.h"
 #include "main/report_target.h"
 #include "main/screenless_host.h"
+#include "main/unreached_folders.h"
+#include "main/visible_text.h"
 #include "platform/dos/dos_control.h"
+#include "platform/dos/dos_notices.h"
 #include "platform/pc/pc_model.h"
 
 namespace vantro::entry {
@@ -26,22 +29,35 @@ int fail(const std::string& line) {
     return 1;
 }
 
+// The failures of a write that are a full disk to the user, however the system names them.
+constexpr struct {
+    int error;
+    const char* words;
+} full_disk[] = {
+    {ENOSPC, "the disk is full"},
+    {EDQUOT, "the disk is full"},
+    {EFBIG, "the disk is full (the file size limit was reached)"},
+};
+
 // A write that failed: a full disk said as such, a reader that went away not at all. FILE
 // itself is never touched by a failure; standard output has had what was written before it.
 int write_failed(const CommandLine& line, int error) {
     const bool to_output = line.report_file == "-";
     if (error == EPIPE && to_output) return 1;
-    const std::string what = to_output ? "standard output" : line.report_file;
+    const std::string what = to_output ? "standard output" : visible_text(line.report_file);
     const std::string after = to_output ? "" : "; it was left as it was";
-    if (error == ENOSPC || error == EDQUOT) return fail(what + ": the disk is full" + after);
+    for (const auto& full : full_disk)
+        if (error == full.error) return fail(what + ": " + full.words + after);
     return fail(what + ": the report could not be written (" + std::strerror(error) + ")" + after);
 }
 
 }  // namespace
 
 int run_report_command(const CommandLine& line) {
-    // A reader of standard output that goes away ends the writing, not the process.
+    // A reader of standard output that goes away ends the writing, not the process; so does a
+    // file size limit, which the write then reports as EFBIG.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
     std::string problem;
     const auto target = ReportTarget::open(line.report_file, problem);
     if (target == nullptr) return fail(problem);
@@ -53,17 +69,22 @@ int run_report_command(const CommandLine& line) {
     const std::string given = line.plain.empty() ? "." : line.plain.front();
     const std::string directory = dir_argument_to_dos(given);
 
-    switch (app::report_without_screen(directory.c_str(), target->writer(), line.details)) {
+    pf::dos_notices_start();
+    const app::ScreenlessReport outcome = app::report_without_screen(directory.c_str(), target->writer(), line.details);
+    pf::dos_notices_stop();
+    switch (outcome) {
     case app::ScreenlessReport::written: break;
     case app::ScreenlessReport::invalid_directory:
-        return fail(given + ": Invalid drive and/or directory, or drive is empty.");
+        return fail(visible_text(given) + ": Invalid drive and/or directory, or drive is empty.");
     case app::ScreenlessReport::too_many_directories:
-        return fail(given + ": more than 2,048 directories, more than VANTRO can hold (the screen "
-                            "shows \" Out of memory \"); no report was written");
+        return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the "
+                                          "screen shows \" Out of memory \"); no report was written");
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
     }
     if (const int error = target->finish(); error != 0) return write_failed(line, error);
+    // Said once the report is whole, which these lines are about; it stands as written.
+    tell_unreached_folders(directory.c_str());
     return 0;
 }
 

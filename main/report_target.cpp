@@ -16,6 +16,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "main/replaced_file.h"
+#include "main/visible_text.h"
 #include "platform/dos/dos_control.h"
 
 namespace vantro::entry {
@@ -116,10 +118,10 @@ int take_unique_name(int folder, Make make) {
 
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-std::string refusal(const std::string& file, const std::string& why) { return file + ": " + why; }
+std::string refusal(const std::string& file, const std::string& why) { return visible_text(file) + ": " + why; }
 
 std::string refusal(const std::string& file, const std::string& why, int error) {
-    return file + ": " + why + " (" + std::strerror(error) + ")";
+    return visible_text(file) + ": " + why + " (" + std::strerror(error) + ")";
 }
 
 mode_t new_file_mode() {
@@ -133,6 +135,7 @@ std::string why_not_replaced(const std::string& file, const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return "is a symbolic link, which is never written through or replaced";
     if (S_ISDIR(st.st_mode)) return "is a folder";
     if (!S_ISREG(st.st_mode)) return "is not a regular file (a FIFO, a socket or a device)";
+    if (st.st_nlink > 1) return "has " + std::to_string(st.st_nlink) + " hard links, which replacing it would split";
     // Nobody may write it (root neither) when no write bit is set at all.
     if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 || (st.st_mode & 0222) == 0)
         return "is not writable";
@@ -176,13 +179,12 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
         return nullptr;
     }
     struct stat st {};
-    mode_t mode = new_file_mode();
-    if (::lstat(file.c_str(), &st) == 0) {
+    const bool replacing = ::lstat(file.c_str(), &st) == 0;
+    if (replacing) {
         if (const std::string why = why_not_replaced(file, st); !why.empty()) {
             problem = refusal(file, why);
             return nullptr;
         }
-        mode = st.st_mode & 0777;
     } else if (errno != ENOENT) {
         problem = refusal(file, "cannot be written", errno);
         return nullptr;
@@ -196,12 +198,26 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
         problem = refusal(file, "its folder cannot be opened", errno);
         return nullptr;
     }
+    // Found now, not by the rename after the whole scan.
+    struct stat folder_st {};
+    if (replacing && ::fstat(target->folder_.get(), &folder_st) == 0 && sticky_folder_forbids_replacing(folder_st, st)) {
+        problem = refusal(file, "belongs to another user in a folder with the sticky bit, where only its owner may replace it");
+        return nullptr;
+    }
     install_clean_up();
     if (const int error = make_new_file(target->folder_.get(), target->file_, target->unnamed_); error != 0) {
         problem = refusal(file, "its folder cannot take a new file", error);
         return nullptr;
     }
-    ::fchmod(target->file_.get(), mode);
+    // All of it before the scan, so that a file that cannot stay its owner's is never replaced.
+    if (replacing) {
+        if (const std::string why = take_over_replaced_file(target->file_.get(), file, st); !why.empty()) {
+            problem = refusal(file, why);
+            return nullptr;
+        }
+    } else {
+        ::fchmod(target->file_.get(), new_file_mode());
+    }
     pf::HostFd writing(::fcntl(target->file_.get(), F_DUPFD_CLOEXEC, 3));
     if (!writing.valid()) {
         problem = refusal(file, "cannot be written", errno);

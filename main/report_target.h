@@ -13,9 +13,12 @@ namespace vantro::entry {
 
 class ReportTarget {
 public:
-    // FILE ("-" for standard output) checked and the new file made, before anything is scanned.
-    // Null, with `problem` set to one line for standard error, when FILE is a symbolic link, a
-    // folder, a FIFO, a socket or a device, is not writable, or its folder cannot take a file.
+    // FILE ("-" for standard output) checked and the new file made, before anything is scanned;
+    // a FILE that exists has its owner, group, mode and extended attributes on the new file
+    // already. Null, with `problem` set to one line for standard error, when FILE is a symbolic
+    // link, a folder, a FIFO, a socket or a device, has more than one hard link, is not
+    // writable, lies in a sticky folder that keeps us from replacing it, or cannot stay as its
+    // owner had it, or when its folder cannot take a file.
     static std::unique_ptr<ReportTarget> open(const std::string& file, std::string& problem);
     // A new file that was not put in FILE's place is removed.
     ~ReportTarget();

@@ -10,6 +10,7 @@
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_notices.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -77,9 +78,10 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     record.state.reset();
     DosFolder folder;
     std::string last;
-    if (!dos_resolve_parent(pattern, folder, last)) return -1;
+    if (!dos_resolve_parent(pattern, folder, last)) return dos_notice_failed_search(pattern), -1;
     auto listing = dos_folder_search(folder);
-    if (!listing) return -1;
+    if (!listing) return dos_notice_failed_search(pattern), -1;
+    dos_notice_search(pattern, folder, *listing);
     auto search = std::make_unique<SearchState>();
     search->folder = folder.handle;
     search->listing = std::move(listing);

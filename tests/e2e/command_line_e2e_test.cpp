@@ -40,13 +40,16 @@ TEST(CommandLineE2e, HelpAndVersionNeedNoTerminal) {
     EXPECT_EQ(run_with({"--version"}).out, "vantro 1.3\n");
 }
 
-TEST(CommandLineE2e, AMistakeGivesOneLineAndTheUsageOnStandardErrorAndStatusTwo) {
-    const std::string usage = run_with({"--help"}).out;
+// As GNU tools answer one: the line that says what is wrong, and where to read more.
+TEST(CommandLineE2e, AMistakeGivesOneLineAndTheHintOnStandardErrorAndStatusTwo) {
+    const std::string hint = "Try 'vantro --help' for more information.\n";
     const struct {
         std::vector<std::string> args;
         std::string line;
     } cases[] = {
         {{"--colour"}, "unknown option '--colour'"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-V"}, "unknown option '-V'"},
         {{"-"}, "unknown option '-'"},
         {{"C:\\", "-x"}, "unknown option '-x'"},
         {{"--help=all"}, "unknown option '--help=all'"},
@@ -55,13 +58,19 @@ TEST(CommandLineE2e, AMistakeGivesOneLineAndTheUsageOnStandardErrorAndStatusTwo)
         {{"--report", "a", "--report", "b"}, "--report is given twice"},
         {{"--report", "-", "one", "two"}, "--report takes one directory at most"},
         {{"--details", "."}, "--details goes with --report"},
+        {{"--details", "--", "--report", "-"}, "--details goes with --report"},
+        // An option where FILE belongs, not a file to be made under its name.
+        {{"--report", "--details", "."}, "--report needs a file name, not '--details' (write ./--details for a file of that name)"},
+        {{"--report=-x"}, "--report needs a file name, not '-x' (write ./-x for a file of that name)"},
+        {{"--report", "--", "."}, "--report needs a file name, not '--' (write ./-- for a file of that name)"},
+        {{"--\x1b]0;t\x07"}, "unknown option '--\\e]0;t\\x07'"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0]);
+        SCOPED_TRACE(c.line);
         const RunResult run = run_with(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "vantro: " + c.line + "\n" + usage);
+        EXPECT_EQ(run.err, "vantro: " + c.line + "\n" + hint);
     }
 }
 
@@ -94,6 +103,31 @@ TEST(CommandLineE2e, APlainFolderNameIsThatFolderAndAnyOtherTextItsDosReading) {
     PtySession s(options);
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
     EXPECT_FALSE(s.screen_has("Enter drive:"));
+}
+
+// After "--" nothing is an option: a folder whose name begins with a dash is scanned, on the
+// screen and by --report alike.
+TEST(CommandLineE2e, TwoDashesEndTheOptions) {
+    HostTree tree;
+    tree.file("-odd/a.txt", "abc");
+    SessionOptions options;
+    options.working_dir = tree.tree().string();
+    options.args = {"--", "-odd"};
+    {
+        PtySession s(options);
+        ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+        const std::string summary = summary_text(tree.dos("-ODD"), 1, 1, 3);
+        EXPECT_EQ(s.text_cp437(4, 4, static_cast<int>(summary.size())), summary);
+        s.press({"Esc", "q"});
+        EXPECT_EQ(s.wait_exit(), 1);
+    }
+    RunOptions report;
+    report.working_dir = tree.tree().string();
+    report.args = {"--report", "-", "--", "-odd"};
+    const RunResult run = run_program(report);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("     " + tree.dos("-ODD") + "  Dirs: 1  Files: 1  Bytes: 3.")) << run.out;
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

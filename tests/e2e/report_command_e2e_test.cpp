@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -92,7 +95,7 @@ RunResult report(const std::vector<std::string>& args, const std::string& workin
 
 TEST(ReportCommandE2e, WritesWhatSaveReportToFileWritesForTheSameScan) {
     MixedTree tree;
-    for (const std::string& scanned : {tree.tree().string(), tree.dos() + "A*"}) {
+    for (const std::string& scanned : {tree.tree().string(), tree.dos() + "A*", (tree.tree() / "a*").string()}) {
         SCOPED_TRACE(scanned);
         const Saved saved = save_both_in_the_screen(tree, scanned);
         ASSERT_FALSE(saved.brief.empty());
@@ -146,6 +149,46 @@ TEST(ReportCommandE2e, EveryFormOfTheDirectoryScansTheSameFolder) {
     EXPECT_EQ(drive.status, 1);
     EXPECT_EQ(drive.err, "vantro: t: Invalid drive and/or directory, or drive is empty.\n");
     EXPECT_EQ(drive.out, "");
+}
+
+// The wildcards of a host path's last component stay, behind its folder's DOS form.
+TEST(ReportCommandE2e, AHostPathWithWildcardsScansAsItsDosForm) {
+    MixedTree tree;
+    const fs::path root = tree.tree().parent_path();
+    const std::string expected = report({"--report", "-", tree.dos() + "A*"}, tree.out().string()).out;
+    ASSERT_NE(expected.find(tree.dos("ALPHA\\DEEPER")), std::string::npos) << expected;
+    ASSERT_EQ(expected.find(tree.dos("BETA")), std::string::npos) << expected;
+
+    const struct {
+        std::string dir;
+        fs::path working_dir;
+    } forms[] = {
+        {(tree.tree() / "a*").string(), tree.out()},
+        {(tree.tree() / "a*/").string(), tree.out()},
+        {"./a*", tree.tree()},
+        {"../tree/a*", tree.out()},
+        {"tree/a*", root},  // a relative one without ./
+        {"~/a*", tree.out()},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.dir);
+        RunOptions options;
+        options.args = {"--report", "-", form.dir};
+        options.working_dir = form.working_dir.string();
+        options.environment = {"HOME=" + tree.tree().string()};
+        const RunResult run = run_program(options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+    }
+
+    // The folder before the wildcards must be one; wildcards elsewhere are no host path.
+    for (const std::string& dir : {(tree.tree() / "missing/a*").string(), (tree.tree() / "top.dat/a*").string(),
+                                  (tree.tree() / "*/deeper").string()}) {
+        SCOPED_TRACE(dir);
+        const RunResult run = report({"--report", "-", dir}, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + dir + ": Invalid drive and/or directory, or drive is empty.\n");
+    }
 }
 
 constexpr char old_report[] = "the old report\r\n";
@@ -217,6 +260,187 @@ TEST(ReportCommandE2e, AFolderThatCannotTakeTheFileIsRefused) {
     EXPECT_TRUE(fs::is_empty(tree.out()));
 }
 
+constexpr uid_t nobody = 65534;
+
+// A file's extended attribute, or "(none)".
+std::string attribute(const fs::path& file, const char* name) {
+    char value[256];
+    const ssize_t size = ::lgetxattr(file.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// An access ACL in the kernel's form: the owner rw, the user 1234 r, the group r, mask r.
+std::string access_acl() {
+    const struct {
+        uint16_t tag, perm;
+        uint32_t id;
+    } entries[] = {{0x01, 6, UINT32_MAX}, {0x02, 4, 1234}, {0x04, 4, UINT32_MAX}, {0x10, 4, UINT32_MAX}, {0x20, 0, UINT32_MAX}};
+    const uint32_t version = 2;
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& entry : entries) {
+        char bytes[8];
+        std::memcpy(bytes, &entry.tag, 2);
+        std::memcpy(bytes + 2, &entry.perm, 2);
+        std::memcpy(bytes + 4, &entry.id, 4);
+        acl.append(bytes, sizeof bytes);
+    }
+    return acl;
+}
+
+// Run as root, the report that replaces another user's file leaves it theirs, as it was.
+TEST(ReportCommandE2e, TheReplacedFileKeepsItsOwnerGroupModeAndExtendedAttributes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    MixedTree tree;
+    const fs::path theirs = tree.out() / "theirs.lst";
+    write_file(theirs, old_report);
+    ASSERT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0640), 0);
+    const std::string acl = access_acl();
+    const bool has_attributes = ::setxattr(theirs.c_str(), "user.note", "kept", 4, 0) == 0 &&
+                                ::setxattr(theirs.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+
+    const RunResult run = report({"--report", "theirs.lst", tree.tree().string()}, tree.out().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file(theirs).starts_with("     " + tree.dos())) << read_file(theirs);
+    struct stat st {};
+    ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (!has_attributes) GTEST_SKIP() << "this file system keeps no extended attributes";
+    EXPECT_EQ(attribute(theirs, "user.note"), "kept");
+    EXPECT_EQ(attribute(theirs, "system.posix_acl_access"), acl);
+}
+
+// Each of these would fail only at the rename after the whole scan, or would take the file from
+// its owner: refused first (the directory is invalid too, so the line proves FILE came first).
+TEST(ReportCommandE2e, AFileThatCouldNotStayAsItWasIsRefusedBeforeTheScan) {
+    MixedTree tree;
+    write_file(tree.out() / "one.lst", old_report);
+    fs::create_hard_link(tree.out() / "one.lst", tree.out() / "two.lst");
+    const RunResult linked = report({"--report", "one.lst", "C:\\NO\\SUCH\\PLACE"}, tree.out().string());
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_EQ(linked.err, "vantro: one.lst: has 2 hard links, which replacing it would split\n");
+    EXPECT_EQ(fs::hard_link_count(tree.out() / "two.lst"), 2u);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "the rest needs files of another user";
+    if (!others_can_run_the_program()) GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    // DOS finds the tree by listing the folders on its path.
+    fs::permissions(tree.tree().parent_path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(tree.out(), fs::perms::all);
+    // root's world-writable files: in a sticky folder, and in one where nobody may replace it
+    // but could not give the new file to root.
+    fs::create_directory(tree.out() / "sticky");
+    fs::permissions(tree.out() / "sticky", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(tree.out() / "open");
+    fs::permissions(tree.out() / "open", fs::perms::all);
+    for (const char* file : {"sticky/theirs.lst", "open/theirs.lst"}) {
+        write_file(tree.out() / file, old_report);
+        fs::permissions(tree.out() / file, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+    }
+    const struct {
+        std::string file, line;
+    } refusals[] = {
+        {"sticky/theirs.lst", "belongs to another user in a folder with the sticky bit, where only its owner may replace it"},
+        {"open/theirs.lst", "its owner and group cannot be kept on a new file (Operation not permitted)"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.file);
+        RunOptions options;
+        options.args = {"--report", refusal.file, "C:\\NO\\SUCH\\PLACE"};
+        options.working_dir = tree.out().string();
+        options.as_ordinary_user = true;
+        const RunResult run = run_program(options);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + refusal.file + ": " + refusal.line + "\n");
+        EXPECT_EQ(read_file(tree.out() / refusal.file), old_report);
+        EXPECT_EQ(names_in((tree.out() / refusal.file).parent_path()), std::vector<std::string>{"theirs.lst"});
+    }
+
+    // nobody's own file in the sticky folder is nobody's to replace.
+    write_file(tree.out() / "sticky/mine.lst", old_report);
+    ASSERT_EQ(::chown((tree.out() / "sticky/mine.lst").c_str(), nobody, nobody), 0);
+    RunOptions mine;
+    mine.args = {"--report", "sticky/mine.lst", tree.tree().string()};
+    mine.working_dir = tree.out().string();
+    mine.as_ordinary_user = true;
+    const RunResult run = run_program(mine);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file(tree.out() / "sticky/mine.lst").starts_with("     " + tree.dos()));
+}
+
+// A report smaller than du says is never silently so: each folder the scan could not read gets a
+// line, and the folders past DOS's depth one line with their number; the report is written all
+// the same. Run as nobody, so that a folder's permissions apply.
+TEST(ReportCommandE2e, WhatTheReportCouldNotCountIsToldOnStandardError) {
+    if (::geteuid() == 0 && !others_can_run_the_program())
+        GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    HostTree tree;
+    tree.file("open/a.txt", "abc");
+    // Chains of 8-letter names below DEEP and SOLO: this many levels are within DOS's reach.
+    const std::size_t reachable = (67 - tree.dos("DEEP").size()) / 9;
+    std::string chain;
+    for (std::size_t level = 0; level < reachable + 2; ++level) {
+        chain += "/level" + std::to_string(100 + level);
+        if (level == reachable) {
+            tree.folder("deep" + chain + "/side1");  // two more past the reach, besides the chain
+            tree.folder("deep" + chain + "/side2");
+            fs::create_directory_symlink("/usr", tree.tree() / ("deep" + chain + "/link"));  // not followed
+            tree.folder("solo" + chain);  // one past the reach
+        }
+    }
+    tree.file("deep" + chain + "/uncounted.txt", "x");
+    const std::string closed = "closed\x1b]0;x\x07";
+    tree.file(closed + "/inner/file.txt", "x");
+    fs::permissions(tree.tree() / closed, fs::perms::none);
+    fs::permissions(tree.tree().parent_path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+
+    const std::string deep_line = " lie deeper than DOS reaches; their files are not counted\n";
+    const struct {
+        std::string dir, err;
+    } cases[] = {
+        {tree.tree().string(), "vantro: cannot read " + tree.tree().string() + "/closed\\e]0;x\\x07: Permission denied\n"
+                               "vantro: 5 folders below " + tree.dos() + deep_line},
+        {(tree.tree() / "d*").string(), "vantro: 4 folders below " + tree.dos() + "D*\\" + deep_line},
+        {(tree.tree() / "s*").string(), "vantro: 1 folder below " + tree.dos() +
+                                            "S*\\ lies deeper than DOS reaches; its files are not counted\n"},
+        {(tree.tree() / "o*").string(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        RunOptions options;
+        options.args = {"--report", "-", "--details", c.dir};
+        options.working_dir = tree.out().string();
+        options.as_ordinary_user = true;
+        const RunResult run = run_program(options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.starts_with("     " + tree.dos())) << run.out;
+    }
+    fs::permissions(tree.tree() / closed, fs::perms::owner_all);
+}
+
+// A name quoted in a line reaches the terminal with its control bytes and bad UTF-8 escaped.
+TEST(ReportCommandE2e, NamesInItsLinesCannotActOnTheTerminal) {
+    MixedTree tree;
+    fs::create_directory(tree.out() / "dir\x1b[2J");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--report", "-", "t1/\x1b]0;pwned\x07"},
+         "vantro: t1/\\e]0;pwned\\x07: Invalid drive and/or directory, or drive is empty.\n"},
+        {{"--report", "dir\x1b[2J", tree.tree().string()}, "vantro: dir\\e[2J: is a folder\n"},
+        {{"--report", "new\xff\x9b.lst/", tree.tree().string()}, "vantro: new\\xff\\x9b.lst/: names a folder, not a file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const RunResult run = report(c.args, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     MixedTree tree;
     write_file(tree.out() / "old.lst", old_report);
@@ -281,6 +505,28 @@ TEST(ReportCommandE2e, AFullDiskLeavesTheTargetAsItWasAndNoNewFile) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names_in(disk), std::vector<std::string>{"old.lst"});
     ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// A file size limit (ulimit -f) is a full disk like any other, not a signal that ends the run.
+TEST(ReportCommandE2e, AFileSizeLimitIsAFullDiskThatLeavesTheTargetAsItWas) {
+    MixedTree tree;
+    for (int i = 0; i < 300; ++i) tree.file("wide/" + std::to_string(i), "x");
+    write_file(tree.out() / "old.lst", old_report);
+    RunOptions limited;
+    limited.args = {"--report", "old.lst", "--details", tree.tree().string()};
+    limited.working_dir = tree.out().string();
+    limited.file_size_limit = 4096;
+    const RunResult run = run_program(limited);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vantro: old.lst: the disk is full (the file size limit was reached); it was left as it was\n");
+    EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
+    EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
+
+    limited.args = {"--report", "-", "--details", tree.tree().string()};
+    limited.output_file = (tree.out() / "redirected").string();
+    const RunResult to_output = run_program(limited);
+    EXPECT_EQ(to_output.status, 1);
+    EXPECT_EQ(to_output.err, "vantro: standard output: the disk is full (the file size limit was reached)\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ struct RunOptions {
     std::string output_file;               // standard output goes here instead of a pipe
     bool output_reader_gone = false;       // standard output is a pipe nobody reads
     bool as_ordinary_user = false;         // as root, run as the user nobody
+    long file_size_limit = -1;             // bytes, as `ulimit -f` sets it; -1 for none
 };
 
 struct RunResult {

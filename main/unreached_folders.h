@@ -1,0 +1,15 @@
+// What a written report could not count, said on standard error as du would say it, so that a
+// report smaller than du's figure is never silently so.
+#pragma once
+
+namespace vantro::entry {
+
+// One line for each folder the scan met but could not read, then one line with how many
+// folders lie deeper than DOS reaches (the ones the searches left out and every folder below
+// them, counted by their host names). Only those under the report's rows are told: with
+// wildcards, those whose paths match them. Nothing when there is nothing to tell.
+// Pre: `directory` is the text the report scanned, and the DOS layer noted the scan's searches
+// (dos_notices_start before it).
+void tell_unreached_folders(const char* directory);
+
+}  // namespace vantro::entry
