@@ -26,8 +26,8 @@ plants='ui/screen.cpp "app/program.h"
 ui/screen.cpp <app/program.h>
 ui/screen.cpp "scan/dir_table.h"
 scan/tree_walk.cpp "browse/dir_list_view.h"
-browse/dir_list_view.cpp "report/report_writer.h"
-report/report_writer.cpp "browse/dir_list_view.h"
+browse/dir_list_view.cpp "report/save_report.h"
+report/save_report.cpp "browse/dir_list_view.h"
 app/program.cpp "platform/dos/dos_listing.h"
 app/program.cpp <platform/dos/dos_listing.h>
 platform/platform.h "ui/screen.h"
