@@ -58,6 +58,7 @@ void browse_files(int count) {
     const auto draw = [](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         draw_file_row(item, column, row, attr);
     };
+    const auto view = [](int16_t item) { view_file(view_dir_path, item); };
     ui::browse_list({.column = box_column + 1,
                      .marker_row = box_row + 1,
                      .height = box_height - 2,
@@ -65,7 +66,7 @@ void browse_files(int count) {
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
-                     .on_enter = view_file});
+                     .on_enter = view});
 }
 
 }  // namespace
