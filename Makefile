@@ -60,16 +60,23 @@ bench:
 	@$(CMAKE) --build build-bench -j $(JOBS)
 	@./bench/run.sh build-bench
 
+# $(call install_files,ACTION): cmake/install_files.cmake. It prints its one line of failure
+# itself and leaves it in the status file, which makes the failing status here: a CMake script
+# cannot end with one but inside CMake's own error block.
+install_files = status=$$(mktemp) && trap 'rm -f "$$status"' EXIT && \
+	$(CMAKE) -DACTION=$(1) -DSTATUS_FILE="$$status" -P cmake/install_files.cmake && [ ! -s "$$status" ]
+
 # bin/vantro and share/man/man1/vantro.1 under $(DESTDIR)$(PREFIX).
 install: quiet-build
-	@$(CMAKE) --install "$$BUILD_DIR" --prefix "$$PREFIX"
+	@$(call install_files,install)
 
 # The install step alone, from the build in BUILD_DIR (the install test installs its own build).
 install-built:
-	@$(CMAKE) --install "$$BUILD_DIR" --prefix "$$PREFIX"
+	@$(call install_files,install)
 
+# Exactly the files that installs from BUILD_DIR put under $(DESTDIR)$(PREFIX).
 uninstall:
-	rm -f "$$DESTDIR$$PREFIX/bin/vantro" "$$DESTDIR$$PREFIX/share/man/man1/vantro.1"
+	@$(call install_files,uninstall)
 
 # A BUILD_DIR of the user's is removed only when it is a CMake build.
 clean:
