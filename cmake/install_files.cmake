@@ -10,8 +10,9 @@
 # status without CMake's own error block around the words.
 #
 # BUILD_DIR/installed_files.txt holds every file this build has installed and not yet removed,
-# one a line, as it lies on disk (DESTDIR included; CMake's install_manifest.txt leaves DESTDIR
-# out and holds only the last install).
+# as two lines: the root it was installed under (DESTDIR and PREFIX), then the file as it lies
+# on disk. CMake's install_manifest.txt leaves DESTDIR out and holds only the last install, and
+# an uninstall takes only the files of its own root, not those of another install below it.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -99,20 +100,36 @@ if(ACTION STREQUAL "install")
     fail("the install under ${shown_root} failed")
   endif()
   file(READ "${build_dir}/install_manifest.txt" manifest)
+  # Each file a whole line, a line break in front of the first too, so that FIND meets only
+  # whole files.
+  set(installed "\n")
   while(NOT manifest STREQUAL "")
     take_line(manifest file)
     if(NOT file STREQUAL "")
-      string(FIND "\n${record}" "\n${stage}${file}\n" known)
-      if(known EQUAL -1)
-        string(APPEND record "${stage}${file}\n")
-      endif()
+      string(APPEND installed "${stage}${file}\n")
     endif()
   endwhile()
-  file(WRITE "${record_file}" "${record}")
+  # The record's other entries, then this install's files, each once.
+  set(kept "")
+  while(NOT record STREQUAL "")
+    take_line(record entry_root)
+    take_line(record file)
+    string(FIND "${installed}" "\n${file}\n" again)
+    if(NOT entry_root STREQUAL shown_root OR again EQUAL -1)
+      string(APPEND kept "${entry_root}\n${file}\n")
+    endif()
+  endwhile()
+  while(NOT installed STREQUAL "")
+    take_line(installed file)
+    if(NOT file STREQUAL "")
+      string(APPEND kept "${shown_root}\n${file}\n")
+    endif()
+  endwhile()
+  file(WRITE "${record_file}" "${kept}")
   return()
 endif()
 
-# Uninstall: every recorded file below the root, and nothing else.
+# Uninstall: every file recorded under this root, and nothing else.
 set(nothing_there "nothing of vantro is installed under ${shown_root} (by the build in ${build_dir})")
 if(NOT EXISTS "${record_file}")
   fail("${nothing_there}")
@@ -121,17 +138,14 @@ set(kept "")
 set(removed 0)
 set(stuck "")
 while(NOT record STREQUAL "")
+  take_line(record entry_root)
   take_line(record file)
-  if(file STREQUAL "")
-    continue()
-  endif()
-  string(FIND "${file}" "${root}/" at)
-  if(NOT at EQUAL 0)
-    string(APPEND kept "${file}\n")
+  if(NOT entry_root STREQUAL shown_root)
+    string(APPEND kept "${entry_root}\n${file}\n")
   elseif((EXISTS "${file}" OR IS_SYMLINK "${file}") AND NOT IS_DIRECTORY "${file}")
     file(REMOVE "${file}")
     if(EXISTS "${file}" OR IS_SYMLINK "${file}")
-      string(APPEND kept "${file}\n")
+      string(APPEND kept "${entry_root}\n${file}\n")
       set(stuck "${file}")
     else()
       message(STATUS "Removed: ${file}")

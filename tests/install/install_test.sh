@@ -93,6 +93,15 @@ uninstall_from /usr/local "$work/stage"
 check_removed "$work/stage/usr/local"
 check_nothing_there "$work/stage/usr/local" /usr/local "$work/stage"
 
+# An install below another one's PREFIX is its own: uninstalling the outer one leaves it.
+install_into "$work/nest" ""
+install_into "$work/nest/inner" ""
+uninstall_from "$work/nest" ""
+check_removed "$work/nest"
+check_installed "$work/nest/inner"
+uninstall_from "$work/nest/inner" ""
+check_removed "$work/nest/inner"
+
 # Where nothing was ever installed.
 mkdir -p "$work/empty/bin"
 check_nothing_there "$work/empty" "$work/empty" ""
