@@ -1,58 +1,84 @@
 # The set-up commands: `make run`, `make test` and `make install`. Everything else is a helper.
+#
+# ARGS, PREFIX, DESTDIR and BUILD_DIR reach the recipes as environment variables ("$$PREFIX"),
+# never pasted into a command line, so a quote or a space in them stays part of the name.
+SHELL := bash
+.SHELLFLAGS := -o pipefail -c
+
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS    ?=
 CMAKE   ?= cmake
 PREFIX  ?= /usr/local
 DESTDIR ?=
+# The program's build, for make, make run, make install and make uninstall; the tests build in
+# build-test and the benchmarks in build-bench.
 BUILD_DIR ?= build
+export ARGS PREFIX DESTDIR BUILD_DIR
 
 .PHONY: all build quiet-build run test test-build deps bench install install-built uninstall clean
+
+# $(call quietly,COMMANDS): COMMANDS with their output held back. Only when they fail is it
+# shown, without the build tools' progress and folder lines, so what is left is the compiler's
+# (or CMake's) own words.
+quietly = log=$$(mktemp) && trap 'rm -f "$$log"' EXIT && \
+	if ! { $(1); } >"$$log" 2>&1; then \
+		grep -vE '^(\[ *[0-9]+%\] |g?make(\[[0-9]+\])?: |-- )' "$$log" >&2; exit 1; \
+	fi
+
+configure_release = $(CMAKE) -S . -B "$$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release
 
 all: build
 
 build:
-	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(CMAKE) --build build -j $(JOBS)
+	@$(configure_release) >/dev/null
+	@$(CMAKE) --build "$$BUILD_DIR" -j $(JOBS)
 
-# The same build, silent unless it fails: then the compiler's own words, without the build
-# tools' progress and folder lines.
 quiet-build:
-	@log=$$(mktemp) && trap 'rm -f "$$log"' EXIT && \
-	if ! { $(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release && $(CMAKE) --build build -j $(JOBS); } >"$$log" 2>&1; then \
-		grep -vE '^(\[ *[0-9]+%\] |g?make(\[[0-9]+\])?: |-- )' "$$log" >&2; exit 1; \
-	fi
+	@$(call quietly,$(configure_release) && $(CMAKE) --build "$$BUILD_DIR" -j $(JOBS))
 
 # With ARGS empty the program gets no argument at all. The full screen always ends with status
 # 1, so only another status is a failure of `make run`.
 run: quiet-build
-	@./build/vantro $(if $(strip $(ARGS)),'$(ARGS)') || [ $$? -eq 1 ]
+	@"$$BUILD_DIR/vantro" $(if $(strip $(ARGS)),"$$ARGS") || [ $$? -eq 1 ]
 
 # What the tests need (GoogleTest, libvterm, tmux, man), installed when it is missing.
 deps:
 	@./tests/install-deps.sh
 
 test-build: deps
-	@$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANTRO_SANITIZE=ON -DVANTRO_TESTS=ON >/dev/null
-	@$(CMAKE) --build build-test -j $(JOBS)
+	@$(call quietly,$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANTRO_SANITIZE=ON -DVANTRO_TESTS=ON && \
+		$(CMAKE) --build build-test -j $(JOBS))
 
+# ctest's lines for each test started and each test passed are left out: what remains is every
+# failure with its output, and the summary.
 test: test-build
-	@cd build-test && ctest --output-on-failure -j $(JOBS)
+	@cd build-test && ctest --output-on-failure -j $(JOBS) 2>&1 | \
+		sed -E '/^Test project /d; /^ +Start +[0-9]+: /d; /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$$/d'
 
 bench:
 	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTRO_BENCH=ON >/dev/null
 	@$(CMAKE) --build build-bench -j $(JOBS)
 	@./bench/run.sh build-bench
 
+# $(call install_files,ACTION): cmake/install_files.cmake. It prints its one line of failure
+# itself and leaves it in the status file, which makes the failing status here: a CMake script
+# cannot end with one but inside CMake's own error block.
+install_files = status=$$(mktemp) && trap 'rm -f "$$status"' EXIT && \
+	$(CMAKE) -DACTION=$(1) -DSTATUS_FILE="$$status" -P cmake/install_files.cmake && [ ! -s "$$status" ]
+
 # bin/vantro and share/man/man1/vantro.1 under $(DESTDIR)$(PREFIX).
-install: build
-	@$(MAKE) --no-print-directory install-built
+install: quiet-build
+	@$(call install_files,install)
 
-# The install step alone, from the build folder BUILD_DIR (the tests install their own build).
+# The install step alone, from the build in BUILD_DIR (the install test installs its own build).
 install-built:
-	@DESTDIR='$(DESTDIR)' $(CMAKE) --install '$(BUILD_DIR)' --prefix '$(PREFIX)'
+	@$(call install_files,install)
 
+# Exactly the files that installs from BUILD_DIR put under $(DESTDIR)$(PREFIX).
 uninstall:
-	rm -f '$(DESTDIR)$(PREFIX)/bin/vantro' '$(DESTDIR)$(PREFIX)/share/man/man1/vantro.1'
+	@$(call install_files,uninstall)
 
+# A BUILD_DIR of the user's is removed only when it is a CMake build.
 clean:
 	rm -rf build build-test build-bench
+	@if [ -f "$$BUILD_DIR/CMakeCache.txt" ]; then rm -rf -- "$$BUILD_DIR"; fi

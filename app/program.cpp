@@ -6,7 +6,7 @@
 #include "app/main_menu.h"
 #include "browse/dir_list_view.h"
 #include "platform/platform.h"
-#include "report/report_writer.h"
+#include "report/save_report.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "ui/colours.h"

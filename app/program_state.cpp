@@ -2,7 +2,7 @@
 #include "app/app_state.h"
 #include "app/program.h"
 #include "browse/file_list_view.h"
-#include "report/report_writer.h"
+#include "report/save_report.h"
 #include "scan/dir_table.h"
 #include "ui/colours.h"
 

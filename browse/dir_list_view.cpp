@@ -7,6 +7,7 @@
 #include "scan/dir_table.h"
 #include "ui/colours.h"
 #include "ui/format.h"
+#include "ui/frame.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -86,7 +87,7 @@ void view_directories() {
     char header[max_row_chars + 1];
     ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
     ui::put_text(list_column, header_row, header, ui::normal_attr);
-    ui::put_text(6, 25, footer_text, ui::normal_attr);
+    ui::show_frame_footer(footer_text);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
 
     const auto draw = [&columns](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
@@ -101,9 +102,7 @@ void view_directories() {
                      .draw_row = draw,
                      .on_enter = view_files});
 
-    // The frame's bottom line comes back over the footer.
-    char rule[75];
-    ui::put_text(5, 25, ui::fill_text(rule, '\xC4', 74), ui::normal_attr);
+    ui::show_frame_footer("");
     ui::clear_region(list_column, header_row, last_text_column, last_list_row, ui::normal_attr);
 }
 

@@ -6,9 +6,9 @@
 #include "browse/file_viewer.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
+#include "scan/file_row.h"
 #include "ui/box.h"
 #include "ui/colours.h"
-#include "ui/format.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -58,6 +58,7 @@ void browse_files(int count) {
     const auto draw = [](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         draw_file_row(item, column, row, attr);
     };
+    const auto view = [](int16_t item) { view_file(view_dir_path, item); };
     ui::browse_list({.column = box_column + 1,
                      .marker_row = box_row + 1,
                      .height = box_height - 2,
@@ -65,7 +66,7 @@ void browse_files(int count) {
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
-                     .on_enter = view_file});
+                     .on_enter = view});
 }
 
 }  // namespace
@@ -93,13 +94,9 @@ void draw_file_row(int16_t item, int16_t column, int16_t row, uint8_t attr) {
     if (scan::file_table == nullptr || item < 0 || item >= scan::file_table_slots ||
         scan::file_table[item] == nullptr)
         return;
-    const scan::FileEntry& entry = *scan::file_table[item];
-    ui::NumberText size;
-    ui::format_thousands(entry.size, size);
     // A size of a gigabyte or more is wider than its column; the row is cut at the box's side.
     char line[file_row_chars + 1];
-    ui::format_text(line, sizeof line, "%-8s%-4s%11s%s", entry.name, entry.ext, size,
-                    ui::format_date_time(entry.date, entry.time));
+    scan::format_file_row(*scan::file_table[item], line, sizeof line);
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), line, attr);
 }
 

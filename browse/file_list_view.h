@@ -5,7 +5,8 @@
 
 namespace vantro::browse {
 
-// The directory being listed, as stored in its DirEntry; the viewer builds full names from it.
+// The directory being listed, as stored in its DirEntry; the file list gives it to the viewer,
+// which builds full names from it.
 extern char view_dir_path[80];
 
 void view_files(int16_t directory_index);

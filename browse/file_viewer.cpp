@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "browse/file_list_view.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "ui/box.h"
@@ -74,14 +73,14 @@ int index_lines(pf::DosFile* file, int32_t* offsets) {
     return k;
 }
 
-void view_file(int16_t file_index) {
+void view_file(const char* dir_path, int16_t file_index) {
     if (scan::file_table == nullptr || file_index < 0 || file_index >= scan::file_table_slots ||
         scan::file_table[file_index] == nullptr)
         return;
     const scan::FileEntry& entry = *scan::file_table[file_index];
     // A name cut to fit could name another file, so a name that does not fit is not opened.
     char full_name[80];
-    const bool whole = ui::copy_text(full_name, view_dir_path) && ui::append_text(full_name, entry.name) &&
+    const bool whole = ui::copy_text(full_name, dir_path) && ui::append_text(full_name, entry.name) &&
                        ui::append_text(full_name, entry.ext);
 
     const pf::HeapPtr<int32_t> offsets(

@@ -18,7 +18,9 @@ struct ShownFile {
     int16_t line_count;
 };
 
-void view_file(int16_t file_index);
+// Views file_table[file_index] of the folder `dir_path` (a path ending in a backslash, the one
+// the table was listed from).
+void view_file(const char* dir_path, int16_t file_index);
 // Fills offsets[1..] (max_view_lines entries in all) with the start of each line after the
 // first: after a line feed, at the end of the file, or after max_line_bytes bytes. Returns the
 // index of the first entry not stored.

@@ -2,6 +2,7 @@
 // disk as CR LF.
 #include "report/report_lines.h"
 
+#include "scan/file_row.h"
 #include "ui/format.h"
 
 namespace vantro::report {
@@ -28,10 +29,8 @@ int write_dir_row(pf::DosFile* file, const scan::DirEntry& row) {
 }
 
 int write_file_row(pf::DosFile* file, const scan::FileEntry& entry) {
-    NumberText size;
-    return pf::dos_printf(file, "        %-8s%-4s%11s%s\n", entry.name, entry.ext,
-                          ui::format_thousands(entry.size, size),
-                          ui::format_date_time(entry.date, entry.time));
+    char row[scan::file_row_size];
+    return pf::dos_printf(file, "        %s\n", scan::format_file_row(entry, row, sizeof row));
 }
 
 int write_empty_line(pf::DosFile* file) { return pf::dos_printf(file, "\n"); }

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "ui/border.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace vantro::ui {
 
@@ -23,22 +23,6 @@ bool fits_screen(int column, int row, int width, int height) {
 
 uint8_t* cell(int column, int row) {
     return pf::video_memory(ui::video_segment) + cell_offset(column, row);
-}
-
-// Centres text in a border row of `width` cells; a longer text is cut to width - 1 characters
-// and starts at the left corner, leaving the right one visible.
-void put_centred(int column, int row, int width, const char* text, uint8_t attr) {
-    int length = static_cast<int>(std::strlen(text));
-    if (length == 0) return;
-    char line[pf::screen_columns + 1];
-    if (length > width) {
-        copy_text(line, static_cast<std::size_t>(width), text);
-        length = width;
-    } else {
-        copy_text(line, text);
-    }
-    put_text(static_cast<uint16_t>(column + (width - length) / 2), static_cast<uint16_t>(row), line,
-             attr);
 }
 
 }  // namespace
@@ -67,25 +51,9 @@ uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, co
     if (width < 2 || height < 2) return nullptr;
     uint8_t* block = save_region(column, row, width, height);
     if (block == nullptr) return nullptr;
-
-    char line[pf::screen_columns + 1];
-    const int bottom = row + height - 1;
-
-    fill_text(line, '\xC4', width);
-    line[0] = '\xDA';
-    line[width - 1] = '\xBF';
-    put_text(column, row, line, attr);
-    line[0] = '\xC0';
-    line[width - 1] = '\xD9';
-    put_text(column, static_cast<uint16_t>(bottom), line, attr);
-
-    fill_text(line, ' ', width);
-    line[0] = '\xB3';
-    line[width - 1] = '\xB3';
-    for (int r = row + 1; r < bottom; ++r) put_text(column, static_cast<uint16_t>(r), line, attr);
-
+    draw_border(column, row, width, height, attr);
     put_centred(column, row, width, title, attr);
-    put_centred(column, bottom, width, footer, attr);
+    put_centred(column, row + height - 1, width, footer, attr);
     return block;
 }
 

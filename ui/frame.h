@@ -8,5 +8,8 @@ inline constexpr char program_version[] = "1.3";
 
 // Console attribute to normal_attr, the whole screen blanked, frame and title drawn.
 void draw_frame();
+// A screen's key footer centred in the frame's bottom edge; an empty text gives the edge back
+// whole.
+void show_frame_footer(const char* text);
 
 }  // namespace vantro::ui

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source includes a layer above its own, a peer layer, or (from the program) any
-# platform header but platform/platform.h. Usage: check_layers.sh SOURCE_ROOT
+# platform header but platform/platform.h, in either form: "app/program.h" or <app/program.h>
+# (the project's root is on the include path, so both compile). Usage: check_layers.sh SOURCE_ROOT
 #
 #   platform (platform.h) <- platform/pc <- platform/dos <- platform/terminal
 #     <- ui <- scan <- browse, report <- app <- main
@@ -43,10 +44,12 @@ find platform ui scan browse report app main -type f \( -name '*.cpp' -o -name '
       line_no = 0
       while ((getline line < file) > 0) {
         line_no++
-        if (line !~ /^[ \t]*#[ \t]*include[ \t]*"/) continue
+        if (line !~ /^[ \t]*#[ \t]*include[ \t]*["<]/) continue
+        # The name between the quotes or the angle brackets; a system header (<cstring>) names
+        # no layer and passes.
         target = line
-        sub(/^[^"]*"/, "", target)
-        sub(/".*$/, "", target)
+        sub(/^[^"<]*["<]/, "", target)
+        sub(/[">].*$/, "", target)
         to = layer_of(target)
         if (to == "" || to == from) continue
         why = ""

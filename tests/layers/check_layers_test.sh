@@ -20,25 +20,35 @@ if ! out=$("$check" "$work/tree"); then
   echo "the tree itself breaks the layers:"; echo "$out"; exit 1
 fi
 
-# File to plant in, and the include that must be refused there.
-plants="ui/screen.cpp app/program.h
-ui/screen.cpp scan/dir_table.h
-scan/tree_walk.cpp browse/dir_list_view.h
-browse/dir_list_view.cpp report/report_writer.h
-report/report_writer.cpp browse/dir_list_view.h
-app/program.cpp platform/dos/dos_listing.h
-platform/platform.h ui/screen.h
-platform/pc/pc_model.cpp platform/dos/dos_drives.h
-platform/dos/dos_files.cpp platform/terminal/terminal_host.h
-platform/terminal/terminal_host.cpp app/program.h
-ui/box.cpp platform/pc/pc_model.h"
+# File to plant in, and the include line's name as written (quoted or in angle brackets) that
+# must be refused there.
+plants='ui/screen.cpp "app/program.h"
+ui/screen.cpp <app/program.h>
+ui/screen.cpp "scan/dir_table.h"
+scan/tree_walk.cpp "browse/dir_list_view.h"
+browse/dir_list_view.cpp "report/save_report.h"
+report/save_report.cpp "browse/dir_list_view.h"
+app/program.cpp "platform/dos/dos_listing.h"
+app/program.cpp <platform/dos/dos_listing.h>
+platform/platform.h "ui/screen.h"
+platform/pc/pc_model.cpp "platform/dos/dos_drives.h"
+platform/dos/dos_files.cpp "platform/terminal/terminal_host.h"
+platform/terminal/terminal_host.cpp "app/program.h"
+ui/box.cpp "platform/pc/pc_model.h"'
 status=0
 while read -r file include; do
   copy_tree
   [ -f "$work/tree/$file" ] || { echo "no $file to plant in"; status=1; continue; }
-  printf '#include "%s"\n' "$include" >> "$work/tree/$file"
+  printf '#include %s\n' "$include" >> "$work/tree/$file"
   if "$check" "$work/tree" >/dev/null; then
     echo "not caught: $file including $include"; status=1
   fi
 done <<< "$plants"
+
+# A downward include in angle brackets is as good as a quoted one.
+copy_tree
+printf '#include <ui/text.h>\n' >> "$work/tree/scan/tree_walk.cpp"
+if ! out=$("$check" "$work/tree"); then
+  echo "refused a downward include in angle brackets:"; echo "$out"; status=1
+fi
 exit $status

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "browse/file_list_view.h"
 #include "browse/file_viewer.h"
 #include "platform/pc/heap_control.h"
 #include "scan/file_list.h"
@@ -20,7 +19,6 @@
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/screen.h"
-#include "ui/text.h"
 
 namespace vantro::browse {
 namespace {
@@ -36,6 +34,9 @@ using testing::no_more;
 using testing::padded;
 using testing::Screen;
 namespace key = ui::key;
+
+// The folder the fixture tree is mounted as, whose files the viewer is given.
+constexpr char fixture_dir[] = "D:\\";
 
 // Letters in turn, so that every cut and shift shows where it fell.
 std::string letters(std::size_t length, char first = 'a') {
@@ -63,10 +64,9 @@ protected:
     // Lists D:\ as the file list view would and draws the main frame; returns the index of
     // `dos_name` in the file table. `before` gets the screen the viewer starts from.
     int16_t list_and_find(const std::string& dos_name) {
-        ui::copy_text(view_dir_path, "D:\\");
         EXPECT_TRUE(scan::allocate_file_table());
         int count = 0;
-        EXPECT_EQ(scan::list_files(view_dir_path, count), 0);
+        EXPECT_EQ(scan::list_files(fixture_dir, count), 0);
         int16_t index = -1;
         for (int i = 0; i < count; ++i) {
             const std::string name = std::string(scan::file_table[i]->name) + scan::file_table[i]->ext;
@@ -82,7 +82,7 @@ protected:
     // Views the file `dos_name` of D:\ with `keys` from the main frame.
     std::vector<Screen> view(const std::string& dos_name, const std::vector<int>& keys) {
         const int16_t index = list_and_find(dos_name);
-        return testing::run_keys(host, keys, [index] { view_file(index); });
+        return testing::run_keys(host, keys, [index] { view_file(fixture_dir, index); });
     }
 
     // The viewer has gone: the screen it started from, every block given back, cursor hidden.
@@ -250,16 +250,15 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedIsNeitherIndexedNorShown) {
     };
     for (const Case& c : cases) {
         tree.file(c.name, "text");
-        ui::copy_text(view_dir_path, "D:\\");
         ASSERT_TRUE(scan::allocate_file_table());
         int count = 0;
-        ASSERT_EQ(scan::list_files(view_dir_path, count), 0);
+        ASSERT_EQ(scan::list_files(fixture_dir, count), 0);
         ASSERT_EQ(count, 1);
         c.spoil(tree);
         ui::draw_frame();
         ui::show_cursor(0);
         before = testing::capture(host);
-        const auto screens = testing::run_keys(host, {key::esc}, [] { view_file(0); });
+        const auto screens = testing::run_keys(host, {key::esc}, [] { view_file(fixture_dir, 0); });
         scan::free_file_table();
 
         const std::string full = std::string("D:\\") + c.name;
@@ -283,7 +282,7 @@ TEST_F(FileViewerTest, NoRoomForTheLineIndexSaysOutOfMemory) {
     tree.file("A.TXT", "A");
     const int16_t index = list_and_find("A.TXT");
     host.leave_heap_free(41 * 3 * 2);
-    const auto screens = testing::run_keys(host, {key::esc}, [index] { view_file(index); });
+    const auto screens = testing::run_keys(host, {key::esc}, [index] { view_file(fixture_dir, index); });
     host.set_heap_budget(std::nullopt);
 
     EXPECT_EQ(screens[0].text(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A.TXT" + repeat(rule, 16) + "\xBF");
@@ -297,7 +296,7 @@ TEST_F(FileViewerTest, NoRoomForTheFullScreenBoxShowsNothing) {
     tree.file("A.TXT", "A");
     const int16_t index = list_and_find("A.TXT");
     host.leave_heap_free(max_view_lines * sizeof(int32_t));
-    const auto screens = testing::run_keys(host, {}, [index] { view_file(index); });
+    const auto screens = testing::run_keys(host, {}, [index] { view_file(fixture_dir, index); });
     host.set_heap_budget(std::nullopt);
     ASSERT_EQ(screens.size(), 1u) << "no key awaited";
     expect_left_as_found(screens.back());

@@ -14,7 +14,7 @@
 #include "platform/pc/heap_control.h"
 #include "platform/pc/pc_model.h"
 #include "platform/platform.h"
-#include "report/report_writer.h"
+#include "report/save_report.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/key_script.h"

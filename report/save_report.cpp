@@ -1,6 +1,6 @@
 // The "Save Report To File" command: the dialogue on rows 14 to 17, then the report written
 // with its progress on row 17, and what stopped it if anything did.
-#include "report/report_writer.h"
+#include "report/save_report.h"
 
 #include <cstring>
 #include <utility>
