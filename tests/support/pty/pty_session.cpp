@@ -13,6 +13,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -61,6 +62,18 @@ void append_utf8(std::string& out, uint32_t c) {
         out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// How many bytes at the end of `bytes` begin a UTF-8 character whose other bytes have not come.
+std::size_t incomplete_utf8_tail(std::string_view bytes) {
+    // A character has at most 4 bytes: its lead is among the last 4.
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, bytes.size()); ++back) {
+        const std::string_view tail = bytes.substr(bytes.size() - back);
+        if ((static_cast<unsigned char>(tail[0]) & 0xC0) == 0x80) continue;  // a continuation byte
+        const auto c = platform::utf8_decode(tail);
+        return c.status == platform::Utf8Char::Status::incomplete ? back : 0;
+    }
+    return 0;
 }
 
 bool same_settings(const termios& a, const termios& b) {
@@ -153,7 +166,12 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
         output_.append(buffer, static_cast<std::size_t>(n));
-        vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+        unfed_.append(buffer, static_cast<std::size_t>(n));
+        // libvterm takes a character cut off at the end of its input as broken (U+FFFD) rather
+        // than waiting for the rest, so the cut-off part waits here for the next read.
+        const std::size_t whole = unfed_.size() - incomplete_utf8_tail(unfed_);
+        vterm_input_write(vterm_, unfed_.data(), whole);
+        unfed_.erase(0, whole);
     }
 }
 

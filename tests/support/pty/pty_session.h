@@ -102,6 +102,7 @@ private:
     std::optional<int> status_;
     termios settings_before_{};
     std::string output_;
+    std::string unfed_;  // the start of a character whose rest has not been read yet
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     // What the emulator reports through its callbacks.
