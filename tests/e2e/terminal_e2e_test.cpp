@@ -24,8 +24,11 @@ namespace fs = std::filesystem;
 // with a modifier set the PC has no key for, and a terminal's answer to a query.
 constexpr std::string_view unknown_sequences[] = {"\x1b[99~", "\x1b[1;8A", "\x1b[?1;2c"};
 
+// All of them in one write, so that the program reads them as one burst.
 void send_unknown(PtySession& s) {
-    for (std::string_view bytes : unknown_sequences) s.send(bytes);
+    std::string burst;
+    for (std::string_view bytes : unknown_sequences) burst += bytes;
+    s.send(burst);
 }
 
 std::string pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
@@ -41,6 +44,14 @@ struct SmallTree : HostTree {
     int alpha_bytes;
 };
 
+// Keys refused within one bell interval of the program's last bell ring with that bell. The
+// program rang it before the session saw it, so one interval after that sighting the next
+// refused key provably rings its own.
+void wait_out_the_bell_interval(PtySession& s) {
+    constexpr auto bell_interval = 100ms;
+    s.wait_until([&](PtySession& p) { return std::chrono::steady_clock::now() >= p.last_bell_seen() + bell_interval; });
+}
+
 // Waits until the bell has rung `count` times more than `before`.
 ::testing::AssertionResult rang(PtySession& s, int before, int count) {
     if (s.wait_until([&](PtySession& p) { return p.bells() >= before + count; }) && s.bells() == before + count)
@@ -51,6 +62,7 @@ struct SmallTree : HostTree {
 // Sends each unknown sequence on its own, as separate key presses: each is refused with a bell.
 ::testing::AssertionResult each_unknown_rings(PtySession& s) {
     for (std::string_view bytes : unknown_sequences) {
+        wait_out_the_bell_interval(s);
         const int before = s.bells();
         s.send(bytes);
         if (auto one = rang(s, before, 1); !one) return one << " for " << bytes.substr(1);
@@ -72,6 +84,7 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
 
     // The menu beeps for each and keeps its bar; a burst of them rings once.
     EXPECT_TRUE(each_unknown_rings(s));
+    wait_out_the_bell_interval(s);
     int bells = s.bells();
     send_unknown(s);
     EXPECT_TRUE(rang(s, bells, 1));
@@ -91,6 +104,7 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
     EXPECT_EQ(s.text_cp437(26, 14, 49), typed + blanks(49 - static_cast<int>(typed.size())));
     EXPECT_EQ(s.cursor().column, 26 + static_cast<int>(typed.size()));
     // A burst longer than the field: what does not fit is refused with one bell for the burst.
+    wait_out_the_bell_interval(s);
     bells = s.bells();
     s.send(pasted(std::string(50 - typed.size(), 'z')));
     EXPECT_TRUE(rang(s, bells, 1));

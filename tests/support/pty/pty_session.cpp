@@ -130,7 +130,9 @@ PtySession::PtySession(const SessionOptions& options) {
             return 1;
         };
         c.bell = [](void* user) {
-            ++static_cast<TerminalEvents*>(user)->bells;
+            auto* events = static_cast<TerminalEvents*>(user);
+            ++events->bells;
+            events->last_bell = std::chrono::steady_clock::now();
             return 1;
         };
         return c;
@@ -295,6 +297,11 @@ CursorState PtySession::cursor() {
 int PtySession::bells() {
     pump(0ms);
     return events_.bells;
+}
+
+std::chrono::steady_clock::time_point PtySession::last_bell_seen() {
+    pump(0ms);
+    return events_.last_bell;
 }
 
 const std::string& PtySession::output() {

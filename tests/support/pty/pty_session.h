@@ -69,6 +69,9 @@ public:
     bool reverse(int column, int row);
     CursorState cursor();
     int bells();
+    // When the session last saw the bell, which the program rang before; the clock's epoch if
+    // it never rang.
+    std::chrono::steady_clock::time_point last_bell_seen();
     // Every byte the program has written to the terminal so far.
     const std::string& output();
     // The whole screen as text, for failure messages.
@@ -110,6 +113,7 @@ private:
         bool cursor_visible = true;
         int cursor_shape = 0;
         int bells = 0;
+        std::chrono::steady_clock::time_point last_bell{};
     };
     TerminalEvents events_;
 };
