@@ -359,13 +359,38 @@ void PtySession::resize(int columns, int rows) {
 
 void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
 
+bool PtySession::wait_stopped(std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG | WUNTRACED) == child_ && WIFSTOPPED(status)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        pump(20ms);
+    }
+}
+
+bool PtySession::write_from_outside(std::string_view bytes) {
+    return ::write(slave_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+void PtySession::use_as_shell(std::string_view bytes) {
+    ::tcsetattr(slave_, TCSANOW, &settings_before_);
+    write_from_outside(bytes);
+}
+
 bool PtySession::autowrap_on() {
     // One character more than a row holds, from the top-left corner: it lands on row 2 only when
     // the terminal wraps.
     const std::string line = "\x1b[H\x1b[2K\x1b[2;1H\x1b[2K\x1b[H" + std::string(81, 'W');
-    if (::write(slave_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    if (!write_from_outside(line)) return false;
     wait_until([](PtySession& s) { return s.text_cp437(80, 1, 1) == "W"; }, 2s);
     return text_cp437(1, 2, 1) == "W";
+}
+
+bool PtySession::raw_mode() const {
+    termios now{};
+    if (::tcgetattr(slave_, &now) != 0) return false;
+    return (now.c_lflag & (ECHO | ICANON | ISIG)) == 0;
 }
 
 bool PtySession::settings_restored() const {

@@ -87,8 +87,15 @@ public:
 
     void resize(int columns, int rows);
     void signal(int signal_number);
+    // Polls until the program's process has stopped (SIGSTOP, SIGTSTP); false after the deadline.
+    bool wait_stopped(std::chrono::milliseconds deadline = 10s);
     // True when the terminal's settings equal those it had before the program started.
     bool settings_restored() const;
+    // True when the terminal is raw: no echo, no line editing, no signals from keys.
+    bool raw_mode() const;
+    // What a shell does with the terminal while its job is stopped: puts its own settings (those
+    // found before the program started) back, and writes `bytes` on it.
+    void use_as_shell(std::string_view bytes);
     // The program's process, until the session ends.
     pid_t pid() const { return child_; }
     // Once the program has ended: whether the terminal wraps a line written past its last
@@ -98,6 +105,8 @@ public:
 private:
     // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
     void pump(std::chrono::milliseconds timeout);
+    // Writes on the terminal as another program would, not as typed keys.
+    bool write_from_outside(std::string_view bytes);
 
     int master_ = -1;
     int slave_ = -1;  // kept open so that the settings can be read after the program ends
