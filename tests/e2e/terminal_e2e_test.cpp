@@ -205,9 +205,18 @@ TEST(TerminalE2e, ResizedBelowTheMinimumAndBackTheViewerIsRepaintedWhole) {
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.text_cp437(2, 3, 78) == blanks(78); })) << s.dump();
     const std::string before = snapshot(s);
 
-    for (const auto& small : {std::pair{79, 25}, std::pair{80, 24}, std::pair{40, 10}}) {
-        SCOPED_TRACE(std::to_string(small.first) + " x " + std::to_string(small.second));
-        s.resize(small.first, small.second);
+    // One column or one row short is too small already: the notice, then the page again.
+    const struct {
+        int columns, rows;
+        const char* notice;
+    } sizes[] = {{79, 25, "VANTRO needs a window of at least 80 x 25"},
+                 {80, 24, "VANTRO needs a window of at least 80 x 25"},
+                 {40, 10, "VANTRO needs 80 x 25"}};
+    for (const auto& small : sizes) {
+        SCOPED_TRACE(std::to_string(small.columns) + " x " + std::to_string(small.rows));
+        s.resize(small.columns, small.rows);
+        ASSERT_TRUE(s.wait_for_text(small.notice)) << s.dump();
+        EXPECT_FALSE(s.screen_has("line 1")) << s.dump();
         s.resize(80, 25);
         ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
     }
