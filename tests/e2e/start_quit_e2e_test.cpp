@@ -113,6 +113,17 @@ TEST(StartQuitE2e, RefusesATerminalSmallerThan80By25) {
     }
 }
 
+TEST(StartQuitE2e, AWindowOfUnknownSizeIsTakenToFit) {
+    // A terminal that never set its size reports 0 x 0: the page is drawn, as it is when a
+    // window reports 0 x 0 later on.
+    SessionOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "stty rows 0 cols 0 && exec \"$0\"", VANTRO_BINARY};
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
+}
+
 TEST(StartQuitE2e, RefusesStandardInputThatIsNoTerminal) {
     SessionOptions options;
     options.stdin_is_terminal = false;
