@@ -78,10 +78,15 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
     const fs::path terminfo = scratch.out() / "terminfo";
     write_terminfo(terminfo, "nocup", false);
     write_terminfo(terminfo, "withcup", true);
-    const struct {
+    // Its cursor moves, but by ESC Y and two bytes: the screen's ANSI addressing would be noise.
+    vantro::testing::write_terminfo_strings(terminfo, "vt52like", "\x1bY%p1%' '%+%c%p2%' '%+%c", std::nullopt);
+    const fs::path empty = scratch.out() / "empty";
+    fs::create_directories(empty);
+    struct Case {
         std::vector<std::string> environment;
         std::string line;  // empty: accepted
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"TERM"}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
         {{"TERM="}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
         {{"TERM=dumb"}, "vantro: this terminal (TERM=dumb) cannot move its cursor, which the screen needs"},
@@ -89,7 +94,19 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
          "vantro: this terminal (TERM=nocup) cannot move its cursor, which the screen needs"},
         {{"TERM=withcup", "TERMINFO=" + terminfo.string()}, ""},
         {{"TERM=no-entry-anywhere"}, ""},  // unknown: taken at its word
+        {{"TERM=vt52like", "TERMINFO=" + terminfo.string()},
+         "vantro: this terminal (TERM=vt52like) cannot move its cursor, which the screen needs"},
+        // TERMINFO naming a folder without an entry for it does not make dumb taken at its word.
+        {{"TERM=dumb", "TERMINFO=" + empty.string(), "TERMINFO_DIRS=" + empty.string(), "HOME=" + empty.string()},
+         "vantro: this terminal (TERM=dumb) cannot move its cursor, which the screen needs"},
     };
+    // The machine's own VT52 entry, where it has one.
+    for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        if (!fs::exists(fs::path(system) / "v" / "vt52")) continue;
+        cases.push_back({{"TERM=vt52", "TERMINFO=" + empty.string(), "HOME=" + empty.string()},
+                         "vantro: this terminal (TERM=vt52) cannot move its cursor, which the screen needs"});
+        break;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment[0]);
         SessionOptions options;
