@@ -192,6 +192,30 @@ TEST(TerminalE2e, ALongPasteAtThePromptIsTakenAtInputSpeedWithoutABellPerByte) {
     EXPECT_EQ(s.wait_exit(), 1);
 }
 
+TEST(TerminalE2e, TerminalStringsAreNeitherKeysNorText) {
+    SmallTree tree;
+    PtySession s(tree.options(""));
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
+    // A title another program sets: its q does not quit, nothing beeps, and the next key acts.
+    int bells = s.bells();
+    s.send("\x1b]2;quiet\x07");
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    EXPECT_EQ(s.bells(), bells);
+
+    // A terminal's colour reply at the scan prompt, in two writes, types nothing.
+    s.press({"Up", "g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    ASSERT_EQ(s.text_cp437(26, 14, 49), blanks(49)) << s.dump();
+    bells = s.bells();
+    s.send("\x1b]11;rgb:1c1c/");
+    s.send("1c1c/1c1c\x1b\\");
+    s.press({"x"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().column == 27; })) << s.dump();
+    EXPECT_EQ(s.text_cp437(26, 14, 49), "x" + blanks(48));
+    EXPECT_EQ(s.bells(), bells);
+}
+
 TEST(TerminalE2e, ResizedBelowTheMinimumAndBackTheViewerIsRepaintedWhole) {
     SmallTree tree;
     PtySession s(tree.options(tree.dos("ALPHA")));
