@@ -23,6 +23,8 @@ constexpr int lone_esc_wait_ms = 25;
 constexpr auto bell_interval = std::chrono::milliseconds(100);
 // Long work that writes to the console is shown at most this often.
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
+// Ctrl-L, the terminal's repaint key: the host's own, since no screen uses it.
+constexpr uint8_t repaint_ascii = 0x0C;
 
 }  // namespace
 
@@ -65,15 +67,36 @@ void TerminalHost::draw() {
     shown_ = next;
 }
 
+void TerminalHost::repaint() {
+    shown_.reset();
+    notice_for_.reset();
+    draw();
+}
+
 void TerminalHost::take_signals() {
     const SignalEvents events = signals_take();
     if (events.resumed) tty_resume();
     // Whatever the terminal shows now (resized, or used by others while stopped) is unknown.
     if (events.repaint) {
         window_ = tty_window_size();
-        shown_.reset();
-        draw();
+        repaint();
     }
+}
+
+void TerminalHost::take_decoded_keys() {
+    if (decoded_.empty()) return;
+    if (signals_pending()) take_signals();  // whether the notice shows, as of now
+    for (const BiosKey& k : decoded_) {
+        if (k.ascii == repaint_ascii) {
+            repaint();
+        } else if (window_too_small(window_)) {
+            // Nobody could see what the key did behind the notice: refused.
+            ring_bell();
+        } else {
+            pc().keys.push_back(k);
+        }
+    }
+    decoded_.clear();
 }
 
 bool TerminalHost::read_keys() {
@@ -93,8 +116,7 @@ bool TerminalHost::input_waiting() const {
 void TerminalHost::wait_for_key() {
     draw();
     for (;;) {
-        for (const BiosKey& k : decoded_) pc().keys.push_back(k);
-        decoded_.clear();
+        take_decoded_keys();
         if (!pc().keys.empty()) return;
 
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
@@ -118,6 +140,10 @@ void TerminalHost::tone(unsigned) {
     // the bell is due are a burst (a paste past the field's room, keys typed during a tone) and
     // skip the tone's wait; keys typed after the bell, however fast, ring each.
     in_burst_ = !pc().keys.empty() || input_waiting();
+    ring_bell();
+}
+
+void TerminalHost::ring_bell() {
     const Clock::time_point now = Clock::now();
     if (rang_ && now - last_bell_ < bell_interval) return;
     rang_ = true;

@@ -36,7 +36,13 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void draw();
+    // Everything sent again: what the terminal shows is no longer known.
+    void repaint();
     void take_signals();
+    // Moves the decoded keys to the keyboard queue, but for those the host answers itself.
+    void take_decoded_keys();
+    // The bell, unless one rang less than an interval ago.
+    void ring_bell();
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
     bool read_keys();
     // Keys are decoded or bytes sent that are not yet in the keyboard queue.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -130,6 +131,11 @@ std::string snapshot(PtySession& s) {
     const CursorState cursor = s.cursor();
     text += std::to_string(cursor.column) + "," + std::to_string(cursor.row) + (cursor.visible ? "v" : "h");
     return text;
+}
+
+void wait_out_the_bell_interval(PtySession& s) {
+    constexpr auto bell_interval = std::chrono::milliseconds(100);
+    s.wait_until([&](PtySession& p) { return std::chrono::steady_clock::now() >= p.last_bell_seen() + bell_interval; });
 }
 
 }  // namespace vantro::e2e

@@ -68,4 +68,9 @@ bool menu_bar_on(PtySession& s, int row);
 // The cells of the whole screen with their colours, to tell that nothing at all changed.
 std::string snapshot(PtySession& s);
 
+// Keys refused within one bell interval (100 ms) of the program's last bell ring with that bell.
+// The program rang it before the session saw it, so one interval after that sighting the next
+// refused key provably rings its own: this waits for that.
+void wait_out_the_bell_interval(PtySession& s);
+
 }  // namespace vantro::e2e

@@ -44,14 +44,6 @@ struct SmallTree : HostTree {
     int alpha_bytes;
 };
 
-// Keys refused within one bell interval of the program's last bell ring with that bell. The
-// program rang it before the session saw it, so one interval after that sighting the next
-// refused key provably rings its own.
-void wait_out_the_bell_interval(PtySession& s) {
-    constexpr auto bell_interval = 100ms;
-    s.wait_until([&](PtySession& p) { return std::chrono::steady_clock::now() >= p.last_bell_seen() + bell_interval; });
-}
-
 // Waits until the bell has rung `count` times more than `before`.
 ::testing::AssertionResult rang(PtySession& s, int before, int count) {
     if (s.wait_until([&](PtySession& p) { return p.bells() >= before + count; }) && s.bells() == before + count)
@@ -190,6 +182,25 @@ TEST(TerminalE2e, ALongPasteAtThePromptIsTakenAtInputSpeedWithoutABellPerByte) {
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
     s.press({"q"});
     EXPECT_EQ(s.wait_exit(), 1);
+}
+
+TEST(TerminalE2e, CtrlLRepaintsWhatAnotherProgramWroteOver) {
+    SmallTree tree;
+    PtySession s(tree.options(tree.dos("ALPHA")));
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    s.press({"Enter"});
+    ASSERT_TRUE(s.wait_for_text("ESC: Quit  ENTER: View File")) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 38, 8, 39); })) << s.dump();
+    const std::string page = snapshot(s);
+    const int bells = s.bells();
+    s.write_from_outside("\x1b[0m\x1b[10;30Hbackground job done\x1b[25;1H\x1b[2K$ ");
+    ASSERT_TRUE(s.wait_for_text("background job done")) << s.dump();
+    s.send("\x0c");
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == page; })) << s.dump();
+    // The program never saw the key: no bell, and the list takes the next key as before.
+    EXPECT_EQ(s.bells(), bells);
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 38, 9, 39); })) << s.dump();
 }
 
 TEST(TerminalE2e, TerminalStringsAreNeitherKeysNorText) {

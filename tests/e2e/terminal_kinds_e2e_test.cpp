@@ -139,26 +139,28 @@ TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.row_utf8(4) == std::string(5, ' ') + "VANTRO needs 80 x 25" + std::string(5, ' '); }))
         << s.dump();
 
-    // The program runs on meanwhile: the bar moves, unseen, and shows where it went.
-    s.press({"Down"});
-    s.resize(80, 25);
-    // The whole page comes back, its last row too.
-    ASSERT_TRUE(s.wait_until([](PtySession& p) {
-        return menu_bar_on(p, 9) && p.row_cp437(25) == frame_line('\xC0', '\xD9');
-    })) << s.dump();
-    s.press({"Up"});
-    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
+    // Ctrl-L brings the notice back over what another program wrote, and is no key.
+    const std::string notice = snapshot(s);
+    const int bells = s.bells();
+    s.write_from_outside("\x1b[2;1Hbackground job");
+    ASSERT_TRUE(s.wait_for_text("background job")) << s.dump();
+    s.send("\x0c");
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == notice; })) << s.dump();
+    EXPECT_EQ(s.bells(), bells);
 
-    // Quitting while the notice shows leaves the shell a cleared window, the cursor at its start.
-    s.resize(60, 20);
-    ASSERT_TRUE(s.wait_for_text("80 x 25")) << s.dump();
-    s.press({"q"});
-    EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_FALSE(s.screen_has("80 x 25")) << s.dump();
-    EXPECT_EQ(s.cursor().column, 1);
-    EXPECT_EQ(s.cursor().row, 1);
-    EXPECT_TRUE(s.cursor().visible);
-    EXPECT_TRUE(s.settings_restored());
+    // The keys a user types meanwhile would act unseen: each is refused with the bell, Quit too.
+    for (const char* key : {"Down", "q"}) {
+        SCOPED_TRACE(key);
+        wait_out_the_bell_interval(s);
+        const int before_key = s.bells();
+        s.press({key});
+        ASSERT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == before_key + 1; })) << s.dump();
+    }
+    s.resize(80, 25);
+    // The whole page comes back, its last row too, with the bar where it was.
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
 }
 
 }  // namespace

@@ -145,8 +145,11 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     tmux.send_keys({"Down"});
     ASSERT_TRUE(highlight_starts(tmux, "        View Report       ")) << highlighted(tmux);
 
-    // Shrink below 80 x 25 and back: the page comes back whole, the bar where it was.
+    // Shrink below 80 x 25 and back: the page comes back whole, the bar where it was. The notice
+    // seen first, so that the page seen after is the program's repaint, and no key of the test
+    // comes while the notice shows (it would be refused).
     tmux.resize(60, 20);
+    ASSERT_TRUE(tmux.wait_for_text("VANTRO needs a window of at least 80 x 25")) << dump(tmux);
     tmux.resize(80, 25);
     ASSERT_TRUE(tmux.wait_until([](const auto& rows) {
         return rows.size() >= 25 && screen_has(rows, "VANTRO V1.3") && screen_has(rows, "Quit Program");

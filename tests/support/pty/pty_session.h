@@ -93,6 +93,8 @@ public:
     bool settings_restored() const;
     // True when the terminal is raw: no echo, no line editing, no signals from keys.
     bool raw_mode() const;
+    // Writes on the terminal as another program (a background job) would, not as typed keys.
+    bool write_from_outside(std::string_view bytes);
     // What a shell does with the terminal while its job is stopped: puts its own settings (those
     // found before the program started) back, and writes `bytes` on it.
     void use_as_shell(std::string_view bytes);
@@ -105,8 +107,6 @@ public:
 private:
     // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
     void pump(std::chrono::milliseconds timeout);
-    // Writes on the terminal as another program would, not as typed keys.
-    bool write_from_outside(std::string_view bytes);
 
     int master_ = -1;
     int slave_ = -1;  // kept open so that the settings can be read after the program ends
