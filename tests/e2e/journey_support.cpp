@@ -133,6 +133,18 @@ std::string snapshot(PtySession& s) {
     return text;
 }
 
+::testing::AssertionResult ctrl_l_repaints_over(PtySession& s, const std::string& junk, const std::string& junk_text) {
+    const std::string before = snapshot(s);
+    const int bells = s.bells();
+    s.write_from_outside(junk);
+    if (!s.wait_for_text(junk_text)) return ::testing::AssertionFailure() << "the junk never showed:\n" << s.dump();
+    s.send("\x0c");
+    if (!s.wait_until([&](PtySession& p) { return snapshot(p) == before; }))
+        return ::testing::AssertionFailure() << "not repainted:\n" << s.dump();
+    if (s.bells() != bells) return ::testing::AssertionFailure() << "the key rang the bell";
+    return ::testing::AssertionSuccess();
+}
+
 void wait_out_the_bell_interval(PtySession& s) {
     constexpr auto bell_interval = std::chrono::milliseconds(100);
     s.wait_until([&](PtySession& p) { return std::chrono::steady_clock::now() >= p.last_bell_seen() + bell_interval; });

@@ -191,14 +191,8 @@ TEST(TerminalE2e, CtrlLRepaintsWhatAnotherProgramWroteOver) {
     s.press({"Enter"});
     ASSERT_TRUE(s.wait_for_text("ESC: Quit  ENTER: View File")) << s.dump();
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 38, 8, 39); })) << s.dump();
-    const std::string page = snapshot(s);
-    const int bells = s.bells();
-    s.write_from_outside("\x1b[0m\x1b[10;30Hbackground job done\x1b[25;1H\x1b[2K$ ");
-    ASSERT_TRUE(s.wait_for_text("background job done")) << s.dump();
-    s.send("\x0c");
-    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == page; })) << s.dump();
-    // The program never saw the key: no bell, and the list takes the next key as before.
-    EXPECT_EQ(s.bells(), bells);
+    ASSERT_TRUE(ctrl_l_repaints_over(s, "\x1b[0m\x1b[10;30Hbackground job done\x1b[25;1H\x1b[2K$ ", "job done"));
+    // The list takes the next key as before.
     s.press({"Down"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 38, 9, 39); })) << s.dump();
 }

@@ -140,13 +140,7 @@ TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
         << s.dump();
 
     // Ctrl-L brings the notice back over what another program wrote, and is no key.
-    const std::string notice = snapshot(s);
-    const int bells = s.bells();
-    s.write_from_outside("\x1b[2;1Hbackground job");
-    ASSERT_TRUE(s.wait_for_text("background job")) << s.dump();
-    s.send("\x0c");
-    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == notice; })) << s.dump();
-    EXPECT_EQ(s.bells(), bells);
+    ASSERT_TRUE(ctrl_l_repaints_over(s, "\x1b[2;1Hbackground job", "background job"));
 
     // The keys a user types meanwhile would act unseen: each is refused with the bell, Quit too.
     for (const char* key : {"Down", "q"}) {
