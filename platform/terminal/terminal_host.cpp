@@ -33,6 +33,7 @@ TerminalHost::~TerminalHost() { tty_restore(false); }
 bool TerminalHost::start() {
     scroll_region_ = terminal_type_scrolls_regions();
     window_ = tty_window_size();
+    page_scrolls_shown_ = pc().page_scrolls;
     if (!tty_enter_raw()) return false;
     if (!signals_install()) {
         tty_restore(false);
@@ -63,7 +64,15 @@ void TerminalHost::draw() {
     next.cursor_shape = p.cursor_shape;
     next.monochrome = p.video_mode == 7;
     next.scroll_region = scroll_region_;
-    tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
+    // The console's scroll of the whole page (the quit's last line feed) is done as the
+    // terminal's own, where the page fills the window's height, so that its scrollback keeps
+    // the rows that left the top as they were shown.
+    const uint32_t scrolled = p.page_scrolls - page_scrolls_shown_;
+    page_scrolls_shown_ = p.page_scrolls;
+    if (shown_ && scrolled > 0 && scrolled < screen_rows && window_.rows == screen_rows)
+        tty_write(screen_diff_after_page_scroll(*shown_, static_cast<int>(scrolled), next));
+    else
+        tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
     shown_ = next;
 }
 

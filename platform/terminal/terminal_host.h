@@ -49,6 +49,7 @@ private:
     bool input_waiting() const;
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
+    uint32_t page_scrolls_shown_ = 0;   // the console's page scrolls as of shown_
     bool scroll_region_ = true;         // the terminal's kind moves rows in a scroll region
     TerminalSize window_{};                   // the window's size, as of the last resize
     std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for

@@ -195,6 +195,23 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     EXPECT_EQ(status, 1);
 }
 
+TEST_F(TmuxJourney, QuittingScrollsTheLastPageUpOneLineIntoTheScrollback) {
+    HostTree tree;
+    TmuxSession tmux(tree.command(""));
+    ASSERT_TRUE(tmux.wait_for_text("Quit Program"));
+    const std::vector<std::string> page = tmux.capture();
+    ASSERT_EQ(page.size(), 25u) << dump(tmux);
+    tmux.send_keys({"q"});
+    int status = -1;
+    ASSERT_TRUE(tmux.wait_exit(status));
+    // From the oldest line the pane holds: the page as shown, its top row now in the scrollback,
+    // then the blank row the quit scrolled in.
+    const std::vector<std::string> lines = tmux.capture_with_scrollback();
+    ASSERT_GE(lines.size(), 26u);
+    for (std::size_t row = 0; row < page.size(); ++row) EXPECT_EQ(lines[row], page[row]) << "row " << row + 1;
+    EXPECT_EQ(lines[25], "");
+}
+
 // tmux's own sequences for the paging keys (Home and End as VT220 CSI 1~ and CSI 4~), seen by
 // what each one brings to the viewer's first text row.
 TEST_F(TmuxJourney, ViewerKeysAsTmuxSendsThem) {
