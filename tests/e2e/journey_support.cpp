@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "tests/support/file_times.h"
 
@@ -133,14 +134,24 @@ std::string snapshot(PtySession& s) {
     return text;
 }
 
+bool ctrl_l_repainted(PtySession& s) {
+    const std::size_t mark = s.output().size();
+    s.send("\x0c");
+    return s.wait_until([&](PtySession& p) {
+        const std::string_view since = std::string_view(p.output()).substr(mark);
+        const std::size_t clear = since.rfind("\x1b[2J");
+        return clear != std::string_view::npos && since.find("\x1b[?25", clear) != std::string_view::npos;
+    });
+}
+
 ::testing::AssertionResult ctrl_l_repaints_over(PtySession& s, const std::string& junk, const std::string& junk_text) {
-    const std::string before = snapshot(s);
     const int bells = s.bells();
+    if (!ctrl_l_repainted(s)) return ::testing::AssertionFailure() << "no repaint:\n" << s.dump();
+    const std::string before = snapshot(s);
     s.write_from_outside(junk);
     if (!s.wait_for_text(junk_text)) return ::testing::AssertionFailure() << "the junk never showed:\n" << s.dump();
-    s.send("\x0c");
-    if (!s.wait_until([&](PtySession& p) { return snapshot(p) == before; }))
-        return ::testing::AssertionFailure() << "not repainted:\n" << s.dump();
+    if (!ctrl_l_repainted(s)) return ::testing::AssertionFailure() << "no repaint over the junk:\n" << s.dump();
+    if (snapshot(s) != before) return ::testing::AssertionFailure() << "not the page before:\n" << s.dump();
     if (s.bells() != bells) return ::testing::AssertionFailure() << "the key rang the bell";
     return ::testing::AssertionSuccess();
 }

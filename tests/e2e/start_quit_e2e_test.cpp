@@ -191,7 +191,8 @@ TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
 
 TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
     PtySession s;
-    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    // The cursor is hidden at the end of the first drawing: the page is then whole.
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_shown(p) && !p.cursor().visible; })) << s.dump();
     const std::string page = snapshot(s);
     // Shrunk, the emulator loses the cells outside; grown back, only a repaint brings them.
     s.resize(60, 20);

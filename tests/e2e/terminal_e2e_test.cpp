@@ -231,7 +231,10 @@ TEST(TerminalE2e, ResizedBelowTheMinimumAndBackTheViewerIsRepaintedWhole) {
     ASSERT_TRUE(s.wait_for_text("ESC: Quit  F1: Help")) << s.dump();
     s.press({"Down", "Right"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 2, 4, 78); })) << s.dump();
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.text_cp437(2, 3, 78) == blanks(78); })) << s.dump();
+    // The shift blanks every text row; the last of them is the last the drawing sends.
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return p.text_cp437(2, 3, 78) == blanks(78) && p.text_cp437(2, 23, 78) == blanks(78);
+    })) << s.dump();
     const std::string before = snapshot(s);
 
     // One column or one row short is too small already: the notice, then the page again.

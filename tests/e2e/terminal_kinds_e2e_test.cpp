@@ -124,7 +124,8 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
 
 TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
     PtySession s;
-    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    // The cursor is hidden at the end of the first drawing: the page is then whole.
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_shown(p) && !p.cursor().visible; })) << s.dump();
     const std::string before = snapshot(s);
 
     s.resize(60, 20);
