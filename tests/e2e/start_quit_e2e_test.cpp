@@ -15,7 +15,8 @@
 namespace vantro::e2e {
 namespace {
 
-bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+// The menu's page whole: the cursor is hidden at the end of the drawing, after every cell.
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program") && !s.cursor().visible; }
 
 TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {
     PtySession s;
@@ -191,8 +192,7 @@ TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
 
 TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
     PtySession s;
-    // The cursor is hidden at the end of the first drawing: the page is then whole.
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_shown(p) && !p.cursor().visible; })) << s.dump();
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
     const std::string page = snapshot(s);
     // Shrunk, the emulator loses the cells outside; grown back, only a repaint brings them.
     s.resize(60, 20);

@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+// The menu's page whole: the cursor is hidden at the end of the drawing, after every cell.
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program") && !s.cursor().visible; }
 
 // The parameters of every SGR sequence in `bytes` that sets a colour (30-49, 90-107).
 std::vector<int> colour_parameters(const std::string& bytes) {
@@ -124,8 +125,7 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
 
 TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
     PtySession s;
-    // The cursor is hidden at the end of the first drawing: the page is then whole.
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_shown(p) && !p.cursor().visible; })) << s.dump();
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
     const std::string before = snapshot(s);
 
     s.resize(60, 20);
