@@ -32,6 +32,7 @@ void scroll_page(uint8_t attr) {
     std::memmove(the_pc.page.data(), the_pc.page.data() + screen_columns * 2,
                  page_bytes - screen_columns * 2);
     blank_rows(screen_rows, screen_rows, 1, screen_columns, attr);
+    ++the_pc.page_scrolls;
 }
 
 void line_feed() {

@@ -27,6 +27,9 @@ struct PcModel {
     uint8_t console_attr = power_on_attr;
     uint8_t start_attr = power_on_attr;
     std::deque<BiosKey> keys;
+    // How many lines the console has scrolled the whole page up, ever; a host may then scroll
+    // its screen as a whole too, rather than redraw the rows that moved.
+    uint32_t page_scrolls = 0;
 };
 
 // The one PC of the process.

@@ -115,6 +115,25 @@ constexpr NumberKey number_keys[] = {
 constexpr int paste_start = 200;
 constexpr int paste_end = 201;
 
+// Control strings: ESC, the introducer, a body and ST (ESC \), or BEL for an OSC as xterm
+// ends its replies. With nothing after it before the short wait passes, ESC and the introducer
+// were Alt with that key.
+struct ControlString {
+    uint8_t introducer;
+    bool ends_at_bell;
+};
+constexpr ControlString control_strings[] = {
+    {']', true},    // OSC: a window title, a colour reply
+    {'P', false},   // DCS
+    {'_', false},   // APC
+    {'^', false},   // PM
+    {'X', false},   // SOS
+};
+constexpr uint8_t bel = 0x07;
+constexpr uint8_t string_terminator = '\\';  // after ESC
+// CAN and SUB cancel a string, as in a terminal's own parser.
+constexpr uint8_t cancel_bytes[] = {0x18, 0x1A};
+
 // ---- Plain bytes -----------------------------------------------------------------------------
 
 // The US keyboard: each row's keys unshifted and shifted, from the row's first scan code.
@@ -323,6 +342,11 @@ KeyLookup match_escape(Bytes bytes, bool complete) {
 
     const uint8_t next = after[0];
     if (next == '[' || next == 'O') return match_control_sequence(after, complete);
+    for (const ControlString& s : control_strings) {
+        if (s.introducer != next) continue;
+        if (after.size() == 1) return complete ? found(2, alt_key(next)) : need_more_bytes;
+        return {Match::opens_string, 2, std::nullopt, s.ends_at_bell};
+    }
     if (next == esc) {
         // ESC before a sequence is Alt with that key; ESC ESC alone is Esc pressed twice.
         if (after.size() >= 2 && (after[1] == '[' || after[1] == 'O')) {
@@ -352,18 +376,16 @@ KeyLookup key_sequence_to_bios(std::span<const uint8_t> bytes, bool complete) {
 
 void KeyDecoder::feed(std::span<const uint8_t> bytes, std::vector<BiosKey>& keys) {
     for (const uint8_t b : bytes) {
+        if (string_ != InString::no) {
+            if (swallow_string_byte(b)) continue;
+            hold(esc, keys);
+        }
         if (discarding_) {
             if (b >= 0x30 && b <= 0x3F) continue;
             discarding_ = false;
             if (b >= 0x40 && b <= 0x7E) continue;  // the final byte of the run given up on
         }
-        held_[held_count_++] = b;
-        decode_held(false, keys);
-        // A run this long is no sequence we know: give it up, up to its final byte.
-        if (held_count_ == held_.size()) {
-            decode_held(true, keys);
-            discarding_ = true;
-        }
+        hold(b, keys);
     }
 }
 
@@ -372,11 +394,46 @@ void KeyDecoder::flush(std::vector<BiosKey>& keys) {
     discarding_ = false;
 }
 
+void KeyDecoder::hold(uint8_t byte, std::vector<BiosKey>& keys) {
+    held_[held_count_++] = byte;
+    decode_held(false, keys);
+    // A run this long is no sequence we know: give it up, up to its final byte.
+    if (held_count_ == held_.size()) {
+        decode_held(true, keys);
+        discarding_ = true;
+    }
+}
+
+bool KeyDecoder::swallow_string_byte(uint8_t byte) {
+    if (string_ == InString::after_esc) {
+        // ST ends the string; any other ESC ends it too and begins a sequence of its own.
+        string_ = InString::no;
+        return byte == string_terminator;
+    }
+    if (byte == esc) {
+        string_ = InString::after_esc;
+    } else if ((byte == bel && string_ends_at_bell_) || std::ranges::find(cancel_bytes, byte) != std::end(cancel_bytes)) {
+        string_ = InString::no;
+    }
+    return true;
+}
+
 void KeyDecoder::decode_held(bool complete, std::vector<BiosKey>& keys) {
     std::size_t start = 0;
     while (start < held_count_) {
         const KeyLookup k =
             key_sequence_to_bios(std::span(held_.data() + start, held_count_ - start), complete);
+        if (k.match == Match::opens_string) {
+            string_ = InString::yes;
+            string_ends_at_bell_ = k.ends_at_bell;
+            // What was held after the opening is the string's body, or comes after the string.
+            std::array<uint8_t, std::tuple_size_v<decltype(held_)>> rest{};
+            const std::size_t rest_count = held_count_ - start - k.length;
+            std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(start + k.length), rest_count, rest.begin());
+            held_count_ = 0;
+            feed(std::span(rest.data(), rest_count), keys);
+            return;
+        }
         if (k.match != Match::found) break;
         if (k.key) keys.push_back(*k.key);
         start += std::max<std::size_t>(k.length, 1);

@@ -19,10 +19,14 @@ namespace vantro::platform {
 inline constexpr BiosKey unknown_key{0, 0xFF};
 
 struct KeyLookup {
-    enum class Match { found, need_more, not_a_key };
+    // opens_string: the bytes begin a control string (OSC, DCS, APC, PM, SOS: a title another
+    // program set, a terminal's reply) that goes on past `length` up to its terminator; none of
+    // it is a key.
+    enum class Match { found, need_more, not_a_key, opens_string };
     Match match;
-    std::size_t length = 0;       // bytes taken when found
+    std::size_t length = 0;       // bytes taken when found, or the string's opening
     std::optional<BiosKey> key;   // none: found but swallowed (mouse report, paste marker)
+    bool ends_at_bell = false;    // opens_string: BEL ends the string as ST does
 };
 
 // Looks at the first key in `bytes`. With `complete` (no further byte is coming soon) the
@@ -33,18 +37,29 @@ class KeyDecoder {
 public:
     // Appends the keys the bytes complete; an unfinished sequence is held for the next feed.
     void feed(std::span<const uint8_t> bytes, std::vector<BiosKey>& keys);
-    // The short wait passed with no byte: what is held is all there is.
+    // The short wait passed with no byte: what is held is all there is. A control string that
+    // has begun goes on: its rest may come in a later read.
     void flush(std::vector<BiosKey>& keys);
     // True while bytes of an unfinished sequence (or a lone ESC) are held.
     bool holding() const { return held_count_ > 0; }
 
 private:
+    enum class InString : uint8_t { no, yes, after_esc };
+
+    void hold(uint8_t byte, std::vector<BiosKey>& keys);
     void decode_held(bool complete, std::vector<BiosKey>& keys);
+    // One byte inside a control string; false when the string ended at an ESC that begins
+    // something else, so that ESC and `byte` are read afresh.
+    bool swallow_string_byte(uint8_t byte);
 
     // Longer than any sequence worth waiting for; a run this long is given up on as unknown.
     std::array<uint8_t, 32> held_{};
     std::size_t held_count_ = 0;
     bool discarding_ = false;  // skipping the rest of a run given up on
+    // Inside a control string. Its body is never held, so a string of any length is swallowed
+    // up to its terminator.
+    InString string_ = InString::no;
+    bool string_ends_at_bell_ = false;
 };
 
 }  // namespace vantro::platform

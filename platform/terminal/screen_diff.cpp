@@ -222,4 +222,20 @@ std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next)
     return cells_diff({}, shown, shown != nullptr ? shown->page : next.page, {}, false, next);
 }
 
+std::string screen_diff_after_page_scroll(const ScreenState& shown, int lines, const ScreenState& next) {
+    lines = std::clamp(lines, 1, screen_rows - 1);
+    // SGR 0 first: the rows scrolled in take the current background.
+    char move[16];
+    std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H", screen_rows);
+    std::string out = move + std::string(static_cast<std::size_t>(lines), '\n');
+
+    constexpr std::size_t row_bytes = screen_columns * 2;
+    const std::size_t moved = row_bytes * static_cast<std::size_t>(lines);
+    Page page = shown.page;
+    std::memmove(page.data(), page.data() + moved, page_bytes - moved);
+    UnknownRows unknown;
+    for (int row = screen_rows - lines + 1; row <= screen_rows; ++row) unknown.set(static_cast<std::size_t>(row));
+    return cells_diff(std::move(out), &shown, page, unknown, true, next);
+}
+
 }  // namespace vantro::platform

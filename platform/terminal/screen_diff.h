@@ -28,6 +28,10 @@ struct ScreenState {
 std::string screen_diff(const ScreenState* shown, const ScreenState& next);
 // The same without the scroll region: the changed cells alone.
 std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next);
+// The same after the whole page scrolled up `lines` lines (1 to 24), as the console does on its
+// last row: line feeds on the last row with no region set move the terminal's whole screen, so
+// its own scrollback takes the top rows as they were shown. Pre: the terminal is 25 rows tall.
+std::string screen_diff_after_page_scroll(const ScreenState& shown, int lines, const ScreenState& next);
 
 // The SGR sequence for a PC attribute. power_on_attr, the console's start-up attribute, is the
 // terminal's own default colours, so the line left behind at exit looks like the shell's.

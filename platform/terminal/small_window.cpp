@@ -18,11 +18,6 @@ constexpr std::string_view wordings[] = {
 
 }  // namespace
 
-bool window_too_small(TerminalSize size) {
-    if (size.columns == 0 && size.rows == 0) return false;
-    return size.columns < screen_columns || size.rows < screen_rows;
-}
-
 std::string small_window_notice(TerminalSize size) {
     std::string_view text = wordings[std::size(wordings) - 1];
     for (std::string_view wording : wordings) {

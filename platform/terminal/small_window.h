@@ -7,8 +7,6 @@
 
 namespace vantro::platform {
 
-// True when the page does not fit the window (a window of unknown size is taken to fit).
-bool window_too_small(TerminalSize size);
 // The window cleared, one short centred line that names the size needed (80 x 25), the cursor
 // hidden. Whatever the window showed before is gone, so the page must then be sent whole.
 std::string small_window_notice(TerminalSize size);

@@ -23,6 +23,8 @@ constexpr int lone_esc_wait_ms = 25;
 constexpr auto bell_interval = std::chrono::milliseconds(100);
 // Long work that writes to the console is shown at most this often.
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
+// Ctrl-L, the terminal's repaint key: the host's own, since no screen uses it.
+constexpr uint8_t repaint_ascii = 0x0C;
 
 }  // namespace
 
@@ -31,6 +33,7 @@ TerminalHost::~TerminalHost() { tty_restore(false); }
 bool TerminalHost::start() {
     scroll_region_ = terminal_type_scrolls_regions();
     window_ = tty_window_size();
+    page_scrolls_shown_ = pc().page_scrolls;
     if (!tty_enter_raw()) return false;
     if (!signals_install()) {
         tty_restore(false);
@@ -61,8 +64,22 @@ void TerminalHost::draw() {
     next.cursor_shape = p.cursor_shape;
     next.monochrome = p.video_mode == 7;
     next.scroll_region = scroll_region_;
-    tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
+    // The console's scroll of the whole page (the quit's last line feed) is done as the
+    // terminal's own, where the page fills the window's height, so that its scrollback keeps
+    // the rows that left the top as they were shown.
+    const uint32_t scrolled = p.page_scrolls - page_scrolls_shown_;
+    page_scrolls_shown_ = p.page_scrolls;
+    if (shown_ && scrolled > 0 && scrolled < screen_rows && window_.rows == screen_rows)
+        tty_write(screen_diff_after_page_scroll(*shown_, static_cast<int>(scrolled), next));
+    else
+        tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
     shown_ = next;
+}
+
+void TerminalHost::repaint() {
+    shown_.reset();
+    notice_for_.reset();
+    draw();
 }
 
 void TerminalHost::take_signals() {
@@ -71,9 +88,24 @@ void TerminalHost::take_signals() {
     // Whatever the terminal shows now (resized, or used by others while stopped) is unknown.
     if (events.repaint) {
         window_ = tty_window_size();
-        shown_.reset();
-        draw();
+        repaint();
     }
+}
+
+void TerminalHost::take_decoded_keys() {
+    if (decoded_.empty()) return;
+    if (signals_pending()) take_signals();  // whether the notice shows, as of now
+    for (const BiosKey& k : decoded_) {
+        if (k.ascii == repaint_ascii) {
+            repaint();
+        } else if (window_too_small(window_)) {
+            // Nobody could see what the key did behind the notice: refused.
+            ring_bell();
+        } else {
+            pc().keys.push_back(k);
+        }
+    }
+    decoded_.clear();
 }
 
 bool TerminalHost::read_keys() {
@@ -93,8 +125,7 @@ bool TerminalHost::input_waiting() const {
 void TerminalHost::wait_for_key() {
     draw();
     for (;;) {
-        for (const BiosKey& k : decoded_) pc().keys.push_back(k);
-        decoded_.clear();
+        take_decoded_keys();
         if (!pc().keys.empty()) return;
 
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_wake_fd(), POLLIN, 0}};
@@ -118,6 +149,10 @@ void TerminalHost::tone(unsigned) {
     // the bell is due are a burst (a paste past the field's room, keys typed during a tone) and
     // skip the tone's wait; keys typed after the bell, however fast, ring each.
     in_burst_ = !pc().keys.empty() || input_waiting();
+    ring_bell();
+}
+
+void TerminalHost::ring_bell() {
     const Clock::time_point now = Clock::now();
     if (rang_ && now - last_bell_ < bell_interval) return;
     rang_ = true;

@@ -36,13 +36,20 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void draw();
+    // Everything sent again: what the terminal shows is no longer known.
+    void repaint();
     void take_signals();
+    // Moves the decoded keys to the keyboard queue, but for those the host answers itself.
+    void take_decoded_keys();
+    // The bell, unless one rang less than an interval ago.
+    void ring_bell();
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
     bool read_keys();
     // Keys are decoded or bytes sent that are not yet in the keyboard queue.
     bool input_waiting() const;
 
     std::optional<ScreenState> shown_;  // none: the terminal's content is unknown
+    uint32_t page_scrolls_shown_ = 0;   // the console's page scrolls as of shown_
     bool scroll_region_ = true;         // the terminal's kind moves rows in a scroll region
     TerminalSize window_{};                   // the window's size, as of the last resize
     std::optional<TerminalSize> notice_for_;  // the window the small-window notice was drawn for

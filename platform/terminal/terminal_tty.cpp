@@ -62,12 +62,16 @@ TerminalSize tty_window_size() {
     return {size.ws_col, size.ws_row};
 }
 
+bool window_too_small(TerminalSize size) {
+    if (size == TerminalSize{}) return false;
+    return size.columns < screen_columns || size.rows < screen_rows;
+}
+
 std::string tty_unusable_reason() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return "vantro: standard input and output must be a terminal";
     if (std::string kind = terminal_type_unusable_reason(); !kind.empty()) return kind;
-    const TerminalSize size = tty_window_size();
-    if (size.columns < screen_columns || size.rows < screen_rows) {
+    if (const TerminalSize size = tty_window_size(); window_too_small(size)) {
         char text[120];
         std::snprintf(text, sizeof text,
                       "vantro: the terminal must be at least %d x %d characters (this one is %d x %d)",

@@ -9,7 +9,7 @@ namespace vantro::platform {
 
 // Why the program cannot run on this standard input and output (a line for standard error),
 // or empty when it can: both must be a terminal that can address its cursor (TERM), of at
-// least 80 x 25.
+// least 80 x 25 (window_too_small).
 std::string tty_unusable_reason();
 
 struct TerminalSize {
@@ -19,6 +19,9 @@ struct TerminalSize {
 };
 // The window's size now.
 TerminalSize tty_window_size();
+// True when the page does not fit the window. A window of unknown size (0 x 0, as a terminal
+// that never set one reports) is taken to fit, at start as while running.
+bool window_too_small(TerminalSize size);
 
 // Saves the terminal's settings, then raw mode and autowrap off. False when the settings
 // cannot be read or changed; then nothing has changed.

@@ -1,4 +1,5 @@
-// Whether TERM names a terminal the page can be drawn on: one that can put its cursor anywhere.
+// Whether TERM names a terminal the page can be drawn on: one that puts its cursor anywhere when
+// sent the ANSI cursor address.
 #pragma once
 
 #include <string>
@@ -6,9 +7,10 @@
 namespace vantro::platform {
 
 // A line for standard error, or empty when the terminal will do. Refused: TERM unset, empty or
-// "dumb", and a TERM whose compiled terminfo entry has no cursor addressing (cup). The entry is
-// looked for where the terminfo library looks ($TERMINFO, ~/.terminfo, $TERMINFO_DIRS, then
-// /etc/terminfo, /lib/terminfo, /usr/share/terminfo); a TERM with no entry found is accepted.
+// "dumb", and a TERM whose compiled terminfo entry has no cursor addressing (cup) or one other
+// than the ANSI CSI row ; column H (a VT52's ESC Y, say). The entry is looked for where the
+// terminfo library looks ($TERMINFO, ~/.terminfo, $TERMINFO_DIRS, then /etc/terminfo,
+// /lib/terminfo, /usr/share/terminfo); a TERM with no entry found is accepted.
 std::string terminal_type_unusable_reason();
 
 // Whether the terminal moves the rows of a scroll region (DECSTBM, with IND and RI at its edges):

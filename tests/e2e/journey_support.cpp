@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "tests/support/file_times.h"
 
@@ -130,6 +132,33 @@ std::string snapshot(PtySession& s) {
     const CursorState cursor = s.cursor();
     text += std::to_string(cursor.column) + "," + std::to_string(cursor.row) + (cursor.visible ? "v" : "h");
     return text;
+}
+
+bool ctrl_l_repainted(PtySession& s) {
+    const std::size_t mark = s.output().size();
+    s.send("\x0c");
+    return s.wait_until([&](PtySession& p) {
+        const std::string_view since = std::string_view(p.output()).substr(mark);
+        const std::size_t clear = since.rfind("\x1b[2J");
+        return clear != std::string_view::npos && since.find("\x1b[?25", clear) != std::string_view::npos;
+    });
+}
+
+::testing::AssertionResult ctrl_l_repaints_over(PtySession& s, const std::string& junk, const std::string& junk_text) {
+    const int bells = s.bells();
+    if (!ctrl_l_repainted(s)) return ::testing::AssertionFailure() << "no repaint:\n" << s.dump();
+    const std::string before = snapshot(s);
+    s.write_from_outside(junk);
+    if (!s.wait_for_text(junk_text)) return ::testing::AssertionFailure() << "the junk never showed:\n" << s.dump();
+    if (!ctrl_l_repainted(s)) return ::testing::AssertionFailure() << "no repaint over the junk:\n" << s.dump();
+    if (snapshot(s) != before) return ::testing::AssertionFailure() << "not the page before:\n" << s.dump();
+    if (s.bells() != bells) return ::testing::AssertionFailure() << "the key rang the bell";
+    return ::testing::AssertionSuccess();
+}
+
+void wait_out_the_bell_interval(PtySession& s) {
+    constexpr auto bell_interval = std::chrono::milliseconds(100);
+    s.wait_until([&](PtySession& p) { return std::chrono::steady_clock::now() >= p.last_bell_seen() + bell_interval; });
 }
 
 }  // namespace vantro::e2e

@@ -2,6 +2,8 @@
 // program builds from it, and checks of the bar and the frame on a PtySession's screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -67,5 +69,18 @@ bool menu_bar_on(PtySession& s, int row);
 
 // The cells of the whole screen with their colours, to tell that nothing at all changed.
 std::string snapshot(PtySession& s);
+
+// Types Ctrl-L and waits for the whole repaint it brings: a cleared window, every cell, then the
+// cursor's visibility, which the program sends last. False when none came.
+bool ctrl_l_repainted(PtySession& s);
+// Writes `junk` on the terminal as another program would (showing `junk_text`), then types
+// Ctrl-L: a success when the screen then is exactly as before and no bell rang, the program
+// never having seen the key. "Before" is the screen of a first Ctrl-L, so that it is known whole.
+::testing::AssertionResult ctrl_l_repaints_over(PtySession& s, const std::string& junk, const std::string& junk_text);
+
+// Keys refused within one bell interval (100 ms) of the program's last bell ring with that bell.
+// The program rang it before the session saw it, so one interval after that sighting the next
+// refused key provably rings its own: this waits for that.
+void wait_out_the_bell_interval(PtySession& s);
 
 }  // namespace vantro::e2e

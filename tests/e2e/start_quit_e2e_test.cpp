@@ -15,7 +15,8 @@
 namespace vantro::e2e {
 namespace {
 
-bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+// The menu's page whole: the cursor is hidden at the end of the drawing, after every cell.
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program") && !s.cursor().visible; }
 
 TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {
     PtySession s;
@@ -113,6 +114,17 @@ TEST(StartQuitE2e, RefusesATerminalSmallerThan80By25) {
     }
 }
 
+TEST(StartQuitE2e, AWindowOfUnknownSizeIsTakenToFit) {
+    // A terminal that never set its size reports 0 x 0: the page is drawn, as it is when a
+    // window reports 0 x 0 later on.
+    SessionOptions options;
+    options.program = "/bin/sh";
+    options.args = {"-c", "stty rows 0 cols 0 && exec \"$0\"", VANTRO_BINARY};
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    EXPECT_EQ(s.row_cp437(25), frame_line('\xC0', '\xD9'));
+}
+
 TEST(StartQuitE2e, RefusesStandardInputThatIsNoTerminal) {
     SessionOptions options;
     options.stdin_is_terminal = false;
@@ -181,6 +193,7 @@ TEST(StartQuitE2e, FatalSignalsRestoreTheTerminal) {
 TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
     PtySession s;
     ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
+    const std::string page = snapshot(s);
     // Shrunk, the emulator loses the cells outside; grown back, only a repaint brings them.
     s.resize(60, 20);
     s.wait_until([](PtySession& p) { return !p.screen_has("Quit Program"); }, 2s);
@@ -189,8 +202,17 @@ TEST(StartQuitE2e, ResizeAndResumeRepaintTheWholePage) {
         return p.row_cp437(25) == frame_line('\xC0', '\xD9') && p.text_cp437(80, 10, 1) == "\xB3";
     })) << s.dump();
 
+    // Stopped, the program leaves the terminal to the shell, which puts its own settings back and
+    // writes on it; resumed, the program takes raw mode and the whole page back.
     s.signal(SIGSTOP);
+    ASSERT_TRUE(s.wait_stopped());
+    s.use_as_shell("\x1b[0m\x1b[H\x1b[2J\r\n[1]+  Stopped                 vantro\r\n$ fg\r\n");
+    ASSERT_TRUE(s.wait_for_text("Stopped")) << s.dump();
+    ASSERT_FALSE(s.raw_mode());
     s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == page; })) << s.dump();
+    EXPECT_TRUE(s.raw_mode());
+    // Keys come one by one again, as raw mode gives them.
     s.press({"Down"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
 }

@@ -24,8 +24,11 @@ namespace fs = std::filesystem;
 // with a modifier set the PC has no key for, and a terminal's answer to a query.
 constexpr std::string_view unknown_sequences[] = {"\x1b[99~", "\x1b[1;8A", "\x1b[?1;2c"};
 
+// All of them in one write, so that the program reads them as one burst.
 void send_unknown(PtySession& s) {
-    for (std::string_view bytes : unknown_sequences) s.send(bytes);
+    std::string burst;
+    for (std::string_view bytes : unknown_sequences) burst += bytes;
+    s.send(burst);
 }
 
 std::string pasted(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
@@ -51,6 +54,7 @@ struct SmallTree : HostTree {
 // Sends each unknown sequence on its own, as separate key presses: each is refused with a bell.
 ::testing::AssertionResult each_unknown_rings(PtySession& s) {
     for (std::string_view bytes : unknown_sequences) {
+        wait_out_the_bell_interval(s);
         const int before = s.bells();
         s.send(bytes);
         if (auto one = rang(s, before, 1); !one) return one << " for " << bytes.substr(1);
@@ -72,6 +76,7 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
 
     // The menu beeps for each and keeps its bar; a burst of them rings once.
     EXPECT_TRUE(each_unknown_rings(s));
+    wait_out_the_bell_interval(s);
     int bells = s.bells();
     send_unknown(s);
     EXPECT_TRUE(rang(s, bells, 1));
@@ -91,6 +96,7 @@ TEST(TerminalE2e, PastedTextAndUnknownSequencesAlongAWholeJourney) {
     EXPECT_EQ(s.text_cp437(26, 14, 49), typed + blanks(49 - static_cast<int>(typed.size())));
     EXPECT_EQ(s.cursor().column, 26 + static_cast<int>(typed.size()));
     // A burst longer than the field: what does not fit is refused with one bell for the burst.
+    wait_out_the_bell_interval(s);
     bells = s.bells();
     s.send(pasted(std::string(50 - typed.size(), 'z')));
     EXPECT_TRUE(rang(s, bells, 1));
@@ -178,6 +184,43 @@ TEST(TerminalE2e, ALongPasteAtThePromptIsTakenAtInputSpeedWithoutABellPerByte) {
     EXPECT_EQ(s.wait_exit(), 1);
 }
 
+TEST(TerminalE2e, CtrlLRepaintsWhatAnotherProgramWroteOver) {
+    SmallTree tree;
+    PtySession s(tree.options(tree.dos("ALPHA")));
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    s.press({"Enter"});
+    ASSERT_TRUE(s.wait_for_text("ESC: Quit  ENTER: View File")) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 38, 8, 39); })) << s.dump();
+    ASSERT_TRUE(ctrl_l_repaints_over(s, "\x1b[0m\x1b[10;30Hbackground job done\x1b[25;1H\x1b[2K$ ", "job done"));
+    // The list takes the next key as before.
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 38, 9, 39); })) << s.dump();
+}
+
+TEST(TerminalE2e, TerminalStringsAreNeitherKeysNorText) {
+    SmallTree tree;
+    PtySession s(tree.options(""));
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
+    // A title another program sets: its q does not quit, nothing beeps, and the next key acts.
+    int bells = s.bells();
+    s.send("\x1b]2;quiet\x07");
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    EXPECT_EQ(s.bells(), bells);
+
+    // A terminal's colour reply at the scan prompt, in two writes, types nothing.
+    s.press({"Up", "g"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
+    ASSERT_EQ(s.text_cp437(26, 14, 49), blanks(49)) << s.dump();
+    bells = s.bells();
+    s.send("\x1b]11;rgb:1c1c/");
+    s.send("1c1c/1c1c\x1b\\");
+    s.press({"x"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().column == 27; })) << s.dump();
+    EXPECT_EQ(s.text_cp437(26, 14, 49), "x" + blanks(48));
+    EXPECT_EQ(s.bells(), bells);
+}
+
 TEST(TerminalE2e, ResizedBelowTheMinimumAndBackTheViewerIsRepaintedWhole) {
     SmallTree tree;
     PtySession s(tree.options(tree.dos("ALPHA")));
@@ -188,12 +231,24 @@ TEST(TerminalE2e, ResizedBelowTheMinimumAndBackTheViewerIsRepaintedWhole) {
     ASSERT_TRUE(s.wait_for_text("ESC: Quit  F1: Help")) << s.dump();
     s.press({"Down", "Right"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 2, 4, 78); })) << s.dump();
-    ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.text_cp437(2, 3, 78) == blanks(78); })) << s.dump();
+    // The shift blanks every text row; the last of them is the last the drawing sends.
+    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+        return p.text_cp437(2, 3, 78) == blanks(78) && p.text_cp437(2, 23, 78) == blanks(78);
+    })) << s.dump();
     const std::string before = snapshot(s);
 
-    for (const auto& small : {std::pair{79, 25}, std::pair{80, 24}, std::pair{40, 10}}) {
-        SCOPED_TRACE(std::to_string(small.first) + " x " + std::to_string(small.second));
-        s.resize(small.first, small.second);
+    // One column or one row short is too small already: the notice, then the page again.
+    const struct {
+        int columns, rows;
+        const char* notice;
+    } sizes[] = {{79, 25, "VANTRO needs a window of at least 80 x 25"},
+                 {80, 24, "VANTRO needs a window of at least 80 x 25"},
+                 {40, 10, "VANTRO needs 80 x 25"}};
+    for (const auto& small : sizes) {
+        SCOPED_TRACE(std::to_string(small.columns) + " x " + std::to_string(small.rows));
+        s.resize(small.columns, small.rows);
+        ASSERT_TRUE(s.wait_for_text(small.notice)) << s.dump();
+        EXPECT_FALSE(s.screen_has("line 1")) << s.dump();
         s.resize(80, 25);
         ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
     }

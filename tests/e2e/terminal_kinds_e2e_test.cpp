@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool menu_shown(PtySession& s) { return s.screen_has("Quit Program"); }
+// The menu's page whole: the cursor is hidden at the end of the drawing, after every cell.
+bool menu_shown(PtySession& s) { return s.screen_has("Quit Program") && !s.cursor().visible; }
 
 // The parameters of every SGR sequence in `bytes` that sets a colour (30-49, 90-107).
 std::vector<int> colour_parameters(const std::string& bytes) {
@@ -78,10 +79,15 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
     const fs::path terminfo = scratch.out() / "terminfo";
     write_terminfo(terminfo, "nocup", false);
     write_terminfo(terminfo, "withcup", true);
-    const struct {
+    // Its cursor moves, but by ESC Y and two bytes: the screen's ANSI addressing would be noise.
+    vantro::testing::write_terminfo_strings(terminfo, "vt52like", "\x1bY%p1%' '%+%c%p2%' '%+%c", std::nullopt);
+    const fs::path empty = scratch.out() / "empty";
+    fs::create_directories(empty);
+    struct Case {
         std::vector<std::string> environment;
         std::string line;  // empty: accepted
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"TERM"}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
         {{"TERM="}, "vantro: TERM is not set, so the terminal's kind is unknown (try TERM=xterm-256color)"},
         {{"TERM=dumb"}, "vantro: this terminal (TERM=dumb) cannot move its cursor, which the screen needs"},
@@ -89,7 +95,19 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
          "vantro: this terminal (TERM=nocup) cannot move its cursor, which the screen needs"},
         {{"TERM=withcup", "TERMINFO=" + terminfo.string()}, ""},
         {{"TERM=no-entry-anywhere"}, ""},  // unknown: taken at its word
+        {{"TERM=vt52like", "TERMINFO=" + terminfo.string()},
+         "vantro: this terminal (TERM=vt52like) cannot move its cursor, which the screen needs"},
+        // TERMINFO naming a folder without an entry for it does not make dumb taken at its word.
+        {{"TERM=dumb", "TERMINFO=" + empty.string(), "TERMINFO_DIRS=" + empty.string(), "HOME=" + empty.string()},
+         "vantro: this terminal (TERM=dumb) cannot move its cursor, which the screen needs"},
     };
+    // The machine's own VT52 entry, where it has one.
+    for (const char* system : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+        if (!fs::exists(fs::path(system) / "v" / "vt52")) continue;
+        cases.push_back({{"TERM=vt52", "TERMINFO=" + empty.string(), "HOME=" + empty.string()},
+                         "vantro: this terminal (TERM=vt52) cannot move its cursor, which the screen needs"});
+        break;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment[0]);
         SessionOptions options;
@@ -122,26 +140,22 @@ TEST(TerminalKindsE2e, AWindowTooSmallShowsOneNoticeAndThePageComesBackWhole) {
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.row_utf8(4) == std::string(5, ' ') + "VANTRO needs 80 x 25" + std::string(5, ' '); }))
         << s.dump();
 
-    // The program runs on meanwhile: the bar moves, unseen, and shows where it went.
-    s.press({"Down"});
-    s.resize(80, 25);
-    // The whole page comes back, its last row too.
-    ASSERT_TRUE(s.wait_until([](PtySession& p) {
-        return menu_bar_on(p, 9) && p.row_cp437(25) == frame_line('\xC0', '\xD9');
-    })) << s.dump();
-    s.press({"Up"});
-    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
+    // Ctrl-L brings the notice back over what another program wrote, and is no key.
+    ASSERT_TRUE(ctrl_l_repaints_over(s, "\x1b[2;1Hbackground job", "background job"));
 
-    // Quitting while the notice shows leaves the shell a cleared window, the cursor at its start.
-    s.resize(60, 20);
-    ASSERT_TRUE(s.wait_for_text("80 x 25")) << s.dump();
-    s.press({"q"});
-    EXPECT_EQ(s.wait_exit(), 1);
-    EXPECT_FALSE(s.screen_has("80 x 25")) << s.dump();
-    EXPECT_EQ(s.cursor().column, 1);
-    EXPECT_EQ(s.cursor().row, 1);
-    EXPECT_TRUE(s.cursor().visible);
-    EXPECT_TRUE(s.settings_restored());
+    // The keys a user types meanwhile would act unseen: each is refused with the bell, Quit too.
+    for (const char* key : {"Down", "q"}) {
+        SCOPED_TRACE(key);
+        wait_out_the_bell_interval(s);
+        const int before_key = s.bells();
+        s.press({key});
+        ASSERT_TRUE(s.wait_until([&](PtySession& p) { return p.bells() == before_key + 1; })) << s.dump();
+    }
+    s.resize(80, 25);
+    // The whole page comes back, its last row too, with the bar where it was.
+    ASSERT_TRUE(s.wait_until([&](PtySession& p) { return snapshot(p) == before; })) << s.dump();
+    s.press({"Down"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
 }
 
 }  // namespace

@@ -145,8 +145,11 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     tmux.send_keys({"Down"});
     ASSERT_TRUE(highlight_starts(tmux, "        View Report       ")) << highlighted(tmux);
 
-    // Shrink below 80 x 25 and back: the page comes back whole, the bar where it was.
+    // Shrink below 80 x 25 and back: the page comes back whole, the bar where it was. The notice
+    // seen first, so that the page seen after is the program's repaint, and no key of the test
+    // comes while the notice shows (it would be refused).
     tmux.resize(60, 20);
+    ASSERT_TRUE(tmux.wait_for_text("VANTRO needs a window of at least 80 x 25")) << dump(tmux);
     tmux.resize(80, 25);
     ASSERT_TRUE(tmux.wait_until([](const auto& rows) {
         return rows.size() >= 25 && screen_has(rows, "VANTRO V1.3") && screen_has(rows, "Quit Program");
@@ -190,6 +193,23 @@ TEST_F(TmuxJourney, EditorKeysUnknownSequencesAndResize) {
     int status = -1;
     ASSERT_TRUE(tmux.wait_exit(status));
     EXPECT_EQ(status, 1);
+}
+
+TEST_F(TmuxJourney, QuittingScrollsTheLastPageUpOneLineIntoTheScrollback) {
+    HostTree tree;
+    TmuxSession tmux(tree.command(""));
+    ASSERT_TRUE(tmux.wait_for_text("Quit Program"));
+    const std::vector<std::string> page = tmux.capture();
+    ASSERT_EQ(page.size(), 25u) << dump(tmux);
+    tmux.send_keys({"q"});
+    int status = -1;
+    ASSERT_TRUE(tmux.wait_exit(status));
+    // From the oldest line the pane holds: the page as shown, its top row now in the scrollback,
+    // then the blank row the quit scrolled in.
+    const std::vector<std::string> lines = tmux.capture_with_scrollback();
+    ASSERT_GE(lines.size(), 26u);
+    for (std::size_t row = 0; row < page.size(); ++row) EXPECT_EQ(lines[row], page[row]) << "row " << row + 1;
+    EXPECT_EQ(lines[25], "");
 }
 
 // tmux's own sequences for the paging keys (Home and End as VT220 CSI 1~ and CSI 4~), seen by

@@ -161,6 +161,41 @@ TEST(KeyDecoder, Utf8InputGivesItsPcCodeOrAnUnusedKey) {
     EXPECT_EQ(show(decode("\xc3")), show({unknown_key}));
 }
 
+TEST(KeyDecoder, ControlStringsAreSwallowedWholeUpToTheirTerminator) {
+    const struct {
+        std::string bytes;
+        std::vector<BiosKey> keys;
+    } cases[] = {
+        {"\x1b]2;quiet\x07q", {{'q', 0x10}}},                      // a title, ended by BEL
+        {"\x1b]11;rgb:1c1c/1c1c/1c1c\x1b\\a", {{'a', 0x1E}}},      // a colour reply, by ST
+        {"\x1bP1$r0m\x1b\\", {}},                                  // DCS
+        {"\x1b_app\x1b\\x", {{'x', 0x2D}}},                         // APC
+        {"\x1b^pm\x1b\\", {}},                                     // PM
+        {"\x1bXsos\x1b\\", {}},                                    // SOS
+        {"\x1bPa\x07q\x1b\\w", {{'w', 0x11}}},                      // BEL ends only an OSC
+        {"\x1b]0;t\x1b[A", {ext(0x48)}},  // another ESC ends it and begins a sequence of its own
+        {"\x1b]0;t\x18q", {{'q', 0x10}}},  // CAN cancels it
+        {"\x1b]2;" + std::string(100000, 'q') + "\x07" "e", {{'e', 0x12}}},  // far past any bound
+        // With nothing after it, ESC and the introducer were Alt with that key.
+        {"\x1b]", {ext(0x1B)}},
+        {"\x1bP", {ext(0x19)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(show(decode(c.bytes)), show(c.keys)) << printable(c.bytes.substr(0, 40));
+}
+
+TEST(KeyDecoder, AControlStringSplitAcrossReadsAndWaitsIsStillSwallowed) {
+    KeyDecoder decoder;
+    std::vector<BiosKey> keys;
+    for (std::string_view part : {"\x1b", "]", "1", "1;rgb:1c1c"}) decoder.feed(bytes_of(part), keys);
+    // The body is not held: no short wait ends it, and any number of them change nothing.
+    EXPECT_FALSE(decoder.holding());
+    decoder.flush(keys);
+    decoder.feed(bytes_of("/1c1c/1c1c\x1b"), keys);
+    decoder.flush(keys);
+    decoder.feed(bytes_of("\\z"), keys);
+    EXPECT_EQ(show(keys), show({{'z', 0x2C}}));
+}
+
 TEST(KeyDecoder, EndlessSequenceIsGivenUpWithoutOverflow) {
     KeyDecoder decoder;
     std::vector<BiosKey> keys;

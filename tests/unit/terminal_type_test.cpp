@@ -53,5 +53,34 @@ TEST(TerminalType, AScrollRegionIsUsedUnlessTheEntryLacksOne) {
     }
 }
 
+TEST(TerminalType, OnlyTheAnsiCursorAddressInAnyOfItsSpellingsIsAccepted) {
+    const testing::FixtureDir terminfo;
+    const struct {
+        const char* term;
+        std::optional<std::string> cup;
+        bool accepted;
+    } cases[] = {
+        {"ansi", "\x1b[%i%p1%d;%p2%dH", true},
+        {"padded", "\x1b[%i%p1%d;%p2%dH$<5>", true},
+        {"zeros", "\x1b[%i%p1%02d;%p2%02dH", true},
+        {"plusone", "\x1b[%p1%{1}%+%d;%p2%{1}%+%dH", true},
+        {"eightbit", "\x9b%i%p1%d;%p2%dH", true},
+        {"vt52like", "\x1bY%p1%' '%+%c%p2%' '%+%c", false},
+        {"swapped", "\x1b[%i%p2%d;%p1%dH", false},  // column first
+        {"zeroorigin", "\x1b[%p1%d;%p2%dH", false},
+        {"nocup", std::nullopt, false},
+    };
+    for (const auto& c : cases) testing::write_terminfo_strings(terminfo.path(), c.term, c.cup, std::nullopt);
+    const EnvironmentGuard term("TERM");
+    const EnvironmentGuard folder("TERMINFO");
+    folder.set(terminfo.path().string());
+    for (const auto& c : cases) {
+        term.set(c.term);
+        const std::string refusal =
+            "vantro: this terminal (TERM=" + std::string(c.term) + ") cannot move its cursor, which the screen needs";
+        EXPECT_EQ(terminal_type_unusable_reason(), c.accepted ? "" : refusal) << c.term;
+    }
+}
+
 }  // namespace
 }  // namespace vantro::platform

@@ -13,6 +13,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -61,6 +62,18 @@ void append_utf8(std::string& out, uint32_t c) {
         out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// How many bytes at the end of `bytes` begin a UTF-8 character whose other bytes have not come.
+std::size_t incomplete_utf8_tail(std::string_view bytes) {
+    // A character has at most 4 bytes: its lead is among the last 4.
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, bytes.size()); ++back) {
+        const std::string_view tail = bytes.substr(bytes.size() - back);
+        if ((static_cast<unsigned char>(tail[0]) & 0xC0) == 0x80) continue;  // a continuation byte
+        const auto c = platform::utf8_decode(tail);
+        return c.status == platform::Utf8Char::Status::incomplete ? back : 0;
+    }
+    return 0;
 }
 
 bool same_settings(const termios& a, const termios& b) {
@@ -117,7 +130,9 @@ PtySession::PtySession(const SessionOptions& options) {
             return 1;
         };
         c.bell = [](void* user) {
-            ++static_cast<TerminalEvents*>(user)->bells;
+            auto* events = static_cast<TerminalEvents*>(user);
+            ++events->bells;
+            events->last_bell = std::chrono::steady_clock::now();
             return 1;
         };
         return c;
@@ -153,7 +168,12 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
         output_.append(buffer, static_cast<std::size_t>(n));
-        vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+        unfed_.append(buffer, static_cast<std::size_t>(n));
+        // libvterm takes a character cut off at the end of its input as broken (U+FFFD) rather
+        // than waiting for the rest, so the cut-off part waits here for the next read.
+        const std::size_t whole = unfed_.size() - incomplete_utf8_tail(unfed_);
+        vterm_input_write(vterm_, unfed_.data(), whole);
+        unfed_.erase(0, whole);
     }
 }
 
@@ -279,6 +299,11 @@ int PtySession::bells() {
     return events_.bells;
 }
 
+std::chrono::steady_clock::time_point PtySession::last_bell_seen() {
+    pump(0ms);
+    return events_.last_bell;
+}
+
 const std::string& PtySession::output() {
     pump(0ms);
     return output_;
@@ -334,13 +359,38 @@ void PtySession::resize(int columns, int rows) {
 
 void PtySession::signal(int signal_number) { ::kill(child_, signal_number); }
 
+bool PtySession::wait_stopped(std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(child_, &status, WNOHANG | WUNTRACED) == child_ && WIFSTOPPED(status)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        pump(20ms);
+    }
+}
+
+bool PtySession::write_from_outside(std::string_view bytes) {
+    return ::write(slave_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+void PtySession::use_as_shell(std::string_view bytes) {
+    ::tcsetattr(slave_, TCSANOW, &settings_before_);
+    write_from_outside(bytes);
+}
+
 bool PtySession::autowrap_on() {
     // One character more than a row holds, from the top-left corner: it lands on row 2 only when
     // the terminal wraps.
     const std::string line = "\x1b[H\x1b[2K\x1b[2;1H\x1b[2K\x1b[H" + std::string(81, 'W');
-    if (::write(slave_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    if (!write_from_outside(line)) return false;
     wait_until([](PtySession& s) { return s.text_cp437(80, 1, 1) == "W"; }, 2s);
     return text_cp437(1, 2, 1) == "W";
+}
+
+bool PtySession::raw_mode() const {
+    termios now{};
+    if (::tcgetattr(slave_, &now) != 0) return false;
+    return (now.c_lflag & (ECHO | ICANON | ISIG)) == 0;
 }
 
 bool PtySession::settings_restored() const {

@@ -69,6 +69,9 @@ public:
     bool reverse(int column, int row);
     CursorState cursor();
     int bells();
+    // When the session last saw the bell, which the program rang before; the clock's epoch if
+    // it never rang.
+    std::chrono::steady_clock::time_point last_bell_seen();
     // Every byte the program has written to the terminal so far.
     const std::string& output();
     // The whole screen as text, for failure messages.
@@ -84,8 +87,17 @@ public:
 
     void resize(int columns, int rows);
     void signal(int signal_number);
+    // Polls until the program's process has stopped (SIGSTOP, SIGTSTP); false after the deadline.
+    bool wait_stopped(std::chrono::milliseconds deadline = 10s);
     // True when the terminal's settings equal those it had before the program started.
     bool settings_restored() const;
+    // True when the terminal is raw: no echo, no line editing, no signals from keys.
+    bool raw_mode() const;
+    // Writes on the terminal as another program (a background job) would, not as typed keys.
+    bool write_from_outside(std::string_view bytes);
+    // What a shell does with the terminal while its job is stopped: puts its own settings (those
+    // found before the program started) back, and writes `bytes` on it.
+    void use_as_shell(std::string_view bytes);
     // The program's process, until the session ends.
     pid_t pid() const { return child_; }
     // Once the program has ended: whether the terminal wraps a line written past its last
@@ -102,6 +114,7 @@ private:
     std::optional<int> status_;
     termios settings_before_{};
     std::string output_;
+    std::string unfed_;  // the start of a character whose rest has not been read yet
     VTerm* vterm_ = nullptr;
     VTermScreen* screen_ = nullptr;
     // What the emulator reports through its callbacks.
@@ -109,6 +122,7 @@ private:
         bool cursor_visible = true;
         int cursor_shape = 0;
         int bells = 0;
+        std::chrono::steady_clock::time_point last_bell{};
     };
     TerminalEvents events_;
 };

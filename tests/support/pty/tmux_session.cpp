@@ -91,6 +91,10 @@ std::vector<std::string> TmuxSession::capture_with_attributes() const {
     return split_lines(tmux("capture-pane -p -e -t main"));
 }
 
+std::vector<std::string> TmuxSession::capture_with_scrollback() const {
+    return split_lines(tmux("capture-pane -p -S - -t main"));
+}
+
 bool TmuxSession::wait_until(const std::function<bool(const std::vector<std::string>&)>& ready,
                              std::chrono::milliseconds deadline) const {
     const auto end = std::chrono::steady_clock::now() + deadline;

@@ -25,6 +25,8 @@ public:
     std::vector<std::string> capture() const;
     // The pane with its SGR sequences (capture-pane -e).
     std::vector<std::string> capture_with_attributes() const;
+    // Every line the pane holds, from the oldest of its scrollback to its last row.
+    std::vector<std::string> capture_with_scrollback() const;
     // Polls until `ready` holds for the captured rows; false after the deadline.
     bool wait_until(const std::function<bool(const std::vector<std::string>&)>& ready,
                     std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
