@@ -11,7 +11,7 @@
 
 namespace vantro::platform {
 
-// No drives, no current directory, no quota; every cache dropped.
+// A fresh DOS layer: no drives, no current directory, no quota, no watches, nothing remembered.
 void dos_reset();
 // Drive `letter` (A-Z, either case) shows the host folder `host_folder` as its root.
 // False when the folder cannot be opened.

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path_cache.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

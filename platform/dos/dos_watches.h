@@ -5,12 +5,38 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include "platform/dos/dos_host_fd.h"
 
 namespace vantro::platform {
 
-struct WatchLog;  // this unit's own
+// The latest names changed in one watched folder.
+struct WatchLog {
+    struct Change {
+        uint64_t number;
+        std::string name;
+    };
+    int wd = -1;
+    int users = 0;
+    bool lost = false;           // the kernel dropped the watch (the folder was deleted, unmounted)
+    uint64_t forgotten = 0;      // the number of the last change no longer in `changes`
+    std::deque<Change> changes;  // the latest, oldest first
+};
+
+// Every watch of the DOS layer: one inotify instance, opened at the first watch and kept while the
+// layer's state lives, with each watched folder's log.
+struct Watches {
+    HostFd inotify;
+    bool failed = false;  // no inotify to be had: no watch is tried again
+    bool allowed = true;
+    uint64_t number = 0;  // of the last change taken
+    std::map<int, WatchLog> logs;
+};
 
 // One watch on one open folder. Several may share the kernel's watch of the same folder.
 class FolderWatch {
@@ -31,8 +57,9 @@ public:
     bool in_place() const;
 
 private:
-    explicit FolderWatch(WatchLog& log) : log_(log) {}
-    WatchLog& log_;  // lives while any FolderWatch of its folder does
+    FolderWatch(Watches& watches, WatchLog& log) : watches_(watches), log_(log) {}
+    Watches& watches_;  // the state's, which outlives every folder kept on a path
+    WatchLog& log_;     // in watches_, while any FolderWatch of its folder lives
 };
 
 // The number of the last change taken; a listing read now is good from this point on.
