@@ -38,6 +38,7 @@ bool read_level(PathLevel& level, bool is_root, ListingDetail detail) {
     level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
+    ++level.readings;
     level.watch_covers = level.watch != nullptr;
     level.watched_since = since;
     level.status_proofs = 0;
@@ -91,13 +92,17 @@ const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name,
     return read_names(level, is_root) ? look_up(*level.listing) : nullptr;
 }
 
-// True when the folder kept open as `level` is still the one its name in the folder above lists:
-// the same inode, not deleted meanwhile (its number may then have gone to a newcomer).
-bool still_listed(const PathLevel& level, const DosEntry& entry) {
+// True when the folder kept open as `level` is still the one its name in the folder above lists,
+// as `entry` of that folder's names shows it: the same inode, not deleted meanwhile (its number
+// may then have gone to a newcomer). It is then kept as given by that reading.
+bool still_listed(const PathLevel& above, PathLevel& level, const DosEntry& entry) {
     struct stat st {};
-    return level.host_name == entry.host_name && level.listed_inode == entry.listed_inode &&
-           fstat(level.handle->get(), &st) == 0 && st.st_nlink > 0 && st.st_ino == level.opened.st_ino &&
-           st.st_dev == level.opened.st_dev;
+    if (level.host_name != entry.host_name || level.listed_inode != entry.listed_inode ||
+        fstat(level.handle->get(), &st) != 0 || st.st_nlink == 0 || st.st_ino != level.opened.st_ino ||
+        st.st_dev != level.opened.st_dev)
+        return false;
+    level.above_readings = above.readings;
+    return true;
 }
 
 // The level `folder` names on its drive's path, when it is still the folder resolved last.
@@ -116,21 +121,24 @@ FolderPath::FolderPath(HostFd root) {
 }
 
 // Enters the folder `step` names below levels_[depth], as DOS walks a path: reusing the folder
-// kept at the next depth when the names above still give it, else opening it (never through a
-// symbolic link: DOS sees a link as a file).
+// kept at the next depth when it is still what the names above lead to, else opening it (never
+// through a symbolic link: DOS sees a link as a file).
 bool FolderPath::enter(std::size_t depth, const Step& step) {
     PathLevel& above = levels_[depth];
     const bool kept = depth + 1 < levels_.size();
     if (kept) {
+        // Good at no cost while the reading of the names above that gave it is still the one
+        // kept and still holds for its name: a reading made since may name another folder so.
         const PathLevel& next = levels_[depth + 1];
         const bool named = step.by_host ? next.host_name == step.name : dos_names_equal(next.dos_name, step.name);
-        if (named && still_names(above, next.host_name, false)) return true;
+        if (named && next.above_readings == above.readings && still_names(above, next.host_name, false))
+            return true;
     }
     const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host);
     if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) return false;
     const std::size_t path_length = above.path_length + entry->dos_name.length + 1;
     if (path_length > dos_dir_path_max) return false;
-    if (kept && still_listed(levels_[depth + 1], *entry)) {
+    if (kept && still_listed(above, levels_[depth + 1], *entry)) {
         PathLevel& next = levels_[depth + 1];
         if (next.dos_name != entry->dos_name.view()) {
             // Its name moved (a newcomer took it): the lengths of the paths below move with it.
@@ -158,6 +166,7 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     next.host_name = entry->host_name;
     next.listed_inode = entry->listed_inode;
     next.path_length = path_length;
+    next.above_readings = above.readings;
     levels_.resize(depth + 1);
     levels_.push_back(std::move(next));
     return true;

@@ -1,7 +1,8 @@
 // The path cache: each drive keeps the folders of the last path resolved on it open, each with the
 // names it was last read with, so that the next path (a walk's next search shares all but its
 // last folder with the one before) opens and reads only what it does not share. Nothing kept is
-// trusted unproven: a folder's names by its watch or its status.
+// trusted unproven: a folder's names by its watch or its status, and a folder kept open by the
+// names above that gave it.
 #pragma once
 
 #include <sys/stat.h>
@@ -43,10 +44,13 @@ struct PathLevel {
     bool untouched = true;   // not read since opened: `opened` is current and the offset at the start
     std::size_t path_length = 3;
     std::shared_ptr<const DosListing> listing;  // its names as last read; null until needed
+    uint64_t readings = 0;                      // of its names since it was opened
     std::unique_ptr<FolderWatch> watch;
     bool watch_covers = false;   // the listing was read, or proven, with the watch in place
     uint64_t watched_since = 0;  // dos_watch_now() when it was
     int status_proofs = 0;       // since the listing was read
+    // The reading of the folder above that last gave it: while that reading holds, so does it.
+    uint64_t above_readings = 0;
 };
 
 // The folders of the last path resolved on one drive; the first is the drive's root, open for as

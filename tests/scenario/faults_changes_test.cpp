@@ -136,5 +136,23 @@ TEST_F(FaultsChanges, AFileThatGrowsOrShrinksWhileViewedShowsOnlyItsIndexedLines
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
 }
 
+TEST_F(FaultsChanges, AFolderReplacedWhileBrowsedShowsItsNewFiles) {
+    tree.dir("P/A");
+    tree.file("P/B/FB.TXT", "b");
+    // The list: D:\P\, D:\P\A\, D:\P\B\. B's files; B made anew; the folder above it read
+    // afresh by opening its row; then B again.
+    Script script;
+    script.keys({key::down, key::down, key::enter});
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "FB      "); });
+    script.key(key::home, [&] {
+        std::filesystem::remove_all(tree / "P/B");
+        tree.file("P/B/NEW.TXT", "n");
+    });
+    script.keys({key::enter, key::esc, key::down, key::down, key::enter});
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "NEW     "); });
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\P\\"}), 1);
+}
+
 }  // namespace
 }  // namespace vantro::testing
