@@ -92,15 +92,35 @@ const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name,
     return read_names(level, is_root) ? look_up(*level.listing) : nullptr;
 }
 
-// True when the folder kept open as `level` is still the one its name in the folder above lists,
-// as `entry` of that folder's names shows it: the same inode, not deleted meanwhile (its number
-// may then have gone to a newcomer). It is then kept as given by that reading.
+// True when the name of the folder kept as `level` leads to it from the folder `above` now: to
+// its very device and inode (a file system mounted over it leads elsewhere), and it is not
+// deleted (its inode number may then have gone to a newcomer).
+bool leads_to(const PathLevel& above, const PathLevel& level) {
+    struct stat named {};
+    struct stat kept {};
+    return fstatat(above.handle->get(), level.host_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == level.opened.st_dev && named.st_ino == level.opened.st_ino &&
+           fstat(level.handle->get(), &kept) == 0 && kept.st_nlink > 0;
+}
+
+// True when nothing can have come between the folder kept as `level` and its name since that
+// name last led to it: its name is proven unchanged above, and only a mount could make it lead
+// elsewhere. So while the mount table stays as it was, that is proof enough; after any change of
+// it, a status call of the name is asked.
+bool still_reached(const PathLevel& above, PathLevel& level) {
+    const uint64_t mounts = dos_mount_changes();
+    if (level.mounts_seen == mounts) return true;
+    if (!leads_to(above, level)) return false;
+    level.mounts_seen = mounts;
+    return true;
+}
+
+// True when the folder kept as `level` is still the one its name in the folder above leads to,
+// as `entry` of that folder's names shows it.
 bool still_listed(const PathLevel& above, PathLevel& level, const DosEntry& entry) {
-    struct stat st {};
-    if (level.host_name != entry.host_name || level.listed_inode != entry.listed_inode ||
-        fstat(level.handle->get(), &st) != 0 || st.st_nlink == 0 || st.st_ino != level.opened.st_ino ||
-        st.st_dev != level.opened.st_dev)
+    if (level.host_name != entry.host_name || level.listed_inode != entry.listed_inode || !leads_to(above, level))
         return false;
+    level.mounts_seen = dos_mount_changes();
     level.above_readings = above.readings;
     return true;
 }
@@ -128,10 +148,11 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     const bool kept = depth + 1 < levels_.size();
     if (kept) {
         // Good at no cost while the reading of the names above that gave it is still the one
-        // kept and still holds for its name: a reading made since may name another folder so.
-        const PathLevel& next = levels_[depth + 1];
+        // kept and still holds for its name.
+        PathLevel& next = levels_[depth + 1];
         const bool named = step.by_host ? next.host_name == step.name : dos_names_equal(next.dos_name, step.name);
-        if (named && next.above_readings == above.readings && still_names(above, next.host_name, false))
+        if (named && next.above_readings == above.readings && still_names(above, next.host_name, false) &&
+            still_reached(above, next))
             return true;
     }
     const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host);
@@ -153,7 +174,8 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     // it was listed in (nothing there changed since) and it is what they name.
     std::optional<OfferedFolder>& offered = dos_state().offered;
     if (offered && offered->parent == above.handle && offered->listing == above.listing &&
-        offered->host_name == entry->host_name && offered->opened.st_ino == entry->listed_inode) {
+        offered->host_name == entry->host_name && offered->opened.st_ino == entry->listed_inode &&
+        offered->mounts_seen == dos_mount_changes()) {
         next.handle = std::make_shared<const HostFd>(std::move(offered->handle));
         next.opened = offered->opened;
         offered.reset();
@@ -167,6 +189,7 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     next.listed_inode = entry->listed_inode;
     next.path_length = path_length;
     next.above_readings = above.readings;
+    next.mounts_seen = dos_mount_changes();
     levels_.resize(depth + 1);
     levels_.push_back(std::move(next));
     return true;
@@ -238,9 +261,10 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
 bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                                 struct stat& st) {
+    const uint64_t mounts = dos_mount_changes();
     HostFd handle(openat(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (handle.valid() && fstat(handle.get(), &st) == 0) {
-        dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st};
+        dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st, mounts};
         return true;
     }
     // Not to be opened (no right to read it, or no folder any more): its status as it is.

@@ -1,8 +1,8 @@
 // The path cache: each drive keeps the folders of the last path resolved on it open, each with the
 // names it was last read with, so that the next path (a walk's next search shares all but its
 // last folder with the one before) opens and reads only what it does not share. Nothing kept is
-// trusted unproven: a folder's names by its watch or its status, and a folder kept open by the
-// names above that gave it.
+// trusted unproven: a folder's names by its watch or its status, and a folder kept open by its name
+// above still leading to it.
 #pragma once
 
 #include <sys/stat.h>
@@ -49,8 +49,10 @@ struct PathLevel {
     bool watch_covers = false;   // the listing was read, or proven, with the watch in place
     uint64_t watched_since = 0;  // dos_watch_now() when it was
     int status_proofs = 0;       // since the listing was read
-    // The reading of the folder above that last gave it: while that reading holds, so does it.
+    // What proves that its name above still leads here: the reading of the folder above that
+    // last gave it, and dos_mount_changes() when its name was last seen to lead here.
     uint64_t above_readings = 0;
+    uint64_t mounts_seen = 0;
 };
 
 // The folders of the last path resolved on one drive; the first is the drive's root, open for as
@@ -86,6 +88,7 @@ struct OfferedFolder {
     std::string host_name;
     HostFd handle;
     struct stat opened {};
+    uint64_t mounts_seen = 0;  // dos_mount_changes() before it was opened
 };
 
 // The listing of the folder resolved last, as `folder`, proven good now for its entry

@@ -1,6 +1,9 @@
-// The inotify watches of folders on paths, and the logs of the names changed in each.
+// The inotify watches of folders on paths with the logs of the names changed in each, and the
+// watch of the mount table.
 #include "platform/dos/dos_watches.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -108,8 +111,32 @@ uint64_t dos_watch_now() { return dos_state().watches.number; }
 
 void dos_watches_take() {
     Watches& w = dos_state().watches;
-    if (!w.logs.empty()) read_events(w);
+    if (!w.mount_table_tried) {
+        w.mount_table_tried = true;
+        w.mount_table = HostFd(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    }
+    // Both asked in one call: the mount table reports a change as a priority event, once.
+    pollfd polled[2] = {};
+    nfds_t count = 0;
+    pollfd* mounts = nullptr;
+    pollfd* events = nullptr;
+    if (w.mount_table.valid()) {
+        mounts = &polled[count++];
+        *mounts = {w.mount_table.get(), POLLPRI, 0};
+    }
+    if (!w.logs.empty()) {
+        events = &polled[count++];
+        *events = {w.inotify.get(), POLLIN, 0};
+    }
+    if (count > 0 && poll(polled, count, 0) < 0) {
+        // Nothing learnt: everything may have changed.
+        for (nfds_t i = 0; i < count; ++i) polled[i].revents = POLLPRI | POLLIN;
+    }
+    if (mounts == nullptr || (mounts->revents & (POLLPRI | POLLERR)) != 0) ++w.mount_changes;
+    if (events != nullptr && (events->revents & POLLIN) != 0) read_events(w);
 }
+
+uint64_t dos_mount_changes() { return dos_state().watches.mount_changes; }
 
 void dos_set_watches_allowed(bool allowed) { dos_state().watches.allowed = allowed; }
 

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/faults_support.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
@@ -24,6 +26,7 @@ namespace {
 
 using testing::FixtureDir;
 using testing::HeadlessHost;
+using testing::TmpfsMount;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
@@ -245,6 +248,34 @@ TEST_F(DosPathWatches, WhereNoWatchCanBeHadStatusCallsProveThePath) {
     fs::rename(fixture / "p/a", fixture / "p/z");
     EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), Names{});
     EXPECT_EQ(found("C:\\P\\Z\\B\\*.*"), b_files);
+}
+
+TEST(DosPathMounts, AFileSystemMountedOverAFolderKeptOpenIsSeenAtOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    // Before the layer's first path, so that it watches the mount table the mounts below go to.
+    TmpfsMount::own_mount_namespace();
+    HeadlessHost host;
+    FixtureDir fixture;
+    fixture.file("mnt/old.txt", "o");
+    fixture.file("mnt/sub/deep.txt", "d");
+    host.mount('C', fixture.path());
+    const Names below = {".", "..", "OLD.TXT", "SUB"};
+    const Names deep = {".", "..", "DEEP.TXT"};
+    // Both folders kept open, and no key read in between that would let them go.
+    ASSERT_EQ(found("C:\\MNT\\SUB\\*.*"), deep);
+    ASSERT_EQ(found("C:\\MNT\\*.*"), below);
+    {
+        TmpfsMount over(64 << 10, fixture / "mnt");
+        if (!over.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+        std::ofstream(fixture / "mnt" / "new.txt") << "n";
+        EXPECT_EQ(found("C:\\MNT\\*.*"), (Names{".", "..", "NEW.TXT"}));
+        EXPECT_EQ(found("C:\\MNT\\SUB\\*.*"), Names{});
+        ASSERT_EQ(found("C:\\MNT\\*.*"), (Names{".", "..", "NEW.TXT"}));
+        // As `umount -l`: the folder kept open is the detached file system's, no longer the path's.
+        ASSERT_TRUE(over.unmount(MNT_DETACH));
+        EXPECT_EQ(found("C:\\MNT\\*.*"), below);
+        EXPECT_EQ(found("C:\\MNT\\SUB\\*.*"), deep);
+    }
 }
 
 }  // namespace
