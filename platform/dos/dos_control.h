@@ -26,6 +26,11 @@ void dos_start_on_host_root();
 // gone to files in all; the write that would pass it puts in what fits. nullopt: no quota.
 void dos_set_disk_quota(std::optional<std::uint64_t> bytes);
 
+// Closes every folder kept open on a path but the drives' roots, so that none is held while the
+// user works on it (unmounts its file system, mounts another over it, takes away its rights).
+// Done whenever the program reads a key; the next path opens what it needs again.
+void dos_release_folders();
+
 // Whether folders on paths may be watched by the kernel's change notifications (on at start).
 // Off, every path is proven folder by folder by status calls; watches already made stay.
 void dos_set_watches_allowed(bool allowed);

@@ -130,4 +130,12 @@ void dos_get_current_dir(char* buffer) {
     buffer[length] = '\0';
 }
 
+void dos_release_folders() {
+    DosState& state = dos_state();
+    state.offered.reset();
+    for (std::optional<Drive>& mounted : state.drives.drives) {
+        if (mounted) mounted->path.let_go();
+    }
+}
+
 }  // namespace vantro::platform

@@ -240,6 +240,8 @@ void FolderPath::names_down_to(std::size_t depth, std::vector<std::string>* host
     }
 }
 
+void FolderPath::let_go() { levels_.resize(1); }
+
 void FolderPath::forget_names() {
     levels_.resize(1);
     levels_[0].listing.reset();

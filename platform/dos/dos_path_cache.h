@@ -2,7 +2,8 @@
 // names it was last read with, so that the next path (a walk's next search shares all but its
 // last folder with the one before) opens and reads only what it does not share. Nothing kept is
 // trusted unproven: a folder's names by its watch or its status, and a folder kept open by its name
-// above still leading to it.
+// above still leading to it. The cache holds nothing below a drive's root while the program waits
+// for a key, so that no folder the user works on is held open meanwhile.
 #pragma once
 
 #include <sys/stat.h>
@@ -70,6 +71,8 @@ public:
     PathLevel* level_of(const DosFolder& folder);
     // The host and DOS names of the folders down to `depth`.
     void names_down_to(std::size_t depth, std::vector<std::string>* host_names, std::vector<std::string>& dos_names) const;
+    // Closes every folder but the root.
+    void let_go();
     // Closes every folder but the root and forgets the root's names too (they bear DOS names
     // that were forgotten).
     void forget_names();

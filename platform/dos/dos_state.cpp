@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos/dos_control.h"
+#include "platform/pc/pc_model.h"
 
 namespace vantro::platform {
 
@@ -13,6 +14,8 @@ DosState* dos_state_detail::current = nullptr;
 
 DosState& dos_state_detail::make() {
     current = new DosState;
+    // No folder of a path stays open while the program waits for the user.
+    pc_set_key_read_hook(&dos_release_folders);
     return *current;
 }
 
