@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,9 @@ void dos_set_watches_allowed(bool allowed);
 // start, and how many are watched now.
 std::size_t dos_folders_read();
 std::size_t dos_folders_watched();
+// From now on every listing counts as read at `when`, so that a test of what a folder's time
+// proves does not depend on the machine's speed; nullopt: the real clock.
+void dos_set_listing_clock(std::optional<timespec> when);
 // A text-mode writer ("wt") over `fd`, a host file the caller has opened for writing: each "\n"
 // reaches it as CR LF and a failed write is reported as for any DOS file, but the disk quota
 // does not count it. The DosFile owns `fd` from here. After a -1 from dos_printf or dos_close

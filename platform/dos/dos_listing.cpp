@@ -26,7 +26,8 @@ constexpr int64_t ns_per_second = 1'000'000'000;
 
 int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
 
-int64_t now_ns() {
+int64_t now_ns(const ListingWork& work) {
+    if (work.fixed_now_ns) return *work.fixed_now_ns;
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return to_ns(t);
@@ -225,7 +226,7 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     listing->device = folder_st.st_dev;
     listing->inode = folder_st.st_ino;
     listing->mtime_ns = to_ns(folder_st.st_mtim);
-    listing->read_at_ns = now_ns();
+    listing->read_at_ns = now_ns(work);
     listing->detail = detail;
     if (detail == ListingDetail::status) dos_local_time_follow_zone();
 
@@ -281,5 +282,11 @@ bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {
 void dos_listing_forget_names() { dos_forget_remembered_names(); }
 
 std::size_t dos_folders_read() { return dos_state().listing.folders_read; }
+
+void dos_set_listing_clock(std::optional<timespec> when) {
+    ListingWork& work = dos_state().listing;
+    work.fixed_now_ns.reset();
+    if (when) work.fixed_now_ns = to_ns(*when);
+}
 
 }  // namespace vantro::platform

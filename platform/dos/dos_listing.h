@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,7 @@ struct ListingWork {
     std::vector<ListedName> names;
     std::vector<std::string_view> views;  // into the listing being made
     std::vector<DosName> dos_names;
+    std::optional<int64_t> fixed_now_ns;  // a test's clock: every reading dated then
     int64_t tick_ns = dos_coarse_clock_tick_ns();
     std::size_t folders_read = 0;
 };

@@ -113,11 +113,13 @@ TEST_F(DosPathFreshness, AChangeBesideThePathLeavesItAndShowsInTheFolderChanged)
 
 TEST_F(DosPathFreshness, AChangeThatLeftTheFolderTimeAsItWasIsSeenWithinTheGranularity) {
     fixture.file("a/old/x.txt", "x");
-    // A time of a moment ago: a change now may land in the same tick of the coarse clock the
-    // file system takes its times from, and so leave the time as it was.
+    // The folder's time and the reading of its names in the same tick of the coarse clock the
+    // file system takes its times from, however slow the machine: a change then may leave the
+    // time as it was.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     set_mtime(fixture / "a", now);
+    dos_set_listing_clock(now);
     host.mount('C', fixture.path());
     ASSERT_EQ(found("C:\\A\\OLD\\*.*"), (Names{".", "..", "X.TXT"}));
     fixture.file("a/new/y.txt", "y");
