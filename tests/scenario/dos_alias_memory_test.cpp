@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/support/file_times.h"
 #include "tests/support/screen_text.h"
@@ -20,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace key = ui::key;
 namespace pf = platform;
-using Names = std::vector<std::string>;
-
-Names found(const char* pattern) {
-    Names names;
-    pf::FindRecord record;
-    for (int rc = pf::dos_find_first(pattern, 0x37, record); rc == 0; rc = pf::dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
 
 class DosAliasMemory : public ::testing::Test {
 protected:

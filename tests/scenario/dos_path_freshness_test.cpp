@@ -17,6 +17,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
@@ -25,18 +26,11 @@ namespace vantro::platform {
 namespace {
 
 using testing::FixtureDir;
+using testing::found;
 using testing::HeadlessHost;
+using testing::Names;
 using testing::TmpfsMount;
 namespace fs = std::filesystem;
-using Names = std::vector<std::string>;
-
-Names found(const std::string& pattern) {
-    Names names;
-    FindRecord record;
-    for (int rc = dos_find_first(pattern.c_str(), 0x37, record); rc == 0; rc = dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
 
 // Sets the folder's modification time to `when`.
 void set_mtime(const fs::path& folder, const timespec& when) {

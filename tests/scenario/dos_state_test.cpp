@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
@@ -17,16 +18,9 @@ namespace vantro::platform {
 namespace {
 
 using testing::FixtureDir;
+using testing::found;
 using testing::HeadlessHost;
-using Names = std::vector<std::string>;
-
-Names found(const char* pattern) {
-    Names names;
-    FindRecord record;
-    for (int rc = dos_find_first(pattern, 0x37, record); rc == 0; rc = dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
+using testing::Names;
 
 TEST(DosState, AResetLayerStartsClean) {
     HeadlessHost host;
