@@ -47,6 +47,8 @@ pass() {
     run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
         "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
     run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
+    run "$tag-release" "a deep folder's search after the folders kept on paths were let go ($tag)" \
+        "$@" "$build/bench/release_bench" "$deep" "$rounds"
     run "$tag-report" "--report without the screen against the full-screen scan ($tag)" \
         "$@" "$build/bench/program_bench" "$bushy" "$rounds" --report
 }
@@ -70,6 +72,9 @@ row "peak resident memory of the scan, deep tree (MB)" "$(both deep 'peak memory
 row "bytes for a Down step that scrolls the viewer (varied lines)" \
     "$(both browse 'bytes for a Down step that scrolls the viewer')" "at most 300"
 row "--report - DIR > /dev/null / full-screen scan to its list" "$(both report ratio)" "at most 1.05"
+row "deepest folder's search, folders let go / kept, us" \
+    "$(value "all cores-release" 'its search after the folders were let go') / $(value "all cores-release" 'its search with its path kept')"
+row "letting go of the folders after a walk, us" "$(both release 'letting go after a walk of the tree')"
 row "viewer indexing, us per line" "$(both browse 'viewer indexing')"
 row "viewer full page drawn, us per line" "$(both browse 'viewer page drawn')"
 for view in "directory list" "file list" "viewer"; do

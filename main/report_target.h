@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_host_fd.h"
 #include "platform/platform.h"
 
 namespace vantro::entry {

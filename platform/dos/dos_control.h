@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,7 @@
 
 namespace vantro::platform {
 
-// No drives, no current directory, no quota; every cache dropped.
+// A fresh DOS layer: no drives, no current directory, no quota, no watches, nothing remembered.
 void dos_reset();
 // Drive `letter` (A-Z, either case) shows the host folder `host_folder` as its root.
 // False when the folder cannot be opened.
@@ -26,6 +27,11 @@ void dos_start_on_host_root();
 // gone to files in all; the write that would pass it puts in what fits. nullopt: no quota.
 void dos_set_disk_quota(std::optional<std::uint64_t> bytes);
 
+// Closes every folder kept open on a path but the drives' roots, so that none is held while the
+// user works on it (unmounts its file system, mounts another over it, takes away its rights).
+// Done whenever the program reads a key; the next path opens what it needs again.
+void dos_release_folders();
+
 // Whether folders on paths may be watched by the kernel's change notifications (on at start).
 // Off, every path is proven folder by folder by status calls; watches already made stay.
 void dos_set_watches_allowed(bool allowed);
@@ -33,6 +39,9 @@ void dos_set_watches_allowed(bool allowed);
 // start, and how many are watched now.
 std::size_t dos_folders_read();
 std::size_t dos_folders_watched();
+// From now on every listing counts as read at `when`, so that a test of what a folder's time
+// proves does not depend on the machine's speed; nullopt: the real clock.
+void dos_set_listing_clock(std::optional<timespec> when);
 // A text-mode writer ("wt") over `fd`, a host file the caller has opened for writing: each "\n"
 // reaches it as CR LF and a failed write is reported as for any DOS file, but the disk quota
 // does not count it. The DosFile owns `fd` from here. After a -1 from dos_printf or dos_close

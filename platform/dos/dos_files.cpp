@@ -17,8 +17,11 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_path_cache.h"
+#include "platform/dos/dos_state.h"
 #include "platform/pc/host.h"
 #include "platform/platform.h"
 
@@ -38,16 +41,6 @@ struct DosFile {
 };
 
 namespace {
-
-struct Quota {
-    std::optional<std::uint64_t> limit;
-    std::uint64_t used = 0;
-};
-
-Quota& quota() {
-    static Quota q;
-    return q;
-}
 
 bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -125,7 +118,7 @@ bool flush(DosFile& file) {
 
 // One byte into the write buffer, within the quota.
 bool put_byte(DosFile& file, char c) {
-    Quota& q = quota();
+    DiskQuota& q = dos_state().quota;
     if (file.under_quota && q.limit && q.used >= *q.limit) {
         fail(file, ENOSPC);
         return false;
@@ -262,8 +255,7 @@ DosFile* dos_write_host_fd(int fd) {
 }
 
 void dos_set_disk_quota(std::optional<std::uint64_t> bytes) {
-    quota().limit = bytes;
-    quota().used = 0;
+    dos_state().quota = {bytes, 0};
 }
 
 }  // namespace vantro::platform

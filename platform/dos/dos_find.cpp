@@ -8,9 +8,11 @@
 #include <string>
 
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_notices.h"
+#include "platform/dos/dos_path_cache.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {

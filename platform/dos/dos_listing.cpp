@@ -15,6 +15,7 @@
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_local_time.h"
 #include "platform/dos/dos_name_memory.h"
+#include "platform/dos/dos_state.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
@@ -23,25 +24,13 @@ namespace {
 
 constexpr int64_t ns_per_second = 1'000'000'000;
 
-std::size_t folders_read = 0;
-
 int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
 
-int64_t now_ns() {
+int64_t now_ns(const ListingWork& work) {
+    if (work.fixed_now_ns) return *work.fixed_now_ns;
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return to_ns(t);
-}
-
-// A folder's time is taken from the kernel's coarse clock, which moves once a tick, and kept as
-// finely as its file system stores it: within a tick and that granularity of a change, another
-// change may leave the time as it was.
-int64_t clock_tick_ns() {
-    static const int64_t tick = [] {
-        timespec t{};
-        return clock_getres(CLOCK_REALTIME_COARSE, &t) == 0 ? std::max<int64_t>(to_ns(t), 1) : ns_per_second;
-    }();
-    return tick;
 }
 
 // What a stored time tells of its file system's granularity: the largest power of ten dividing
@@ -54,16 +43,6 @@ int64_t granularity_of(int64_t ns) {
     while (nanoseconds % (granularity * 10) == 0) granularity *= 10;
     return granularity;
 }
-
-// One name as read from the folder, with what sorts it: its first sixteen bytes as two
-// big-endian numbers, so that most comparisons take one or two instructions.
-struct ListedName {
-    uint64_t prefix[2];
-    uint32_t at;  // in the store
-    uint16_t length;
-    unsigned char type;
-    ino_t inode;
-};
 
 constexpr std::size_t prefix_bytes = sizeof(ListedName::prefix);
 
@@ -97,10 +76,9 @@ bool before_in_byte_order(const std::string& store, const ListedName& a, const L
 }
 
 // The folder's own names, without "." and "..", into `block`, each ended by a NUL, and `names`
-// in byte order. False when the folder cannot be read.
-bool read_names(int folder_fd, NameBlock& block, std::vector<ListedName>& names) {
-    // Gathered here, then copied into a block of just their size, which may be kept for long.
-    static std::string store;
+// in byte order. False when the folder cannot be read. The names are gathered in `store` first,
+// then copied into a block of just their size, which may be kept for long.
+bool read_names(int folder_fd, NameBlock& block, std::string& store, std::vector<ListedName>& names) {
     store.clear();
     alignas(dirent64) char buffer[32768];
     for (;;) {
@@ -122,7 +100,7 @@ bool read_names(int folder_fd, NameBlock& block, std::vector<ListedName>& names)
         }
     }
     std::sort(names.begin(), names.end(),
-              [](const ListedName& a, const ListedName& b) { return before_in_byte_order(store, a, b); });
+              [&store](const ListedName& a, const ListedName& b) { return before_in_byte_order(store, a, b); });
     auto bytes = std::make_shared_for_overwrite<char[]>(store.size());
     std::memcpy(bytes.get(), store.data(), store.size());
     block = {std::move(bytes), store.size()};
@@ -199,6 +177,14 @@ bool read_type(int folder_fd, DosEntry& entry, mode_t listed_type) {
 
 }  // namespace
 
+// A folder's time is taken from the kernel's coarse clock, which moves once a tick, and kept as
+// finely as its file system stores it: within a tick and that granularity of a change, another
+// change may leave the time as it was.
+int64_t dos_coarse_clock_tick_ns() {
+    timespec t{};
+    return clock_getres(CLOCK_REALTIME_COARSE, &t) == 0 ? std::max<int64_t>(to_ns(t), 1) : ns_per_second;
+}
+
 const DosEntry* DosListing::find(std::string_view dos_name) const {
     if (dos_name.empty() || dos_name.size() >= sizeof(DosName::text)) return nullptr;
     // Listed names are upper case: the name sought is upper-cased once and compared whole.
@@ -234,21 +220,21 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     } else if (fstat(folder_fd, &folder_st) != 0 || lseek(folder_fd, 0, SEEK_SET) < 0) {
         return nullptr;
     }
-    ++folders_read;
+    ListingWork& work = dos_state().listing;
+    ++work.folders_read;
     auto listing = std::make_shared<DosListing>();
     listing->device = folder_st.st_dev;
     listing->inode = folder_st.st_ino;
     listing->mtime_ns = to_ns(folder_st.st_mtim);
-    listing->read_at_ns = now_ns();
+    listing->read_at_ns = now_ns(work);
     listing->detail = detail;
     if (detail == ListingDetail::status) dos_local_time_follow_zone();
 
-    // Working lists kept from one reading to the next, so that a walk allocates them once.
-    static std::vector<ListedName> names;
-    static std::vector<std::string_view> views;
-    static std::vector<DosName> dos_names;
+    std::vector<ListedName>& names = work.names;
+    std::vector<std::string_view>& views = work.views;
+    std::vector<DosName>& dos_names = work.dos_names;
     names.clear();
-    if (!read_names(folder_fd, listing->host_names, names)) return nullptr;
+    if (!read_names(folder_fd, listing->host_names, work.store, names)) return nullptr;
     const char* store = listing->host_names.bytes.get();
     views.clear();
     for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
@@ -290,11 +276,17 @@ void dos_entry_fill_status(DosEntry& entry, const struct stat& st) {
 
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {
     return listing.device == now.st_dev && listing.inode == now.st_ino && listing.mtime_ns == to_ns(now.st_mtim) &&
-           listing.read_at_ns - listing.mtime_ns >= clock_tick_ns() + granularity_of(listing.mtime_ns);
+           listing.read_at_ns - listing.mtime_ns >= dos_state().listing.tick_ns + granularity_of(listing.mtime_ns);
 }
 
 void dos_listing_forget_names() { dos_forget_remembered_names(); }
 
-std::size_t dos_folders_read() { return folders_read; }
+std::size_t dos_folders_read() { return dos_state().listing.folders_read; }
+
+void dos_set_listing_clock(std::optional<timespec> when) {
+    ListingWork& work = dos_state().listing;
+    work.fixed_now_ns.reset();
+    if (when) work.fixed_now_ns = to_ns(*when);
+}
 
 }  // namespace vantro::platform

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,31 @@ struct DosListing {
     const DosEntry* find(std::string_view dos_name) const;
     // The entry whose host name is exactly `host_name`, or null.
     const DosEntry* find_host(std::string_view host_name) const;
+};
+
+// One name as read from a folder, with what sorts it: its first sixteen bytes as two big-endian
+// numbers, so that most comparisons take one or two instructions.
+struct ListedName {
+    uint64_t prefix[2];
+    uint32_t at;  // in the store
+    uint16_t length;
+    unsigned char type;
+    ino_t inode;
+};
+
+// The tick of the coarse clock that folder times are taken from.
+int64_t dos_coarse_clock_tick_ns();
+
+// What reading folders keeps from one listing to the next: the working lists, so that a walk
+// allocates them once, the clock a reading is dated by, and how many folders have been read.
+struct ListingWork {
+    std::string store;  // the names of the folder being read, before they get a block of their own
+    std::vector<ListedName> names;
+    std::vector<std::string_view> views;  // into the listing being made
+    std::vector<DosName> dos_names;
+    std::optional<int64_t> fixed_now_ns;  // a test's clock: every reading dated then
+    int64_t tick_ns = dos_coarse_clock_tick_ns();
+    std::size_t folders_read = 0;
 };
 
 // Reads the folder open as `folder_fd` afresh. Its entries keep the DOS names they were given

@@ -8,119 +8,25 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos/dos_state.h"
+
 namespace vantro::platform {
 
 namespace {
 
-// Local time keeps its offset from UTC between the zone's transitions, at most a few a year
-// and never two within a day, and a folder's files mostly share a few days. So a local day met
-// a second time is checked once at its first and last second: when they read 00:00:00 and
-// 23:59:59 of its date, no transition lies inside it and its times follow from its start by
-// arithmetic. Any other day (a transition's, a leap second's) goes to localtime_r every time.
-class LocalDays {
-public:
-    // Forgets every day when TZ differs from the last call's (tests switch zones with setenv
-    // and tzset); the program's own zone never changes while it runs.
-    void follow_zone() {
-        const char* zone = std::getenv("TZ");
-        if ((zone != nullptr) == zone_set_ && (zone == nullptr || zone_ == zone)) return;
-        zone_set_ = zone != nullptr;
-        zone_ = zone_set_ ? zone : "";
-        forget();
-    }
+constexpr uint64_t seconds_per_day = 86400;
 
-    void forget() { days_.fill(Day{}); }
-
-    // Year (from 1900), month (0-11), day and time of day of `when` into `local`, exactly as
-    // localtime_r gives them; false when it cannot convert `when`.
-    bool convert(std::time_t when, std::tm& local) {
-        // A folder's files mostly share the day met last, so it is tried first.
-        Day* day = within(days_[last_], when) ? &days_[last_] : nullptr;
-        for (std::size_t i = 0; day == nullptr && i < days_.size(); ++i) {
-            if (within(days_[i], when)) {
-                day = &days_[i];
-                last_ = i;
-            }
-        }
-        if (day != nullptr) {
-            if (day->state == Day::State::seen) day->state = is_even(*day) ? Day::State::even : Day::State::uneven;
-            if (day->state == Day::State::uneven) return localtime_r(&when, &local) != nullptr;
-            const auto second = static_cast<uint64_t>(when - day->start);
-            local = day->date;
-            local.tm_hour = static_cast<int>(second / 3600);
-            local.tm_min = static_cast<int>(second / 60 % 60);
-            local.tm_sec = static_cast<int>(second % 60);
-            return true;
-        }
-        if (localtime_r(&when, &local) == nullptr) return false;
-        if (local.tm_sec < 60) {
-            last_ = next_;
-            Day& fresh = days_[next_];
-            next_ = (next_ + 1) % days_.size();
-            fresh.state = Day::State::seen;
-            fresh.start = when - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-            fresh.date = local;
-        }
-        return true;
-    }
-
-    // The DOS words of `when` straight from the day met last, when `when` lies in it, its times
-    // follow by arithmetic and its date is one DOS can hold; false otherwise.
-    bool stamp_in_last_day(std::time_t when, uint16_t& date, uint16_t& time) const {
-        const Day& day = days_[last_];
-        if (day.state != Day::State::even || !within(day, when)) return false;
-        const int year = day.date.tm_year + 1900;
-        if (year < 1980 || year > 2107) return false;
-        const auto second = static_cast<unsigned>(when - day.start);
-        date = static_cast<uint16_t>(((year - 1980) << 9) | ((day.date.tm_mon + 1) << 5) | day.date.tm_mday);
-        time = static_cast<uint16_t>((second / 3600) << 11 | (second / 60 % 60) << 5 | (second % 60) / 2);
-        return true;
-    }
-
-private:
-    static constexpr uint64_t seconds_per_day = 86400;
-
-    struct Day {
-        enum class State : uint8_t { empty, seen, even, uneven };
-        State state = State::empty;
-        int64_t start = 0;  // the day's first second, if its offset is the one it was met with
-        std::tm date{};     // year, month and day are the ones used
-    };
-
-    static bool within(const Day& day, std::time_t when) {
-        // Unsigned, so that a time before the start wraps past the day as well.
-        return day.state != Day::State::empty &&
-               static_cast<uint64_t>(when) - static_cast<uint64_t>(day.start) < seconds_per_day;
-    }
-
-    static bool reads(std::time_t when, const std::tm& date, int hour, int minute, int second) {
-        std::tm local{};
-        return localtime_r(&when, &local) != nullptr && local.tm_year == date.tm_year &&
-               local.tm_mon == date.tm_mon && local.tm_mday == date.tm_mday &&
-               local.tm_hour == hour && local.tm_min == minute && local.tm_sec == second;
-    }
-
-    static bool is_even(const Day& day) {
-        return reads(day.start, day.date, 0, 0, 0) &&
-               reads(day.start + 86399, day.date, 23, 59, 59);
-    }
-
-    std::array<Day, 8> days_{};
-    std::size_t next_ = 0;
-    std::size_t last_ = 0;  // the day met last
-    std::string zone_;
-    bool zone_set_ = false;
-};
-
-LocalDays& local_days() {
-    static LocalDays days;
-    return days;
+bool reads(std::time_t when, const std::tm& date, int hour, int minute, int second) {
+    std::tm local{};
+    return localtime_r(&when, &local) != nullptr && local.tm_year == date.tm_year &&
+           local.tm_mon == date.tm_mon && local.tm_mday == date.tm_mday &&
+           local.tm_hour == hour && local.tm_min == minute && local.tm_sec == second;
 }
 
 // Every time but one of the day met last, kept out of line so that the common case stays short.
 [[gnu::noinline]] void stamp_converted(std::time_t when, uint16_t& date, uint16_t& time) {
     std::tm local{};
-    const bool known = local_days().convert(when, local);
+    const bool known = dos_state().local_days.convert(when, local);
     const int year = known ? local.tm_year + 1900 : (when < 0 ? 0 : 9999);
     if (year < 1980) {
         date = (1 << 5) | 1;
@@ -136,11 +42,76 @@ LocalDays& local_days() {
 
 }  // namespace
 
-void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
-    if (!local_days().stamp_in_last_day(when, date, time)) stamp_converted(when, date, time);
+// Local time keeps its offset from UTC between the zone's transitions, at most a few a year
+// and never two within a day, and a folder's files mostly share a few days. So a local day met
+// a second time is checked once at its first and last second: when they read 00:00:00 and
+// 23:59:59 of its date, no transition lies inside it and its times follow from its start by
+// arithmetic. Any other day (a transition's, a leap second's) goes to localtime_r every time.
+void LocalDays::follow_zone() {
+    const char* zone = std::getenv("TZ");
+    if ((zone != nullptr) == zone_set_ && (zone == nullptr || zone_ == zone)) return;
+    zone_set_ = zone != nullptr;
+    zone_ = zone_set_ ? zone : "";
+    days_.fill(Day{});
 }
 
-void dos_local_time_follow_zone() { local_days().follow_zone(); }
+bool LocalDays::convert(std::time_t when, std::tm& local) {
+    // A folder's files mostly share the day met last, so it is tried first.
+    Day* day = within(days_[last_], when) ? &days_[last_] : nullptr;
+    for (std::size_t i = 0; day == nullptr && i < days_.size(); ++i) {
+        if (within(days_[i], when)) {
+            day = &days_[i];
+            last_ = i;
+        }
+    }
+    if (day != nullptr) {
+        if (day->state == Day::State::seen) day->state = is_even(*day) ? Day::State::even : Day::State::uneven;
+        if (day->state == Day::State::uneven) return localtime_r(&when, &local) != nullptr;
+        const auto second = static_cast<uint64_t>(when - day->start);
+        local = day->date;
+        local.tm_hour = static_cast<int>(second / 3600);
+        local.tm_min = static_cast<int>(second / 60 % 60);
+        local.tm_sec = static_cast<int>(second % 60);
+        return true;
+    }
+    if (localtime_r(&when, &local) == nullptr) return false;
+    if (local.tm_sec < 60) {
+        last_ = next_;
+        Day& fresh = days_[next_];
+        next_ = (next_ + 1) % days_.size();
+        fresh.state = Day::State::seen;
+        fresh.start = when - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+        fresh.date = local;
+    }
+    return true;
+}
+
+bool LocalDays::stamp_in_last_day(std::time_t when, uint16_t& date, uint16_t& time) const {
+    const Day& day = days_[last_];
+    if (day.state != Day::State::even || !within(day, when)) return false;
+    const int year = day.date.tm_year + 1900;
+    if (year < 1980 || year > 2107) return false;
+    const auto second = static_cast<unsigned>(when - day.start);
+    date = static_cast<uint16_t>(((year - 1980) << 9) | ((day.date.tm_mon + 1) << 5) | day.date.tm_mday);
+    time = static_cast<uint16_t>((second / 3600) << 11 | (second / 60 % 60) << 5 | (second % 60) / 2);
+    return true;
+}
+
+bool LocalDays::within(const Day& day, std::time_t when) {
+    // Unsigned, so that a time before the start wraps past the day as well.
+    return day.state != Day::State::empty &&
+           static_cast<uint64_t>(when) - static_cast<uint64_t>(day.start) < seconds_per_day;
+}
+
+bool LocalDays::is_even(const Day& day) {
+    return reads(day.start, day.date, 0, 0, 0) && reads(day.start + 86399, day.date, 23, 59, 59);
+}
+
+void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
+    if (!dos_state().local_days.stamp_in_last_day(when, date, time)) stamp_converted(when, date, time);
+}
+
+void dos_local_time_follow_zone() { dos_state().local_days.follow_zone(); }
 
 void dos_stamp(std::time_t when, uint16_t& date, uint16_t& time) {
     dos_local_time_follow_zone();

@@ -9,39 +9,19 @@
 #include <vector>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_state.h"
 
 namespace vantro::platform {
 
 namespace {
 
-// The names each folder has handed out in this run, so that a path the program stored keeps
-// naming the same entry when look-alike names come and go beside it. Only a folder where some
-// DOS name holds a "~" is remembered: elsewhere every entry bears its own name upper-cased, and a
-// newcomer could only take one by being its upper-case twin (README beside readme). The memory
-// is bounded: past 65,536 folders or 16 MiB of names no further folder is remembered, and a
-// remembered one that would pass the bound keeps what it had (its newcomers are then named, as
-// everywhere, by the first-time rule and the names it holds).
-// A folder read once keeps the very block its listing was read into: its names are the first
-// naming of those host names, so nothing is copied for it.
-struct RememberedNames {
-    NameBlock first;    // while `pairs` is empty
-    std::string pairs;  // "host\0dos\0" for each entry ever named, in byte order of the host names
-
-    std::size_t bytes() const { return pairs.empty() ? first.size : pairs.size(); }
-};
-
+// Only a folder where some DOS name holds a "~" is remembered: elsewhere every entry bears its
+// own name upper-cased, and a newcomer could only take one by being its upper-case twin (README
+// beside readme). The memory is bounded: past 65,536 folders or 16 MiB of names no further folder
+// is remembered, and a remembered one that would pass the bound keeps what it had (its newcomers
+// are then named, as everywhere, by the first-time rule and the names it holds).
 constexpr std::size_t remembered_folders_max = 65536;
 constexpr std::size_t remembered_bytes_max = std::size_t{16} << 20;
-
-struct NameMemory {
-    std::map<std::pair<dev_t, ino_t>, RememberedNames> folders;
-    std::size_t bytes = 0;
-};
-
-NameMemory& name_memory() {
-    static NameMemory memory;
-    return memory;
-}
 
 // The host names of a block, in byte order.
 std::vector<std::string_view> sorted_names(const NameBlock& block) {
@@ -104,7 +84,7 @@ std::string merged_pairs(std::span<const DosNamePair> before, std::span<const st
 
 bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
                           std::span<DosName> names, const NameBlock& block) {
-    NameMemory& memory = name_memory();
+    NameMemory& memory = dos_state().name_memory;
     const auto found = memory.folders.find({device, inode});
     if (found == memory.folders.end()) {
         dos_name_folder(host_names, {}, names);
@@ -136,6 +116,6 @@ bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string
     return false;
 }
 
-void dos_forget_remembered_names() { name_memory() = NameMemory{}; }
+void dos_forget_remembered_names() { dos_state().name_memory = NameMemory{}; }
 
 }  // namespace vantro::platform

@@ -4,9 +4,12 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/dos_names.h"
 
@@ -17,6 +20,21 @@ namespace vantro::platform {
 struct NameBlock {
     std::shared_ptr<const char[]> bytes;
     std::size_t size = 0;
+};
+
+// The names one folder has handed out. A folder read once keeps the very block its listing was
+// read into: its names are the first naming of those host names, so nothing is copied for it.
+struct RememberedNames {
+    NameBlock first;    // while `pairs` is empty
+    std::string pairs;  // "host\0dos\0" for each entry ever named, in byte order of the host names
+
+    std::size_t bytes() const { return pairs.empty() ? first.size : pairs.size(); }
+};
+
+// The names every folder that needs it has handed out in this run, by device and inode.
+struct NameMemory {
+    std::map<std::pair<dev_t, ino_t>, RememberedNames> folders;
+    std::size_t bytes = 0;
 };
 
 // The DOS names of the folder `device`:`inode` for its `host_names` (in byte order, all in

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/dos_naming_tables.h"
+#include "platform/dos/dos_state.h"
+
 namespace vantro::platform {
 
 namespace {
@@ -161,15 +164,6 @@ bool upper_if_valid(std::string_view name, DosName& upper) {
     return true;
 }
 
-// A name or a stem as its twelve zero-padded bytes in two words: what the naming's tables
-// compare and hash. A DOS name's text is that form (it is at most twelve characters, zeroed
-// after them), as is a stem's.
-struct NameKey {
-    uint64_t low = 0;
-    uint32_t high = 0;
-    bool operator==(const NameKey&) const = default;
-};
-
 NameKey key_of(const char* twelve) {
     NameKey key;
     std::memcpy(&key.low, twelve, sizeof key.low);
@@ -179,61 +173,6 @@ NameKey key_of(const char* twelve) {
 
 NameKey key_of(const DosName& name) { return key_of(name.text.data()); }
 NameKey key_of(const AliasStem& stem) { return key_of(stem.form.data()); }
-
-// An open-addressed table of name keys, each with a value, sized for what it will hold. A slot
-// belongs to the table's present use only when it bears its generation, so that starting again
-// costs nothing but a count.
-template <class Value>
-class NameTable {
-public:
-    void reset(std::size_t most) {
-        std::size_t bits = 4;
-        while ((std::size_t{1} << bits) < most * 2) ++bits;
-        if (bits != bits_ || ++generation_ == 0) {
-            bits_ = bits;
-            slots_.assign(std::size_t{1} << bits, Slot{});
-            generation_ = 1;
-        }
-    }
-    // The value of `key`, or null.
-    Value* find(const NameKey& key) {
-        Slot& slot = slots_[place(key)];
-        return slot.generation == generation_ ? &slot.value : nullptr;
-    }
-    // Pre: `key` is not in the table, and the table holds fewer keys than reset was given.
-    Value& add(const NameKey& key, Value value) {
-        Slot& slot = slots_[place(key)];
-        slot = {key, value, generation_};
-        return slot.value;
-    }
-
-private:
-    struct Slot {
-        NameKey key;
-        Value value{};
-        uint32_t generation = 0;
-    };
-
-    // Multiplicative hashing takes the product's top bits, which every byte of the name reaches.
-    std::size_t place(const NameKey& key) const {
-        const uint64_t h = (key.low ^ key.high * 0x9E3779B97F4A7C15u) * 0xC2B2AE3D27D4EB4Fu;
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
-        while (slots_[at].generation == generation_ && !(slots_[at].key == key)) at = (at + 1) & mask;
-        return at;
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t bits_ = 0;
-    uint32_t generation_ = 0;
-};
-
-// The tables of one naming, kept from one folder to the next so that naming a folder allocates
-// nothing once the largest folder has been met.
-struct NamingTables {
-    NameTable<bool> taken;     // every name held or given so far in the folder
-    NameTable<unsigned> next;  // per stem, the smallest number its next alias may take
-};
 
 // The padded 8 + 3 form DOS compares: blanks in unused places, ? for each place a * covers.
 std::array<char, base_max + ext_max> padded_form(std::string_view text) {
@@ -279,7 +218,7 @@ DosName DosName::of(std::string_view name) {
 
 void dos_name_folder(std::span<const std::string_view> host_names, std::span<const DosNamePair> before,
                      std::span<DosName> names) {
-    static NamingTables tables;
+    NamingTables& tables = dos_state().naming;
     tables.taken.reset(host_names.size() + before.size());
     tables.next.reset(host_names.size());
     // The names of `before` are all held, kept or not.

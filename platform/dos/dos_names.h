@@ -39,7 +39,8 @@ struct DosNamePair {
 // the folder does. `before` holds the names of a folder named before (in byte order of their host
 // names, gone entries included): a host name found there keeps its DOS name; any other takes its
 // name by the usual rule, but never one that `before` holds, so that no name handed out once
-// ever comes to mean another entry.
+// ever comes to mean another entry. Works in the DOS layer's naming tables, reused from one
+// folder to the next.
 void dos_name_folder(std::span<const std::string_view> host_names, std::span<const DosNamePair> before,
                      std::span<DosName> names);
 

@@ -10,24 +10,15 @@
 
 #include <cerrno>
 #include <string_view>
-#include <unordered_set>
 
+#include "platform/dos/dos_state.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
 
 namespace {
 
-struct NoticeLog {
-    bool on = false;
-    DosNotices notices;
-    std::unordered_set<std::string> noted;  // host paths
-};
-
-NoticeLog& log() {
-    static NoticeLog notices;
-    return notices;
-}
+NoticeLog& log() { return dos_state().notices; }
 
 // The host path of the folder open as `fd`, as the kernel names it; empty when it cannot.
 std::string host_path_of(int fd) {

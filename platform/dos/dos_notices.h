@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dos/dos_drives.h"
@@ -27,6 +28,13 @@ struct DosTooDeepFolder {
 struct DosNotices {
     std::vector<DosUnreadFolder> unread;
     std::vector<DosTooDeepFolder> too_deep;
+};
+
+// What the searches have noted while a host asked, part of the DOS state.
+struct NoticeLog {
+    bool on = false;
+    DosNotices notices;
+    std::unordered_set<std::string> noted;  // host paths
 };
 
 // For a host: forgets what was noted and notes from now on, until dos_notices_stop().

@@ -1,30 +1,19 @@
-// The inotify watches of folders on paths, and the logs of the names changed in each.
+// The inotify watches of folders on paths with the logs of the names changed in each, and the
+// watch of the mount table.
 #include "platform/dos/dos_watches.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <deque>
-#include <map>
-#include <string>
 
 #include "platform/dos/dos_control.h"
+#include "platform/dos/dos_state.h"
 
 namespace vantro::platform {
-
-struct WatchLog {
-    struct Change {
-        uint64_t number;
-        std::string name;
-    };
-    int wd = -1;
-    int users = 0;
-    bool lost = false;          // the kernel dropped the watch (the folder was deleted, unmounted)
-    uint64_t forgotten = 0;     // the number of the last change no longer in `changes`
-    std::deque<Change> changes;  // the latest, oldest first
-};
 
 namespace {
 
@@ -34,20 +23,6 @@ constexpr uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
 constexpr std::size_t changes_kept = 64;
 // Far below the kernel's usual limit; a path never needs more than its depth.
 constexpr std::size_t watches_max = 1024;
-
-struct Watches {
-    int fd = -1;  // the inotify instance, opened at the first watch and kept for the run
-    bool failed = false;
-    bool allowed = true;
-    uint64_t number = 0;  // of the last change taken
-    std::map<int, WatchLog> logs;
-};
-
-// Never destroyed: folders holding watches may outlive any static at exit.
-Watches& watches() {
-    static Watches& w = *new Watches;
-    return w;
-}
 
 void note_change(WatchLog& log, uint64_t number, std::string_view name) {
     log.changes.push_back({number, std::string(name)});
@@ -66,55 +41,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace
-
-std::unique_ptr<FolderWatch> FolderWatch::add(int folder_fd) {
-    Watches& w = watches();
-    if (!w.allowed || w.failed || w.logs.size() >= watches_max) return nullptr;
-    if (w.fd < 0) {
-        w.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (w.fd < 0) {
-            w.failed = true;
-            return nullptr;
-        }
-    }
-    // By the open folder itself, so that the watch is on the very folder the path reached.
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", folder_fd);
-    const int wd = inotify_add_watch(w.fd, path, watched_events);
-    if (wd < 0) return nullptr;
-    WatchLog& log = w.logs[wd];
-    log.wd = wd;
-    ++log.users;
-    return std::unique_ptr<FolderWatch>(new FolderWatch(log));
-}
-
-FolderWatch::~FolderWatch() {
-    Watches& w = watches();
-    if (--log_.users > 0) return;
-    if (!log_.lost) inotify_rm_watch(w.fd, log_.wd);
-    w.logs.erase(log_.wd);
-}
-
-bool FolderWatch::unchanged_for(uint64_t since, std::string_view host_name, bool any_name) const {
-    if (log_.lost || log_.forgotten > since) return false;
-    for (auto change = log_.changes.rbegin(); change != log_.changes.rend() && change->number > since; ++change) {
-        // A name that differs only in case may take the DOS name of the one on the path.
-        if (any_name || same_ignoring_case(change->name, host_name)) return false;
-    }
-    return true;
-}
-
-bool FolderWatch::in_place() const { return !log_.lost; }
-
-uint64_t dos_watch_now() { return watches().number; }
-
-void dos_watches_take() {
-    Watches& w = watches();
-    if (w.logs.empty()) return;
+// Every event the kernel holds for the watches, into their logs.
+void read_events(Watches& w) {
     alignas(inotify_event) char buffer[8192];
     for (;;) {
-        const ssize_t got = read(w.fd, buffer, sizeof buffer);
+        const ssize_t got = read(w.inotify.get(), buffer, sizeof buffer);
         if (got <= 0) return;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -136,8 +67,79 @@ void dos_watches_take() {
     }
 }
 
-void dos_set_watches_allowed(bool allowed) { watches().allowed = allowed; }
+}  // namespace
 
-std::size_t dos_folders_watched() { return watches().logs.size(); }
+std::unique_ptr<FolderWatch> FolderWatch::add(int folder_fd) {
+    Watches& w = dos_state().watches;
+    if (!w.allowed || w.failed || w.logs.size() >= watches_max) return nullptr;
+    if (!w.inotify.valid()) {
+        w.inotify = HostFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        if (!w.inotify.valid()) {
+            w.failed = true;
+            return nullptr;
+        }
+    }
+    // By the open folder itself, so that the watch is on the very folder the path reached.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", folder_fd);
+    const int wd = inotify_add_watch(w.inotify.get(), path, watched_events);
+    if (wd < 0) return nullptr;
+    WatchLog& log = w.logs[wd];
+    log.wd = wd;
+    ++log.users;
+    return std::unique_ptr<FolderWatch>(new FolderWatch(w, log));
+}
+
+FolderWatch::~FolderWatch() {
+    if (--log_.users > 0) return;
+    if (!log_.lost) inotify_rm_watch(watches_.inotify.get(), log_.wd);
+    watches_.logs.erase(log_.wd);
+}
+
+bool FolderWatch::unchanged_for(uint64_t since, std::string_view host_name, bool any_name) const {
+    if (log_.lost || log_.forgotten > since) return false;
+    for (auto change = log_.changes.rbegin(); change != log_.changes.rend() && change->number > since; ++change) {
+        // A name that differs only in case may take the DOS name of the one on the path.
+        if (any_name || same_ignoring_case(change->name, host_name)) return false;
+    }
+    return true;
+}
+
+bool FolderWatch::in_place() const { return !log_.lost; }
+
+uint64_t dos_watch_now() { return dos_state().watches.number; }
+
+void dos_watches_take() {
+    Watches& w = dos_state().watches;
+    if (!w.mount_table_tried) {
+        w.mount_table_tried = true;
+        w.mount_table = HostFd(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    }
+    // Both asked in one call: the mount table reports a change as a priority event, once.
+    pollfd polled[2] = {};
+    nfds_t count = 0;
+    pollfd* mounts = nullptr;
+    pollfd* events = nullptr;
+    if (w.mount_table.valid()) {
+        mounts = &polled[count++];
+        *mounts = {w.mount_table.get(), POLLPRI, 0};
+    }
+    if (!w.logs.empty()) {
+        events = &polled[count++];
+        *events = {w.inotify.get(), POLLIN, 0};
+    }
+    if (count > 0 && poll(polled, count, 0) < 0) {
+        // Nothing learnt: everything may have changed.
+        for (nfds_t i = 0; i < count; ++i) polled[i].revents = POLLPRI | POLLIN;
+    }
+    if (mounts == nullptr || (mounts->revents & (POLLPRI | POLLERR)) != 0) ++w.mount_changes;
+    if (events != nullptr && (events->revents & POLLIN) != 0) read_events(w);
+}
+
+uint64_t dos_mount_changes() { return dos_state().watches.mount_changes; }
+
+void dos_set_watches_allowed(bool allowed) { dos_state().watches.allowed = allowed; }
+
+std::size_t dos_folders_watched() { return dos_state().watches.logs.size(); }
 
 }  // namespace vantro::platform

@@ -13,6 +13,7 @@ namespace {
 
 PcModel the_pc;
 Host* installed_host = nullptr;
+void (*key_read_hook)() = nullptr;
 
 uint8_t* cell(int column, int row) {
     return &the_pc.page[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1)) * 2];
@@ -85,7 +86,10 @@ void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint
     blank_rows(b - lines + 1, b, l, r, attr);
 }
 
+void pc_set_key_read_hook(void (*hook)()) { key_read_hook = hook; }
+
 BiosKey bios_read_key() {
+    if (key_read_hook != nullptr) key_read_hook();
     if (the_pc.keys.empty()) host().wait_for_key();
     const BiosKey key = the_pc.keys.front();
     the_pc.keys.pop_front();

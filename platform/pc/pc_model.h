@@ -39,6 +39,10 @@ PcModel& pc();
 // (1, 1), console attribute power_on_attr, empty keyboard queue.
 void pc_reset(uint8_t video_mode);
 
+// Called each time the program reads a key, before it may wait there for as long as the user
+// likes: the DOS layer lets go of the folders it must not hold meanwhile. Null for none.
+void pc_set_key_read_hook(void (*hook)());
+
 // The segment of the displayed page for a mode.
 constexpr uint16_t active_segment(uint8_t video_mode) { return video_mode == 7 ? 0xB000 : 0xB800; }
 

@@ -2,13 +2,16 @@
 // names come and go beside them: a path the program stored must not lead to another entry.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
 #include "tests/scenario/faults_support.h"
+#include "tests/support/file_times.h"
 #include "tests/support/screen_text.h"
 #include "ui/screen.h"
 
@@ -18,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace key = ui::key;
 namespace pf = platform;
-using Names = std::vector<std::string>;
-
-Names found(const char* pattern) {
-    Names names;
-    pf::FindRecord record;
-    for (int rc = pf::dos_find_first(pattern, 0x37, record); rc == 0; rc = pf::dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
 
 class DosAliasMemory : public ::testing::Test {
 protected:
@@ -91,6 +85,33 @@ TEST_F(DosAliasMemory, EnterOnAListedFolderShowsItsOwnFilesAfterALookAlikeAppear
     });
     script.keys({key::esc, 'q'});
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(DosAliasMemory, ALookAlikeNewInAWatchedFolderTakesNoAliasHandedOut) {
+    if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "watches are made through /proc";
+    tree.file("p/longname-b/B.TXT", "b");
+    const std::time_t now = std::time(nullptr);
+    // Both folders quiet for long, so that only what changes P reads it again.
+    ASSERT_TRUE(set_file_time(tree / "p", now - 7200));
+    ASSERT_TRUE(set_file_time(tree.path(), now - 7200));
+    host.mount('D', tree.path());
+    EXPECT_EQ(found("D:\\P\\LONGNA~1\\*.TXT"), (Names{"B.TXT"}));
+    // P changes once: its names are read again and it is watched from then on, so the path
+    // through it holds by its watch, whatever comes beside the name on the path.
+    const std::size_t watched = pf::dos_folders_watched();
+    ASSERT_TRUE(set_file_time(tree / "p", now - 3600));
+    EXPECT_EQ(found("D:\\P\\LONGNA~1\\*.TXT"), (Names{"B.TXT"}));
+    ASSERT_EQ(pf::dos_folders_watched(), watched + 1);
+
+    // A look-alike that sorts first: named afresh, the folder would give it LONGNA~1. The path
+    // holds by the watch (only the folder searched is read).
+    tree.file("p/longname-a/A.TXT", "a");
+    const std::size_t read = pf::dos_folders_read();
+    EXPECT_EQ(found("D:\\P\\LONGNA~1\\*.TXT"), (Names{"B.TXT"}));
+    EXPECT_EQ(pf::dos_folders_read(), read + 1);
+    EXPECT_EQ(found("D:\\P\\*.*"), (Names{".", "..", "LONGNA~2", "LONGNA~1"}));
+    EXPECT_EQ(found("D:\\P\\LONGNA~2\\*.TXT"), (Names{"A.TXT"}));
+    EXPECT_EQ(found("D:\\P\\LONGNA~1\\*.TXT"), (Names{"B.TXT"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
@@ -23,16 +24,10 @@ namespace vantro::platform {
 namespace {
 
 using testing::FixtureDir;
+using testing::found;
 using testing::HeadlessHost;
+using testing::Names;
 namespace fs = std::filesystem;
-
-std::vector<std::string> found(const char* pattern, uint8_t mask) {
-    std::vector<std::string> names;
-    FindRecord record;
-    for (int rc = dos_find_first(pattern, mask, record); rc == 0; rc = dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
 
 // The record of the one entry `pattern` names.
 struct Found {
@@ -47,8 +42,6 @@ Found find_one(const char* pattern) {
     if (dos_find_first(pattern, 0x37, record) != 0) return {};
     return {true, record.attrib, record.date, record.time, record.size};
 }
-
-using Names = std::vector<std::string>;
 
 class DosFind : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::platform {
@@ -14,15 +15,10 @@ namespace {
 
 using testing::FixtureDir;
 using testing::HeadlessHost;
-using Names = std::vector<std::string>;
+using testing::Names;
 
-Names found(const char* pattern) {
-    Names names;
-    FindRecord record;
-    for (int rc = dos_find_first(pattern, 0x27, record); rc == 0; rc = dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
+// Files only, as a file list searches.
+Names found(const char* pattern) { return testing::found(pattern, 0x27); }
 
 TEST(DosNameMemory, AFolderReadOnceKeepsItsNamesThroughAnyChange) {
     const struct {

@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
+#include "tests/scenario/dos_found.h"
+#include "tests/scenario/faults_support.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
@@ -23,17 +26,11 @@ namespace vantro::platform {
 namespace {
 
 using testing::FixtureDir;
+using testing::found;
 using testing::HeadlessHost;
+using testing::Names;
+using testing::TmpfsMount;
 namespace fs = std::filesystem;
-using Names = std::vector<std::string>;
-
-Names found(const std::string& pattern) {
-    Names names;
-    FindRecord record;
-    for (int rc = dos_find_first(pattern.c_str(), 0x37, record); rc == 0; rc = dos_find_next(record))
-        names.emplace_back(record.name);
-    return names;
-}
 
 // Sets the folder's modification time to `when`.
 void set_mtime(const fs::path& folder, const timespec& when) {
@@ -110,11 +107,13 @@ TEST_F(DosPathFreshness, AChangeBesideThePathLeavesItAndShowsInTheFolderChanged)
 
 TEST_F(DosPathFreshness, AChangeThatLeftTheFolderTimeAsItWasIsSeenWithinTheGranularity) {
     fixture.file("a/old/x.txt", "x");
-    // A time of a moment ago: a change now may land in the same tick of the coarse clock the
-    // file system takes its times from, and so leave the time as it was.
+    // The folder's time and the reading of its names in the same tick of the coarse clock the
+    // file system takes its times from, however slow the machine: a change then may leave the
+    // time as it was.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     set_mtime(fixture / "a", now);
+    dos_set_listing_clock(now);
     host.mount('C', fixture.path());
     ASSERT_EQ(found("C:\\A\\OLD\\*.*"), (Names{".", "..", "X.TXT"}));
     fixture.file("a/new/y.txt", "y");
@@ -245,6 +244,34 @@ TEST_F(DosPathWatches, WhereNoWatchCanBeHadStatusCallsProveThePath) {
     fs::rename(fixture / "p/a", fixture / "p/z");
     EXPECT_EQ(found("C:\\P\\A\\B\\*.*"), Names{});
     EXPECT_EQ(found("C:\\P\\Z\\B\\*.*"), b_files);
+}
+
+TEST(DosPathMounts, AFileSystemMountedOverAFolderKeptOpenIsSeenAtOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    // Before the layer's first path, so that it watches the mount table the mounts below go to.
+    TmpfsMount::own_mount_namespace();
+    HeadlessHost host;
+    FixtureDir fixture;
+    fixture.file("mnt/old.txt", "o");
+    fixture.file("mnt/sub/deep.txt", "d");
+    host.mount('C', fixture.path());
+    const Names below = {".", "..", "OLD.TXT", "SUB"};
+    const Names deep = {".", "..", "DEEP.TXT"};
+    // Both folders kept open, and no key read in between that would let them go.
+    ASSERT_EQ(found("C:\\MNT\\SUB\\*.*"), deep);
+    ASSERT_EQ(found("C:\\MNT\\*.*"), below);
+    {
+        TmpfsMount over(64 << 10, fixture / "mnt");
+        if (!over.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+        std::ofstream(fixture / "mnt" / "new.txt") << "n";
+        EXPECT_EQ(found("C:\\MNT\\*.*"), (Names{".", "..", "NEW.TXT"}));
+        EXPECT_EQ(found("C:\\MNT\\SUB\\*.*"), Names{});
+        ASSERT_EQ(found("C:\\MNT\\*.*"), (Names{".", "..", "NEW.TXT"}));
+        // As `umount -l`: the folder kept open is the detached file system's, no longer the path's.
+        ASSERT_TRUE(over.unmount(MNT_DETACH));
+        EXPECT_EQ(found("C:\\MNT\\*.*"), below);
+        EXPECT_EQ(found("C:\\MNT\\SUB\\*.*"), deep);
+    }
 }
 
 }  // namespace

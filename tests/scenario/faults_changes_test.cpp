@@ -4,14 +4,19 @@
 
 #include "tests/support/screen_text.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/dos/dos_control.h"
 #include "platform/pc/heap_control.h"
 #include "tests/scenario/faults_support.h"
 #include "ui/colours.h"
@@ -21,6 +26,21 @@ namespace vantro::testing {
 namespace {
 
 namespace key = ui::key;
+
+// The folders below `root` (the root itself aside) that this process holds open.
+std::vector<std::string> folders_held_below(const std::filesystem::path& root) {
+    const std::string below = std::filesystem::canonical(root).string() + "/";
+    std::vector<std::string> held;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+        if (!ec && target.string().starts_with(below) && std::filesystem::is_directory(target, ec))
+            held.push_back(target.string());
+    }
+    return held;
+}
+
+const std::string no_files_row = "\xB3     " " No files in this directory " "      \xB3";
 
 class FaultsChanges : public ::testing::Test {
 protected:
@@ -38,7 +58,7 @@ TEST_F(FaultsChanges, AFolderRemovedAfterTheScanHasNoFiles) {
     script.key(key::enter, [&] { std::filesystem::remove_all(tree / "A"); });
     script.key(key::esc, [&] {
         EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A\\*.*" + repeat(rule, 16) + "\xBF");
-        EXPECT_EQ(host.text_at(37, 7, 41), "\xB3     " " No files in this directory " "      \xB3");
+        EXPECT_EQ(host.text_at(37, 7, 41), no_files_row);
     });
     // Back in the list on the same row, and the folder next to it still lists its file.
     script.key(key::down, [&] {
@@ -134,6 +154,96 @@ TEST_F(FaultsChanges, AFileThatGrowsOrShrinksWhileViewedShowsOnlyItsIndexedLines
     script.key(key::esc, rows_blank);
     script.keys({key::esc, key::esc, 'q'});
     EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(FaultsChanges, NoFolderBelowTheDriveIsHeldOpenWhileTheProgramWaitsForAKey) {
+    tree.file("A/B/C/NOTE.TXT", "note\r\n");
+    tree.file("D/E.TXT", "e");
+    const auto nothing_held = [&] { EXPECT_EQ(folders_held_below(tree.path()), std::vector<std::string>{}); };
+    // The list: D:\, D:\A\, D:\A\B\, D:\A\B\C\, D:\D\. C's note viewed, then back to the menu.
+    Script script;
+    script.key(key::down, nothing_held).keys({key::down, key::down});
+    script.key(key::enter, [&] { EXPECT_EQ(host.text_at(2, 11, 10), " D:\\A\\B\\C\\"); });
+    script.key(key::enter, nothing_held);
+    script.key(key::esc, nothing_held);
+    script.key(key::esc, nothing_held);
+    script.key(key::esc, nothing_held);
+    script.key('q', nothing_held);
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(FaultsChanges, AFileSystemCanBeUnmountedAtTheMenuAndOneMountedOverAFolderShows) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    // The drive mounted again from a mount namespace of the test's own, where its mounts go.
+    TmpfsMount::own_mount_namespace();
+    platform::dos_reset();
+    host.mount('D', tree.path());
+    tree.file("A/X.TXT", "x");
+    tree.file("MNT/OLD.TXT", "o");
+    TmpfsMount first(64 << 10, tree / "MNT");
+    if (!first.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
+    tree.file("MNT/NEW.TXT", "n");
+    std::optional<TmpfsMount> second;
+    const auto first_file_is = [&](const char* name) {
+        return [this, name] { EXPECT_EQ(host.text_at(38, 8, 8), name); };
+    };
+    // The list: D:\, D:\A\, D:\MNT\ (the file system scanned). Its files, then back to the menu.
+    Script script;
+    script.keys({key::down, key::down, key::enter});
+    script.key(key::esc, first_file_is("NEW     "));
+    script.key(key::esc);
+    script.key('v', [&] { EXPECT_TRUE(first.unmount()) << std::strerror(errno); });
+    // What lay below it shows again; then a file system mounted over the folder browsed last, and
+    // that one lazily unmounted.
+    script.keys({key::home, key::down, key::down, key::enter});
+    script.key(key::esc, first_file_is("OLD     "));
+    script.key(key::enter, [&] {
+        second.emplace(64 << 10, tree / "MNT");
+        ASSERT_TRUE(second->mounted());
+        tree.file("MNT/LATER.TXT", "l");
+    });
+    script.key(key::esc, first_file_is("LATER   "));
+    script.key(key::enter, [&] { EXPECT_TRUE(second->unmount(MNT_DETACH)) << std::strerror(errno); });
+    script.key(key::esc, first_file_is("OLD     "));
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(FaultsChanges, AFolderWhoseRightsWereTakenAwayIsNoLongerListed) {
+    tree.file("A/X.TXT", "x");
+    tree.file("B/Y.TXT", "y");
+    // The user's own folder, in a fixture everyone may pass through.
+    std::filesystem::permissions(tree.path(), std::filesystem::perms(0755));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((tree / "A").c_str(), WithoutRootRights::user_id, WithoutRootRights::user_id), 0);
+    }
+    const WithoutRootRights user;
+    if (!user.bits_apply()) GTEST_SKIP() << "permission bits do not stop this process";
+    Script script;
+    script.keys({key::down, key::enter});
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "X       "); });
+    script.key(key::enter, [&] { ASSERT_EQ(chmod((tree / "A").c_str(), 0), 0); });
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(37, 7, 41), no_files_row); });
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\"}), 1);
+}
+
+TEST_F(FaultsChanges, AFolderReplacedWhileBrowsedShowsItsNewFiles) {
+    tree.dir("P/A");
+    tree.file("P/B/FB.TXT", "b");
+    // The list: D:\P\, D:\P\A\, D:\P\B\. B's files; B made anew; the folder above it read
+    // afresh by opening its row; then B again.
+    Script script;
+    script.keys({key::down, key::down, key::enter});
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "FB      "); });
+    script.key(key::home, [&] {
+        std::filesystem::remove_all(tree / "P/B");
+        tree.file("P/B/NEW.TXT", "n");
+    });
+    script.keys({key::enter, key::esc, key::down, key::down, key::enter});
+    script.key(key::esc, [&] { EXPECT_EQ(host.text_at(38, 8, 8), "NEW     "); });
+    script.keys({key::esc, 'q'});
+    EXPECT_EQ(run_script(host, script, {"D:\\P\\"}), 1);
 }
 
 }  // namespace

@@ -58,36 +58,48 @@ inline void make_dirs(const std::filesystem::path& folder, int count) {
     }
 }
 
-// A tmpfs of `bytes` mounted on a fresh folder for the life of the object, unmounted however the
-// test ends. Mounting needs root; mounted() says whether it worked.
+// A tmpfs of `bytes` mounted on a fresh folder (or on the folder `on`) for the life of the object,
+// unmounted however the test ends. Mounting needs root; mounted() says whether it worked.
 class TmpfsMount {
 public:
-    explicit TmpfsMount(std::size_t bytes) {
+    explicit TmpfsMount(std::size_t bytes, std::filesystem::path on = {})
+        : path_(on.empty() ? own_folder_.path() : std::move(on)) {
         if (geteuid() != 0) return;
         own_mount_namespace();
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        mounted_ = mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     }
     ~TmpfsMount() {
         // Lazily, so that a folder still held open by the DOS layer cannot keep it mounted.
-        if (mounted_) umount2(folder_.path().c_str(), MNT_DETACH);
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
     }
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;
 
     bool mounted() const { return mounted_; }
-    const std::filesystem::path& path() const { return folder_.path(); }
+    const std::filesystem::path& path() const { return path_; }
+    // Unmounts it now, as `umount` does (MNT_DETACH: as `umount -l`); false with errno set when
+    // the kernel refuses.
+    bool unmount(int flags = 0) {
+        if (!mounted_ || umount2(path_.c_str(), flags) != 0) return false;
+        mounted_ = false;
+        return true;
+    }
 
-private:
     // Mounts made from here on are this process's alone, so that even a test that crashes
-    // leaves none behind. Where that is not allowed, they are simply made where we stand.
+    // leaves none behind. Where that is not allowed, they are simply made where we stand. A test
+    // whose DOS layer must see its mounts comes here before the layer's first path, as the layer
+    // then watches the mount table of the namespace it is in.
     static void own_mount_namespace() {
+        if (geteuid() != 0) return;
         static const bool done = unshare(CLONE_NEWNS) == 0 &&
                                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         (void)done;
     }
 
-    FixtureDir folder_;
+private:
+    FixtureDir own_folder_;
+    std::filesystem::path path_;
     bool mounted_ = false;
 };
 

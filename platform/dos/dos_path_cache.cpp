@@ -1,0 +1,281 @@
+// The folders of each drive's last path, kept open with their names, and what proves each of them
+// still good when the next path passes through it.
+#include "platform/dos/dos_path_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_state.h"
+#include "platform/dos/dos_watches.h"
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+// One folder to enter: by its DOS name, or by its host name (the current directory's own).
+struct FolderPath::Step {
+    std::string_view name;
+    bool by_host;
+};
+
+namespace {
+
+// A folder whose names a status call has proven this often is passed through by many paths (a
+// folder above the one scanned): a watch then proves it at no cost per path.
+constexpr int proofs_before_watch = 64;
+
+// Reads the folder's listing afresh and keeps it as what proves paths through it.
+bool read_level(PathLevel& level, bool is_root, ListingDetail detail) {
+    if (level.watch && !level.watch->in_place()) level.watch.reset();
+    const uint64_t since = dos_watch_now();
+    auto listing =
+        dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr);
+    level.untouched = false;
+    if (!listing) return false;
+    level.listing = std::move(listing);
+    ++level.readings;
+    level.watch_covers = level.watch != nullptr;
+    level.watched_since = since;
+    level.status_proofs = 0;
+    return true;
+}
+
+// The folder's names read again, watched first if they had changed: a folder that changes is
+// likely to again.
+bool read_names(PathLevel& level, bool is_root) {
+    if (level.listing != nullptr && !level.watch) level.watch = FolderWatch::add(level.handle->get());
+    return read_level(level, is_root, ListingDetail::names);
+}
+
+// A watch for a folder proven often by status calls; its names were read before the watch, so
+// once it is in place they are proven by status once more.
+void watch_busy_path(PathLevel& level) {
+    level.watch = FolderWatch::add(level.handle->get());
+    if (!level.watch) return;
+    const uint64_t since = dos_watch_now();
+    struct stat st {};
+    if (fstat(level.handle->get(), &st) != 0 || !dos_listing_unchanged(*level.listing, st)) return;
+    level.watch_covers = true;
+    level.watched_since = since;
+}
+
+// True when the folder's names as last read still hold for the entry `host_name` (for every
+// name when `any_name`): by its watch, or else by its status.
+bool still_names(PathLevel& level, std::string_view host_name, bool any_name) {
+    if (!level.listing) return false;
+    if (level.watch_covers && level.watch && level.watch->in_place())
+        return level.watch->unchanged_for(level.watched_since, host_name, any_name || level.listing->names_may_move);
+    struct stat st {};
+    if (fstat(level.handle->get(), &st) != 0 || !dos_listing_unchanged(*level.listing, st)) return false;
+    if (!level.watch && ++level.status_proofs >= proofs_before_watch) watch_busy_path(level);
+    return true;
+}
+
+// The entry of `level`'s folder that `name` names (a host name when `by_host`), from names proven
+// good for it; null when there is none (or the folder cannot be read).
+const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name, bool by_host) {
+    const auto look_up = [name, by_host](const DosListing& listing) {
+        return by_host ? listing.find_host(name) : listing.find(name);
+    };
+    if (level.listing) {
+        // A name not found may have come since under any host name (an alias), so its absence
+        // holds only while no name has changed at all.
+        const DosEntry* entry = look_up(*level.listing);
+        if (still_names(level, entry != nullptr ? std::string_view(entry->host_name) : name, entry == nullptr))
+            return entry;
+    }
+    return read_names(level, is_root) ? look_up(*level.listing) : nullptr;
+}
+
+// True when the name of the folder kept as `level` leads to it from the folder `above` now: to
+// its very device and inode (a file system mounted over it leads elsewhere), and it is not
+// deleted (its inode number may then have gone to a newcomer).
+bool leads_to(const PathLevel& above, const PathLevel& level) {
+    struct stat named {};
+    struct stat kept {};
+    return fstatat(above.handle->get(), level.host_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == level.opened.st_dev && named.st_ino == level.opened.st_ino &&
+           fstat(level.handle->get(), &kept) == 0 && kept.st_nlink > 0;
+}
+
+// True when nothing can have come between the folder kept as `level` and its name since that
+// name last led to it: its name is proven unchanged above, and only a mount could make it lead
+// elsewhere. So while the mount table stays as it was, that is proof enough; after any change of
+// it, a status call of the name is asked.
+bool still_reached(const PathLevel& above, PathLevel& level) {
+    const uint64_t mounts = dos_mount_changes();
+    if (level.mounts_seen == mounts) return true;
+    if (!leads_to(above, level)) return false;
+    level.mounts_seen = mounts;
+    return true;
+}
+
+// True when the folder kept as `level` is still the one its name in the folder above leads to,
+// as `entry` of that folder's names shows it.
+bool still_listed(const PathLevel& above, PathLevel& level, const DosEntry& entry) {
+    if (level.host_name != entry.host_name || level.listed_inode != entry.listed_inode || !leads_to(above, level))
+        return false;
+    level.mounts_seen = dos_mount_changes();
+    level.above_readings = above.readings;
+    return true;
+}
+
+// The level `folder` names on its drive's path, when it is still the folder resolved last.
+PathLevel* level_resolved_last(const DosFolder& folder) {
+    FolderPath* path = dos_state().drives.path_of(folder.drive);
+    return path != nullptr ? path->level_of(folder) : nullptr;
+}
+
+}  // namespace
+
+FolderPath::FolderPath(HostFd root) {
+    PathLevel level;
+    level.handle = std::make_shared<const HostFd>(std::move(root));
+    level.untouched = fstat(level.handle->get(), &level.opened) == 0;
+    levels_.push_back(std::move(level));
+}
+
+// Enters the folder `step` names below levels_[depth], as DOS walks a path: reusing the folder
+// kept at the next depth when it is still what the names above lead to, else opening it (never
+// through a symbolic link: DOS sees a link as a file).
+bool FolderPath::enter(std::size_t depth, const Step& step) {
+    PathLevel& above = levels_[depth];
+    const bool kept = depth + 1 < levels_.size();
+    if (kept) {
+        // Good at no cost while the reading of the names above that gave it is still the one
+        // kept and still holds for its name.
+        PathLevel& next = levels_[depth + 1];
+        const bool named = step.by_host ? next.host_name == step.name : dos_names_equal(next.dos_name, step.name);
+        if (named && next.above_readings == above.readings && still_names(above, next.host_name, false) &&
+            still_reached(above, next))
+            return true;
+    }
+    const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host);
+    if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) return false;
+    const std::size_t path_length = above.path_length + entry->dos_name.length + 1;
+    if (path_length > dos_dir_path_max) return false;
+    if (kept && still_listed(above, levels_[depth + 1], *entry)) {
+        PathLevel& next = levels_[depth + 1];
+        if (next.dos_name != entry->dos_name.view()) {
+            // Its name moved (a newcomer took it): the lengths of the paths below move with it.
+            next.dos_name = entry->dos_name.view();
+            next.path_length = path_length;
+            levels_.resize(depth + 2);
+        }
+        return true;
+    }
+    PathLevel next;
+    // The folder a search has just returned is open already, if the names above are still those
+    // it was listed in (nothing there changed since) and it is what they name.
+    std::optional<OfferedFolder>& offered = dos_state().offered;
+    if (offered && offered->parent == above.handle && offered->listing == above.listing &&
+        offered->host_name == entry->host_name && offered->opened.st_ino == entry->listed_inode &&
+        offered->mounts_seen == dos_mount_changes()) {
+        next.handle = std::make_shared<const HostFd>(std::move(offered->handle));
+        next.opened = offered->opened;
+        offered.reset();
+    } else {
+        next.handle = std::make_shared<const HostFd>(
+            openat(above.handle->get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.handle->valid() || fstat(next.handle->get(), &next.opened) != 0) return false;
+    }
+    next.dos_name = entry->dos_name.view();
+    next.host_name = entry->host_name;
+    next.listed_inode = entry->listed_inode;
+    next.path_length = path_length;
+    next.above_readings = above.readings;
+    next.mounts_seen = dos_mount_changes();
+    levels_.resize(depth + 1);
+    levels_.push_back(std::move(next));
+    return true;
+}
+
+bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
+                      DosFolder& reached) {
+    dos_watches_take();
+    std::size_t depth = 0;
+    const auto step = [this, &depth](std::string_view name, bool by_host) {
+        if (name.empty() || name == ".") return true;
+        if (name == "..") {
+            if (depth > 0) --depth;
+            return true;
+        }
+        if (!enter(depth, {name, by_host})) return false;
+        ++depth;
+        return true;
+    };
+    const bool walked =
+        std::all_of(start.begin(), start.end(), [&step](const std::string& name) { return step(name, true); }) &&
+        std::all_of(components.begin(), components.end(),
+                    [&step](std::string_view component) { return step(component, false); });
+    // An offered folder is good for the path that follows its search's return, and no other.
+    dos_state().offered.reset();
+    if (!walked) return false;
+    const PathLevel& level = levels_[depth];
+    reached.handle = level.handle;
+    reached.drive = drive;
+    reached.depth = depth;
+    reached.path_length = level.path_length;
+    return true;
+}
+
+PathLevel* FolderPath::level_of(const DosFolder& folder) {
+    if (folder.depth >= levels_.size()) return nullptr;
+    PathLevel& level = levels_[folder.depth];
+    return level.handle == folder.handle ? &level : nullptr;
+}
+
+void FolderPath::names_down_to(std::size_t depth, std::vector<std::string>* host_names,
+                               std::vector<std::string>& dos_names) const {
+    if (host_names != nullptr) host_names->clear();
+    dos_names.clear();
+    for (std::size_t d = 1; d <= depth && d < levels_.size(); ++d) {
+        if (host_names != nullptr) host_names->push_back(levels_[d].host_name);
+        dos_names.push_back(levels_[d].dos_name);
+    }
+}
+
+void FolderPath::let_go() { levels_.resize(1); }
+
+void FolderPath::forget_names() {
+    levels_.resize(1);
+    levels_[0].listing.reset();
+}
+
+std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name) {
+    PathLevel* level = level_resolved_last(folder);
+    if (level == nullptr) return nullptr;
+    entry_for(*level, folder.is_root(), dos_name, false);
+    return level->listing;
+}
+
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
+    PathLevel* level = level_resolved_last(folder);
+    if (level == nullptr || !read_level(*level, folder.is_root(), ListingDetail::status)) return nullptr;
+    return level->listing;
+}
+
+bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
+                                const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
+                                struct stat& st) {
+    const uint64_t mounts = dos_mount_changes();
+    HostFd handle(openat(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (handle.valid() && fstat(handle.get(), &st) == 0) {
+        dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st, mounts};
+        return true;
+    }
+    // Not to be opened (no right to read it, or no folder any more): its status as it is.
+    if (fstatat(parent->get(), entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (errno == ENOENT) return false;
+    // Named but not statable (in a folder we may read but not search): an undated folder.
+    st = {};
+    st.st_mode = S_IFDIR | S_IWUSR;
+    return true;
+}
+
+}  // namespace vantro::platform

@@ -1,0 +1,111 @@
+// The path cache: each drive keeps the folders of the last path resolved on it open, each with the
+// names it was last read with, so that the next path (a walk's next search shares all but its
+// last folder with the one before) opens and reads only what it does not share. Nothing kept is
+// trusted unproven: a folder's names by its watch or its status, and a folder kept open by its name
+// above still leading to it. The cache holds nothing below a drive's root while the program waits
+// for a key, so that no folder the user works on is held open meanwhile.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_host_fd.h"
+#include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_watches.h"
+
+namespace vantro::platform {
+
+// DOS could not reach a directory whose path, with drive, colon and closing backslash, is longer.
+inline constexpr std::size_t dos_dir_path_max = 67;
+
+// A folder reached by a DOS path.
+struct DosFolder {
+    std::shared_ptr<const HostFd> handle;  // open for reading its names; shared with the path cache
+    int drive = 0;                         // 0 for A:
+    std::size_t depth = 0;                 // folders below the drive's root
+    std::size_t path_length = 3;           // of "C:\WORK\SUB\": drive, colon, every name and its backslash
+
+    int fd() const { return handle->get(); }
+    bool is_root() const { return depth == 0; }
+};
+
+// One folder of the last path resolved on a drive.
+struct PathLevel {
+    std::string dos_name;    // the name that leads here from the folder above; empty at the root
+    std::string host_name;
+    ino_t listed_inode = 0;  // as the folder above lists host_name
+    std::shared_ptr<const HostFd> handle;
+    struct stat opened {};   // its status when opened
+    bool untouched = true;   // not read since opened: `opened` is current and the offset at the start
+    std::size_t path_length = 3;
+    std::shared_ptr<const DosListing> listing;  // its names as last read; null until needed
+    uint64_t readings = 0;                      // of its names since it was opened
+    std::unique_ptr<FolderWatch> watch;
+    bool watch_covers = false;   // the listing was read, or proven, with the watch in place
+    uint64_t watched_since = 0;  // dos_watch_now() when it was
+    int status_proofs = 0;       // since the listing was read
+    // What proves that its name above still leads here: the reading of the folder above that
+    // last gave it, and dos_mount_changes() when its name was last seen to lead here.
+    uint64_t above_readings = 0;
+    uint64_t mounts_seen = 0;
+};
+
+// The folders of the last path resolved on one drive; the first is the drive's root, open for as
+// long as the drive is mounted.
+class FolderPath {
+public:
+    explicit FolderPath(HostFd root);
+
+    // Opens, from the root, the folders `start` (host names) and then `components` (DOS names) in
+    // turn, into `reached`: every folder named on the way must exist, "." stays and ".." goes back
+    // one folder but never above the root. `drive` is this path's drive.
+    bool walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
+              DosFolder& reached);
+    // The level `folder` names, when it is still the folder resolved last; null otherwise.
+    PathLevel* level_of(const DosFolder& folder);
+    // The host and DOS names of the folders down to `depth`.
+    void names_down_to(std::size_t depth, std::vector<std::string>* host_names, std::vector<std::string>& dos_names) const;
+    // Closes every folder but the root.
+    void let_go();
+    // Closes every folder but the root and forgets the root's names too (they bear DOS names
+    // that were forgotten).
+    void forget_names();
+
+private:
+    struct Step;
+    bool enter(std::size_t depth, const Step& step);
+
+    std::vector<PathLevel> levels_;
+};
+
+// A folder a search returned, opened to read its status, for the path into it that follows.
+struct OfferedFolder {
+    std::shared_ptr<const HostFd> parent;
+    std::shared_ptr<const DosListing> listing;  // the parent's, which named it
+    std::string host_name;
+    HostFd handle;
+    struct stat opened {};
+    uint64_t mounts_seen = 0;  // dos_mount_changes() before it was opened
+};
+
+// The listing of the folder resolved last, as `folder`, proven good now for its entry
+// `dos_name`: its names and types at least. Null when it cannot be read.
+std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name);
+// The folder resolved last, as `folder`, read afresh with every entry's status, as a search
+// shows it; paths through it then use this reading.
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder);
+
+// The status of `entry`, a folder whose status its search's listing left to be read, of the
+// folder `listing` was read from, open as `parent`: read by opening it, and the folder kept open
+// for a path into it from that same listing, which a walk takes next. False when it is gone.
+bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
+                                const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
+                                struct stat& st);
+
+}  // namespace vantro::platform

@@ -1,0 +1,27 @@
+// The one DOS state of the process, and its replacement by a fresh one.
+#include "platform/dos/dos_state.h"
+
+#include <utility>
+
+#include "platform/dos/dos_control.h"
+#include "platform/pc/pc_model.h"
+
+namespace vantro::platform {
+
+// Never destroyed at exit: nothing is gained by closing folders then, and no other static's
+// destructor can then meet a state already gone.
+DosState* dos_state_detail::current = nullptr;
+
+DosState& dos_state_detail::make() {
+    current = new DosState;
+    // No folder of a path stays open while the program waits for the user.
+    pc_set_key_read_hook(&dos_release_folders);
+    return *current;
+}
+
+void dos_reset() {
+    delete std::exchange(dos_state_detail::current, nullptr);
+    dos_state_detail::make();
+}
+
+}  // namespace vantro::platform
