@@ -28,10 +28,10 @@ namespace {
 
 namespace pf = vantro::platform;
 namespace key = vantro::ui::key;
-using vantro::testing::FixtureDir;
-using vantro::testing::HeadlessHost;
-using vantro::testing::ProgramExit;
-using vantro::testing::SteppingHost;
+using vantro::test_support::FixtureDir;
+using vantro::test_support::HeadlessHost;
+using vantro::test_support::ProgramExit;
+using vantro::test_support::SteppingHost;
 using Clock = std::chrono::steady_clock;
 using vantro::bench::median;
 
@@ -48,7 +48,7 @@ pf::ScreenState shown_now() {
 }
 
 bool row_has(const pf::ScreenState& screen, int row, const char* text) {
-    return vantro::testing::page_text(screen.page, 1, row, pf::screen_columns).find(text) != std::string::npos;
+    return vantro::test_support::page_text(screen.page, 1, row, pf::screen_columns).find(text) != std::string::npos;
 }
 
 bool screen_has(const pf::ScreenState& screen, const char* text) {
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
                 vantro::app::scan_then_view();
             } catch (const ProgramExit&) {
                 // the journey's end
-            } catch (const vantro::testing::OutOfKeys&) {
+            } catch (const vantro::test_support::OutOfKeys&) {
                 std::fprintf(stderr, "browse_bench: the views ended before the journey did\n");
                 return 1;
             }

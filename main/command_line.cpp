@@ -6,7 +6,7 @@
 #include "main/visible_text.h"
 #include "ui/frame.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::string mistake_text(const CommandLine& line) {
 
 std::string version_text() { return std::string("vantro ") + ui::program_version; }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

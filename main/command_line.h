@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace vantro::entry {
+namespace vantro::main {
 
 enum class Request {
     screen,   // the full-screen program, given the plain arguments
@@ -31,4 +31,4 @@ std::string usage_text();
 // "vantro 1.3".
 std::string version_text();
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

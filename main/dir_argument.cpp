@@ -7,7 +7,7 @@
 
 #include "platform/dos/dos_control.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace pf = vantro::platform;
 
@@ -64,4 +64,4 @@ std::string dir_argument_to_dos(const std::string& argument) {
     return host_path;
 }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace vantro::entry {
+namespace vantro::main {
 
 // A host path (/..., ./..., ../..., ~..., . or ..) or a name without a backslash and a colon
 // that names a host folder below the working folder becomes its DOS form on drive C:; anything
@@ -14,4 +14,4 @@ namespace vantro::entry {
 // Pre: the DOS layer has started on the host's root.
 std::string dir_argument_to_dos(const std::string& argument);
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -16,7 +16,7 @@
 #include "platform/terminal/terminal_tty.h"
 
 namespace pf = vantro::platform;
-namespace entry = vantro::entry;
+namespace cli = vantro::main;
 
 namespace {
 
@@ -44,7 +44,7 @@ uint8_t video_mode_for_terminal() {
 
     // One argument is the directory to scan at once; two or more are all ignored by the program.
     std::vector<std::string> texts(plain);
-    if (texts.size() == 1) texts[0] = entry::dir_argument_to_dos(texts[0]);
+    if (texts.size() == 1) texts[0] = cli::dir_argument_to_dos(texts[0]);
     std::vector<char*> args{program_name};
     for (std::string& text : texts) args.push_back(text.data());
     args.push_back(nullptr);
@@ -54,15 +54,15 @@ uint8_t video_mode_for_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const entry::CommandLine line = entry::read_command_line(argc, argv);
+    const cli::CommandLine line = cli::read_command_line(argc, argv);
     switch (line.request) {
-    case entry::Request::help: std::fputs(entry::usage_text().c_str(), stdout); return 0;
-    case entry::Request::version: std::printf("%s\n", entry::version_text().c_str()); return 0;
-    case entry::Request::mistake:
-        std::fputs(entry::mistake_text(line).c_str(), stderr);
+    case cli::Request::help: std::fputs(cli::usage_text().c_str(), stdout); return 0;
+    case cli::Request::version: std::printf("%s\n", cli::version_text().c_str()); return 0;
+    case cli::Request::mistake:
+        std::fputs(cli::mistake_text(line).c_str(), stderr);
         return 2;
-    case entry::Request::report: return entry::run_report_command(line);
-    case entry::Request::screen: break;
+    case cli::Request::report: return cli::run_report_command(line);
+    case cli::Request::screen: break;
     }
     run_screen(argv[0], line.plain);
 }

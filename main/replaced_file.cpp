@@ -15,7 +15,7 @@
 
 #include "main/visible_text.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string take_over_replaced_file(int fd, const std::string& old_path, const s
     return copy_extended_attributes(fd, old_path.c_str());
 }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vantro::entry {
+namespace vantro::main {
 
 // True when `folder` has the sticky bit, neither it nor `file` (an entry of it) is ours, and we
 // lack the right to override that: the kernel would refuse to replace the file.
@@ -16,4 +16,4 @@ bool sticky_folder_forbids_replacing(const struct stat& folder, const struct sta
 // among them. Empty when all of it was kept, else why not, as one phrase for a message.
 std::string take_over_replaced_file(int fd, const std::string& old_path, const struct stat& old);
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

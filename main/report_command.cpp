@@ -18,7 +18,7 @@
 #include "platform/dos/dos_notices.h"
 #include "platform/pc/pc_model.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace pf = vantro::platform;
 
@@ -88,4 +88,4 @@ int run_report_command(const CommandLine& line) {
     return 0;
 }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -3,7 +3,7 @@
 
 #include "main/command_line.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 // The whole run: FILE checked, the scan and the report on the screenless host, FILE replaced.
 // The exit status: 0 when FILE holds the whole report (with a line on standard error for each
@@ -11,4 +11,4 @@ namespace vantro::entry {
 // standard error (none for a reader of standard output that went away).
 int run_report_command(const CommandLine& line);
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -20,7 +20,7 @@
 #include "main/visible_text.h"
 #include "platform/dos/dos_control.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace pf = vantro::platform;
 
@@ -253,4 +253,4 @@ int ReportTarget::finish() {
     return 0;
 }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -9,7 +9,7 @@
 #include "platform/dos/dos_host_fd.h"
 #include "platform/platform.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 class ReportTarget {
 public:
@@ -42,4 +42,4 @@ private:
     bool unnamed_ = false;     // made with O_TMPFILE: it has no name until finish() links it
 };
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vantro::entry {
+namespace vantro::main {
 
 void ScreenlessHost::wait_for_key() {
     std::fputs("vantro: a key was asked for, but there is no screen\n", stderr);
@@ -13,4 +13,4 @@ void ScreenlessHost::wait_for_key() {
 
 void ScreenlessHost::exit(int status) { std::exit(status); }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

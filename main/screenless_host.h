@@ -4,7 +4,7 @@
 
 #include "platform/pc/host.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 class ScreenlessHost final : public platform::Host {
 public:
@@ -18,4 +18,4 @@ public:
     [[noreturn]] void exit(int status) override;
 };
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

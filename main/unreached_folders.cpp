@@ -24,7 +24,7 @@
 #include "ui/format.h"
 #include "ui/text.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace pf = vantro::platform;
 
@@ -130,4 +130,4 @@ void tell_unreached_folders(const char* directory) {
                  one ? "lies" : "lie", one ? "its" : "their");
 }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

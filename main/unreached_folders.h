@@ -2,7 +2,7 @@
 // report smaller than du's figure is never silently so.
 #pragma once
 
-namespace vantro::entry {
+namespace vantro::main {
 
 // One line for each folder the scan met but could not read, then one line with how many
 // folders lie deeper than DOS reaches (the ones the searches left out and every folder below
@@ -12,4 +12,4 @@ namespace vantro::entry {
 // (dos_notices_start before it).
 void tell_unreached_folders(const char* directory);
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace vantro::entry {
+namespace vantro::main {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string visible_text(std::string_view text) {
     return out;
 }
 
-}  // namespace vantro::entry
+}  // namespace vantro::main

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::time_t fixed_time = testing::utc_time(2001, 11, 30, 0, 15);
+const std::time_t fixed_time = test_support::utc_time(2001, 11, 30, 0, 15);
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -47,7 +47,7 @@ void HostTree::file(const std::string& relative, const std::string& content) con
     const fs::path path = tree() / relative;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
-    if (!testing::set_file_time(path, fixed_time)) throw std::runtime_error("cannot date " + path.string());
+    if (!test_support::set_file_time(path, fixed_time)) throw std::runtime_error("cannot date " + path.string());
 }
 
 std::string HostTree::dos(const std::string& relative_upper) const {

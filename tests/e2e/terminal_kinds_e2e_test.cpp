@@ -72,7 +72,7 @@ TEST(TerminalKindsE2e, NoColorDrawsTheMonochromeLooksWithoutAnyColour) {
     EXPECT_TRUE(menu_bar_on(coloured, 8));
 }
 
-using vantro::testing::write_terminfo;
+using vantro::test_support::write_terminfo;
 
 TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIsWritten) {
     HostTree scratch;
@@ -80,7 +80,7 @@ TEST(TerminalKindsE2e, ATerminalThatCannotMoveItsCursorIsRefusedBeforeAnythingIs
     write_terminfo(terminfo, "nocup", false);
     write_terminfo(terminfo, "withcup", true);
     // Its cursor moves, but by ESC Y and two bytes: the screen's ANSI addressing would be noise.
-    vantro::testing::write_terminfo_strings(terminfo, "vt52like", "\x1bY%p1%' '%+%c%p2%' '%+%c", std::nullopt);
+    vantro::test_support::write_terminfo_strings(terminfo, "vt52like", "\x1bY%p1%' '%+%c%p2%' '%+%c", std::nullopt);
     const fs::path empty = scratch.out() / "empty";
     fs::create_directories(empty);
     struct Case {

@@ -11,7 +11,7 @@
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 // Installed for its lifetime; a wait beyond the last step throws OutOfKeys.
 class AppSteps {
@@ -39,4 +39,4 @@ inline int run_script(HeadlessHost& host, const Script& script, const std::vecto
     return host.run_program(args);
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

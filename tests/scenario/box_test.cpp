@@ -17,10 +17,10 @@
 namespace vantro::ui {
 namespace {
 
-using testing::repeat;
+using test_support::repeat;
 
-using testing::HeadlessHost;
-using testing::SteppingHost;
+using test_support::HeadlessHost;
+using test_support::SteppingHost;
 
 const std::string top_left = "\xDA", top_right = "\xBF", bottom_left = "\xC0",
                   bottom_right = "\xD9", horizontal = "\xC4", vertical = "\xB3";
@@ -199,7 +199,7 @@ TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
             EXPECT_EQ(host.keys_left(), 0u);
 
             // What stood on the screen while the box waited.
-            const auto at = testing::page_index;
+            const auto at = test_support::page_index;
             const int length = static_cast<int>(std::string(c.message).size());
             const int start = c.column + c.offset;
             std::string band;

@@ -18,7 +18,7 @@
 #include "ui/colours.h"
 #include "ui/text.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 // The page and cursor as they stood at one moment.
 struct Screen {
@@ -78,4 +78,4 @@ inline const std::string more_up = " \x18 More \x18";
 inline const std::string more_down = " \x19 More \x19";
 inline const std::string no_more(9, ' ');
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

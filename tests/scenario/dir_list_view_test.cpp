@@ -16,14 +16,14 @@
 namespace vantro::browse {
 namespace {
 
-using testing::repeat;
-using testing::rule;
+using test_support::repeat;
+using test_support::rule;
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
-using testing::more_down;
-using testing::more_up;
-using testing::no_more;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
+using test_support::more_down;
+using test_support::more_up;
+using test_support::no_more;
 namespace key = ui::key;
 
 class DirViewTest : public ::testing::Test {
@@ -37,7 +37,7 @@ TEST_F(DirViewTest, ShowsHeaderRowsMarkersAndFooterThenGivesTheScreenBack) {
     tree.file("A/BIG.DAT", std::string(65535, 'b'));
     tree.file("A/EMPTY.DAT");
     tree.dir("B");
-    const auto screens = testing::scan_and_browse(host, tree, {key::esc});
+    const auto screens = test_support::scan_and_browse(host, tree, {key::esc});
     const auto& list = screens[0];
 
     EXPECT_EQ(list.text(2, 6, 27), " Dir Name   Files     Size ");
@@ -71,7 +71,7 @@ TEST_F(DirViewTest, FortyDirectoriesScrollWithTheMarkers) {
         std::snprintf(name, sizeof name, "D%02d", i);
         tree.dir(name);
     }
-    const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
+    const auto screens = test_support::scan_and_browse(host, tree, {key::end, key::esc});
 
     EXPECT_EQ(screens[0].text(2, 7, 9), no_more);
     EXPECT_EQ(screens[0].text(2, 24, 9), more_down);
@@ -95,7 +95,7 @@ const std::string deep_dos = "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEE
 
 TEST_F(DirViewTest, DeepPathsShowTheirEndsAndEveryRowKeepsItsNumbers) {
     tree.file(deep + "/F.TXT", "x");
-    const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
+    const auto screens = test_support::scan_and_browse(host, tree, {key::end, key::esc});
     ASSERT_EQ(scan::name_width, 66);
 
     // The path column is 60 wide: a row reaches column 79, the header column 77.
@@ -121,7 +121,7 @@ TEST_F(DirViewTest, DeepPathsShowTheirEndsAndEveryRowKeepsItsNumbers) {
 
 TEST_F(DirViewTest, ADeepTreeWithAGigabyteTotalNarrowsThePathsForIt) {
     std::filesystem::resize_file(tree.file(deep + "/HUGE.DAT"), 1'500'000'000);
-    const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
+    const auto screens = test_support::scan_and_browse(host, tree, {key::end, key::esc});
 
     // Two columns narrower for the 13-character total, which ends in column 79.
     EXPECT_EQ(screens[0].text(2, 6, 78), " Dir Name" + std::string(50, ' ') + " Files     Size    ");
@@ -133,7 +133,7 @@ TEST_F(DirViewTest, AGigabyteTotalWidensEveryRowSoScrollingLeavesNoTail) {
     // Sparse, so it costs no disk: its 13-character total is two wider than its column.
     std::filesystem::resize_file(tree.file("A/HUGE.DAT"), 1'500'000'000);
     for (char c = 'B'; c <= 'P'; ++c) tree.dir(std::string(1, c));
-    const auto screens = testing::scan_and_browse(host, tree, {key::end, key::esc});
+    const auto screens = test_support::scan_and_browse(host, tree, {key::end, key::esc});
 
     EXPECT_EQ(screens[0].text(2, 9, 30), std::string(" D:\\A\\     ") + "    1" + " " + "1,500,000,000");
     EXPECT_TRUE(screens[0].attrs_are(8, 2, 31, ui::highlight_attr));
@@ -144,7 +144,7 @@ TEST_F(DirViewTest, AGigabyteTotalWidensEveryRowSoScrollingLeavesNoTail) {
 
 TEST_F(DirViewTest, AnEmptyListShowsTheHeaderAndIgnoresEveryMove) {
     tree.dir("A");
-    const auto screens = testing::scan_and_browse(
+    const auto screens = test_support::scan_and_browse(
         host, tree, {key::end, key::pgdn, key::down, key::enter, key::up, key::esc}, "D:\\ZZ*");
     ASSERT_EQ(scan::listed_count, 0);
     for (const auto& screen : screens) {

@@ -15,7 +15,7 @@
 #include "tests/support/screen_text.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST_F(DosAliasMemory, ALookAlikeNewInAWatchedFolderTakesNoAliasHandedOut) {
 }
 
 }  // namespace
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

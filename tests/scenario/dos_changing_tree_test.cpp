@@ -23,8 +23,8 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
 namespace fs = std::filesystem;
 using Rows = std::vector<std::string>;
 

@@ -20,9 +20,9 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
-using testing::read_host_file;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
+using test_support::read_host_file;
 namespace fs = std::filesystem;
 
 class DosFiles : public ::testing::Test {

@@ -23,10 +23,10 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::found;
-using testing::HeadlessHost;
-using testing::Names;
+using test_support::FixtureDir;
+using test_support::found;
+using test_support::HeadlessHost;
+using test_support::Names;
 namespace fs = std::filesystem;
 
 // The record of the one entry `pattern` names.
@@ -140,7 +140,7 @@ TEST_F(DosFind, DatesAreLocalDosWordsClampedTo1980Through2107) {
         {"FIRST", 315532801, (1 << 5) | 1, 0},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(testing::set_file_time(fixture.file(c.name, "x"), c.when)) << c.name;
+        ASSERT_TRUE(test_support::set_file_time(fixture.file(c.name, "x"), c.when)) << c.name;
     }
     host.mount('C', fixture.path());
     for (const auto& c : cases) {

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 using Names = std::vector<std::string>;
 
@@ -22,4 +22,4 @@ inline Names found(const std::string& pattern, uint8_t mask = 0x37) {
     return names;
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

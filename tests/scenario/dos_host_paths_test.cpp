@@ -15,8 +15,8 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
 namespace fs = std::filesystem;
 
 // Runs in `folder` and goes back where it was.

@@ -13,12 +13,12 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
-using testing::Names;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
+using test_support::Names;
 
 // Files only, as a file list searches.
-Names found(const char* pattern) { return testing::found(pattern, 0x27); }
+Names found(const char* pattern) { return test_support::found(pattern, 0x27); }
 
 TEST(DosNameMemory, AFolderReadOnceKeepsItsNamesThroughAnyChange) {
     const struct {

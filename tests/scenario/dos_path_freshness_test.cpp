@@ -25,11 +25,11 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::found;
-using testing::HeadlessHost;
-using testing::Names;
-using testing::TmpfsMount;
+using test_support::FixtureDir;
+using test_support::found;
+using test_support::HeadlessHost;
+using test_support::Names;
+using test_support::TmpfsMount;
 namespace fs = std::filesystem;
 
 // Sets the folder's modification time to `when`.
@@ -143,7 +143,7 @@ TEST_F(DosPathFreshness, AFolderASearchReturnsIsEnteredAsItIsThen) {
     for (const auto& c : cases) {
         const std::string place = "case" + std::to_string(++n);
         fixture.file(place + "/b/old.txt", "x");
-        set_mtime(fixture / (place + "/b"), {testing::utc_time(2001, 11, 30, 0, 15), 0});
+        set_mtime(fixture / (place + "/b"), {test_support::utc_time(2001, 11, 30, 0, 15), 0});
         host.mount('C', fixture.path());
         const std::string folder = "C:\\CASE" + std::to_string(n) + "\\";
         FindRecord record;

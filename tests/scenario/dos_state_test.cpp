@@ -17,18 +17,18 @@
 namespace vantro::platform {
 namespace {
 
-using testing::FixtureDir;
-using testing::found;
-using testing::HeadlessHost;
-using testing::Names;
+using test_support::FixtureDir;
+using test_support::found;
+using test_support::HeadlessHost;
+using test_support::Names;
 
 TEST(DosState, AResetLayerStartsClean) {
     HeadlessHost host;
     FixtureDir tree;
     tree.file("p/longname-b/b.txt", "");
     const std::time_t long_ago = std::time(nullptr) - 7200;
-    ASSERT_TRUE(testing::set_file_time(tree.path(), long_ago));
-    ASSERT_TRUE(testing::set_file_time(tree / "p", long_ago));
+    ASSERT_TRUE(test_support::set_file_time(tree.path(), long_ago));
+    ASSERT_TRUE(test_support::set_file_time(tree / "p", long_ago));
     host.mount('D', tree.path());
     ASSERT_EQ(found("D:\\P\\LONGNA~1\\*.TXT"), (Names{"B.TXT"}));
     // A folder on the path changes once, and is watched from then on.
@@ -56,7 +56,7 @@ TEST(DosState, AResetLayerStartsClean) {
     }
     // Watches allowed again: a folder on the path that changes is watched.
     EXPECT_EQ(found("D:\\P\\LONGNA~2\\*.TXT"), (Names{"B.TXT"}));
-    ASSERT_TRUE(testing::set_file_time(tree / "p", long_ago + 1));
+    ASSERT_TRUE(test_support::set_file_time(tree / "p", long_ago + 1));
     EXPECT_EQ(found("D:\\P\\LONGNA~2\\*.TXT"), (Names{"B.TXT"}));
     EXPECT_GT(dos_folders_watched(), 0u);
 }

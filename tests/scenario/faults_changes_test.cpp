@@ -22,7 +22,7 @@
 #include "ui/colours.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 namespace {
 
 namespace key = ui::key;
@@ -247,4 +247,4 @@ TEST_F(FaultsChanges, AFolderReplacedWhileBrowsedShowsItsNewFiles) {
 }
 
 }  // namespace
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

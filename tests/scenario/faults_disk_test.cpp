@@ -10,7 +10,7 @@
 #include "ui/colours.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 namespace {
 
 namespace key = ui::key;
@@ -63,4 +63,4 @@ TEST(FaultsDisk, AFullFileSystemKeepsEachReportUpToWhereItFilled) {
 }
 
 }  // namespace
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

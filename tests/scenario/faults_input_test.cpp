@@ -16,7 +16,7 @@
 #include "tests/scenario/menu_screen.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 namespace {
 
 namespace key = ui::key;
@@ -249,4 +249,4 @@ TEST_F(FaultsInput, ScanTextsFullOfWildcardsKeepWhatTheyMatch) {
 }
 
 }  // namespace
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -13,7 +13,7 @@
 #include "ui/colours.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 namespace {
 
 namespace key = ui::key;
@@ -177,4 +177,4 @@ TEST_F(FaultsScale, FoldersThatCannotBeListedKeepAnEmptyRow) {
 }
 
 }  // namespace
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

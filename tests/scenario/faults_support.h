@@ -18,7 +18,7 @@
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 // Both sides of the frame stand on every row from 2 to 24: nothing drawn ran past its window.
 inline void expect_frame_sides(const HeadlessHost& host, const char* where) {
@@ -140,4 +140,4 @@ private:
     bool dropped_ = false;
 };
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -15,7 +15,7 @@
 #include "ui/colours.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 namespace {
 
 namespace key = ui::key;
@@ -142,4 +142,4 @@ TEST_F(FaultsSpecial, BinaryBytesWithoutALineFeedShowAsCharactersUpToAZeroByte) 
 }
 
 }  // namespace
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -36,8 +36,8 @@ protected:
         return out;
     }
 
-    testing::HeadlessHost host;
-    testing::FixtureDir tree;
+    test_support::HeadlessHost host;
+    test_support::FixtureDir tree;
 };
 
 TEST_F(FileList, FilesOnlySplitAtTheLastDotAndSorted) {
@@ -57,8 +57,8 @@ TEST_F(FileList, FilesOnlySplitAtTheLastDotAndSorted) {
 
 TEST_F(FileList, SizeDateAndTimeComeFromTheSearch) {
     // The tests run with TZ=UTC.
-    ASSERT_TRUE(testing::set_file_time(tree.file("DATED.BIN", std::string(1234, 'z')),
-                                       testing::utc_time(1999, 12, 31, 23, 58, 30)));
+    ASSERT_TRUE(test_support::set_file_time(tree.file("DATED.BIN", std::string(1234, 'z')),
+                                       test_support::utc_time(1999, 12, 31, 23, 58, 30)));
 
     int count = 0;
     ASSERT_EQ(list_files("C:\\", count), 0);

@@ -19,12 +19,12 @@
 namespace vantro::browse {
 namespace {
 
-using testing::repeat;
-using testing::rule;
+using test_support::repeat;
+using test_support::rule;
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
-using testing::no_more;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
+using test_support::no_more;
 namespace key = ui::key;
 
 // 7 March 1994, 14:05 local time, which the date column shows as " 3-07-94  2:05p".
@@ -36,7 +36,7 @@ void set_sample_time(const std::filesystem::path& file) {
     when.tm_hour = 14;
     when.tm_min = 5;
     when.tm_isdst = -1;
-    ASSERT_TRUE(testing::set_file_time(file, std::mktime(&when))) << file;
+    ASSERT_TRUE(test_support::set_file_time(file, std::mktime(&when))) << file;
 }
 
 // A host folder path below the fixture whose DOS path on D: has `length` characters: components
@@ -61,13 +61,13 @@ std::string dos_path_of(const std::string& host_folder) {
 class FileViewTest : public ::testing::Test {
 protected:
     // Scans the fixture and leaves the directory list, so that view_files can be run alone.
-    void scan() { testing::scan_and_browse(host, tree, {key::esc}); }
+    void scan() { test_support::scan_and_browse(host, tree, {key::esc}); }
 
     // Runs view_files on the listed directory `path` with `keys`.
-    std::vector<testing::Screen> view(const std::string& path, const std::vector<int>& keys) {
-        const int16_t index = testing::listed_index(path);
+    std::vector<test_support::Screen> view(const std::string& path, const std::vector<int>& keys) {
+        const int16_t index = test_support::listed_index(path);
         EXPECT_GE(index, 0) << path;
-        return testing::run_keys(host, keys, [index] { view_files(index); });
+        return test_support::run_keys(host, keys, [index] { view_files(index); });
     }
 
     HeadlessHost host;
@@ -83,7 +83,7 @@ TEST_F(FileViewTest, ListsTheFilesInABoxAndGivesTheDirectoryListBack) {
     set_sample_time(tree.file("A/.hidden", "h"));
     tree.file("A/SUB/INNER.TXT", "not listed here");
 
-    const auto screens = testing::scan_and_browse(host, tree, {key::down, key::enter, key::esc, key::esc});
+    const auto screens = test_support::scan_and_browse(host, tree, {key::down, key::enter, key::esc, key::esc});
     const auto& box = screens[2];
     const std::string date = "  3-07-94  2:05p";
 
@@ -110,7 +110,7 @@ TEST_F(FileViewTest, ListsTheFilesInABoxAndGivesTheDirectoryListBack) {
 TEST_F(FileViewTest, EnterOpensTheViewerAndEachEscGivesBackTheLevelBelow) {
     tree.file("NOTE.TXT", "first line\r\nsecond line\r\n");
     const auto screens =
-        testing::scan_and_browse(host, tree, {key::enter, key::enter, key::esc, key::esc, key::esc});
+        test_support::scan_and_browse(host, tree, {key::enter, key::enter, key::esc, key::esc, key::esc});
     ASSERT_EQ(screens.size(), 6u);
     EXPECT_EQ(screens[1].text(38, 8, 8), "NOTE    ");
     EXPECT_EQ(screens[2].text(1, 1, 80).find("D:\\NOTE.TXT"), 34u);
@@ -168,7 +168,7 @@ TEST_F(FileViewTest, AnEmptyOrVanishedDirectorySaysSoUnderItsSearchPattern) {
     for (const Case& c : cases) {
         const std::string pattern = dos_path_of(c.host_folder) + "*.*";
         const std::string title = pattern.substr(c.dropped);
-        const auto before = testing::capture(host);
+        const auto before = test_support::capture(host);
         const auto screens = view(dos_path_of(c.host_folder), {key::esc});
         const auto& box = screens[0];
         const std::size_t left = (41 - title.size()) / 2;  // border cells, corner included
@@ -201,7 +201,7 @@ TEST_F(FileViewTest, OutOfMemoryForTheTableOrARecordShowsItsBoxAndFreesEverythin
         {table + 2 * sizeof(scan::FileEntry) + sizeof(scan::FileEntry) / 2, false},
     };
     for (const Case& c : cases) {
-        const auto before = testing::capture(host);
+        const auto before = test_support::capture(host);
         host.leave_heap_free(c.free_bytes);
         const auto screens = view("D:\\A\\", {key::esc});
         host.set_heap_budget(std::nullopt);
@@ -221,7 +221,7 @@ TEST_F(FileViewTest, OutOfMemoryForTheTableOrARecordShowsItsBoxAndFreesEverythin
 TEST_F(FileViewTest, NoRoomForTheBoxEndsTheViewSilently) {
     tree.file("A/ONE", "x");
     scan();
-    const auto before = testing::capture(host);
+    const auto before = test_support::capture(host);
     // The table and its record fit; the cells under the box do not.
     host.leave_heap_free(scan::file_table_slots * sizeof(scan::FileEntry*) + sizeof(scan::FileEntry));
     const auto screens = view("D:\\A\\", {});

@@ -23,16 +23,16 @@
 namespace vantro::browse {
 namespace {
 
-using testing::repeat;
-using testing::rule;
+using test_support::repeat;
+using test_support::rule;
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
-using testing::more_down;
-using testing::more_up;
-using testing::no_more;
-using testing::padded;
-using testing::Screen;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
+using test_support::more_down;
+using test_support::more_up;
+using test_support::no_more;
+using test_support::padded;
+using test_support::Screen;
 namespace key = ui::key;
 
 // The folder the fixture tree is mounted as, whose files the viewer is given.
@@ -75,14 +75,14 @@ protected:
         EXPECT_GE(index, 0) << dos_name;
         ui::draw_frame();
         ui::show_cursor(0);
-        before = testing::capture(host);
+        before = test_support::capture(host);
         return index;
     }
 
     // Views the file `dos_name` of D:\ with `keys` from the main frame.
     std::vector<Screen> view(const std::string& dos_name, const std::vector<int>& keys) {
         const int16_t index = list_and_find(dos_name);
-        return testing::run_keys(host, keys, [index] { view_file(fixture_dir, index); });
+        return test_support::run_keys(host, keys, [index] { view_file(fixture_dir, index); });
     }
 
     // The viewer has gone: the screen it started from, every block given back, cursor hidden.
@@ -148,7 +148,7 @@ TEST_F(FileViewerTest, DrawsTheBoxWithTheFullNameAndFooter) {
 TEST_F(FileViewerTest, TheOffsetShiftsTheLinesUpTo177) {
     const std::string x254 = letters(254), y253 = letters(253, 'A');
     tree.file("LONG.TXT", x254 + "\r\n" + y253 + "\r\n");
-    const auto keys = testing::Script().times(key::right, 23).keys({key::left, key::ctrl_left, key::esc});
+    const auto keys = test_support::Script().times(key::right, 23).keys({key::left, key::ctrl_left, key::esc});
     const auto screens = view("LONG.TXT", keys.codes());
 
     const Screen& at_177 = screens[23];
@@ -257,8 +257,8 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedIsNeitherIndexedNorShown) {
         c.spoil(tree);
         ui::draw_frame();
         ui::show_cursor(0);
-        before = testing::capture(host);
-        const auto screens = testing::run_keys(host, {key::esc}, [] { view_file(fixture_dir, 0); });
+        before = test_support::capture(host);
+        const auto screens = test_support::run_keys(host, {key::esc}, [] { view_file(fixture_dir, 0); });
         scan::free_file_table();
 
         const std::string full = std::string("D:\\") + c.name;
@@ -282,7 +282,7 @@ TEST_F(FileViewerTest, NoRoomForTheLineIndexSaysOutOfMemory) {
     tree.file("A.TXT", "A");
     const int16_t index = list_and_find("A.TXT");
     host.leave_heap_free(41 * 3 * 2);
-    const auto screens = testing::run_keys(host, {key::esc}, [index] { view_file(fixture_dir, index); });
+    const auto screens = test_support::run_keys(host, {key::esc}, [index] { view_file(fixture_dir, index); });
     host.set_heap_budget(std::nullopt);
 
     EXPECT_EQ(screens[0].text(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A.TXT" + repeat(rule, 16) + "\xBF");
@@ -296,7 +296,7 @@ TEST_F(FileViewerTest, NoRoomForTheFullScreenBoxShowsNothing) {
     tree.file("A.TXT", "A");
     const int16_t index = list_and_find("A.TXT");
     host.leave_heap_free(max_view_lines * sizeof(int32_t));
-    const auto screens = testing::run_keys(host, {}, [index] { view_file(fixture_dir, index); });
+    const auto screens = test_support::run_keys(host, {}, [index] { view_file(fixture_dir, index); });
     host.set_heap_budget(std::nullopt);
     ASSERT_EQ(screens.size(), 1u) << "no key awaited";
     expect_left_as_found(screens.back());

@@ -19,9 +19,9 @@
 namespace vantro::app {
 namespace {
 
-using testing::HeadlessHost;
-using testing::repeat;
-using testing::rule;
+using test_support::HeadlessHost;
+using test_support::repeat;
+using test_support::rule;
 namespace key = ui::key;
 
 // A row inside the frame: its sides, and `text` from column 2 padded with blanks.
@@ -78,7 +78,7 @@ protected:
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
                 if (row > 3 && row < 25 && column > 1 && column < 80) continue;
-                const std::size_t at = testing::page_index(column, row);
+                const std::size_t at = test_support::page_index(column, row);
                 if (now[at] != frame_before[at] || now[at + 1] != frame_before[at + 1]) return false;
             }
         }
@@ -91,7 +91,7 @@ protected:
 TEST_F(Help, PageRowsWhileItWaits) {
     // Something left inside the frame by the screen before; the page blanks it.
     ui::put_text(40, 14, "left over", ui::highlight_attr);
-    testing::AppSteps steps(host, {{[&] {
+    test_support::AppSteps steps(host, {{[&] {
                                       for (int row = 1; row <= 25; ++row)
                                           EXPECT_EQ(host.row_text(row), help_screen[row - 1]) << row;
                                       for (int row = 4; row <= 24; ++row)
@@ -138,11 +138,11 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
         SCOPED_TRACE(ending);
         HeadlessHost host;
         bool menu_back = false;
-        testing::AppSteps steps(host, {{{}, 'h'},
+        test_support::AppSteps steps(host, {{{}, 'h'},
                                      {{}, ending},
                                      {[&] {
                                           menu_back = true;
-                                          EXPECT_EQ(testing::highlighted_menu_row(host), 11);
+                                          EXPECT_EQ(test_support::highlighted_menu_row(host), 11);
                                           for (int row : {4, 5, 6, 7, 13, 14, 15, 24})
                                               EXPECT_EQ(inside(host, row), "") << row;
                                       },

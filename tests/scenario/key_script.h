@@ -13,7 +13,7 @@
 
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 struct Step {
     std::function<void()> check;  // may be empty
@@ -65,4 +65,4 @@ private:
     std::vector<Step> steps_;
 };
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

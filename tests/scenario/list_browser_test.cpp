@@ -14,9 +14,9 @@
 namespace vantro::ui {
 namespace {
 
-using testing::HeadlessHost;
-using testing::Script;
-using testing::SteppingHost;
+using test_support::HeadlessHost;
+using test_support::Script;
+using test_support::SteppingHost;
 
 constexpr int list_column = 2;
 constexpr int marker_row = 3;

@@ -7,7 +7,7 @@
 #include "tests/support/headless_host.h"
 #include "ui/colours.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 // The menu rows whose whole label stands in ui::highlight_attr. `scrolled` is how many lines the
 // page has moved up since the menu was drawn; the rows are still named as the menu drew them.
@@ -24,4 +24,4 @@ inline int highlighted_menu_row(const HeadlessHost& host, int scrolled = 0) {
     return rows.empty() ? 0 : rows.front();
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

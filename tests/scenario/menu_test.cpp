@@ -15,7 +15,7 @@
 namespace vantro::app {
 namespace {
 
-using testing::HeadlessHost;
+using test_support::HeadlessHost;
 namespace key = ui::key;
 
 TEST(MainMenu, KeysToTheChosenRow) {
@@ -60,7 +60,7 @@ TEST(MainMenu, KeysToTheChosenRow) {
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_EQ(host.beeps(), c.beeps);
         // The bar stands on the chosen row, on no other.
-        EXPECT_EQ(testing::highlighted_menu_rows(host), std::vector<int>{8 + c.chosen});
+        EXPECT_EQ(test_support::highlighted_menu_rows(host), std::vector<int>{8 + c.chosen});
     }
 }
 
@@ -91,7 +91,7 @@ TEST(MainMenu, HidesTheCursorWhileItRuns) {
     HeadlessHost host;
     const uint16_t shape = host.cursor_shape();
     bool hidden_while_waiting = false;
-    testing::AppSteps steps(host, {{[&] { hidden_while_waiting = host.cursor_hidden(); }, key::enter}});
+    test_support::AppSteps steps(host, {{[&] { hidden_while_waiting = host.cursor_hidden(); }, key::enter}});
     run_menu(main_menu, main_menu_count, 0, ui::normal_attr, ui::highlight_attr);
     EXPECT_TRUE(hidden_while_waiting);
     EXPECT_EQ(host.cursor_shape(), shape);

@@ -15,8 +15,8 @@
 namespace vantro::ui {
 namespace {
 
-using testing::HeadlessHost;
-using testing::SteppingHost;
+using test_support::HeadlessHost;
+using test_support::SteppingHost;
 namespace pf = vantro::platform;
 
 struct Seen {

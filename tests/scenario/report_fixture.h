@@ -71,7 +71,7 @@ protected:
 
     // Last write at the given UTC time (the tests run with TZ=UTC, so DOS shows it as given).
     void set_time(const std::filesystem::path& path, int year, int month, int day, int hour, int minute) {
-        ASSERT_TRUE(testing::set_file_time(path, testing::utc_time(year, month, day, hour, minute))) << path;
+        ASSERT_TRUE(test_support::set_file_time(path, test_support::utc_time(year, month, day, hour, minute))) << path;
     }
 
     // C:\WORK\ with two files, DOCS\ with one of 1 MiB, and SRC\ empty.
@@ -97,10 +97,10 @@ protected:
     }
 
     // Runs the command on the keys, recording the screen at every key wait; every key is used.
-    std::vector<Wait> run(const testing::Script& keys) {
+    std::vector<Wait> run(const test_support::Script& keys) {
         std::vector<Wait> waits;
         {
-            testing::SteppingHost stepper(host, keys.codes());
+            test_support::SteppingHost stepper(host, keys.codes());
             stepper.on_wait = [&] {
                 Wait w{{}, host.cursor_column(), host.cursor_row()};
                 for (int r = 14; r <= 20; ++r) w.rows.push_back(host.row_text(r));
@@ -117,10 +117,10 @@ protected:
     // Columns 3 to 75 of the row hold nothing but blanks.
     bool dialogue_row_blank(int row) const { return host.text_at(3, row, 73) == std::string(73, ' '); }
 
-    std::string report_file(const char* name = "VANTRO.LST") const { return testing::read_host_file(tree / name); }
+    std::string report_file(const char* name = "VANTRO.LST") const { return test_support::read_host_file(tree / name); }
 
-    testing::HeadlessHost host;
-    testing::FixtureDir tree;
+    test_support::HeadlessHost host;
+    test_support::FixtureDir tree;
     std::size_t blocks_before = 0;
 };
 

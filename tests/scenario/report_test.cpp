@@ -168,7 +168,7 @@ TEST_F(ReportTest, ExistingFileAsksAfterABeep) {
 TEST_F(ReportTest, NameIsUpperCasedShownAgainAndCreatedSo) {
     make_example_tree();
     scan_tree("C:\\WORK\\");
-    const auto waits = run(testing::Script{'n'}.report_name("work\\docs\\out.lst").key(key::space));
+    const auto waits = run(test_support::Script{'n'}.report_name("work\\docs\\out.lst").key(key::space));
     EXPECT_EQ(waits.back().at(34, 15, 18), "WORK\\DOCS\\OUT.LST ");
     EXPECT_EQ(report_path, std::string("WORK\\DOCS\\OUT.LST"));
     EXPECT_EQ(report_file("WORK/DOCS/OUT.LST"), example_without_details);
@@ -189,7 +189,7 @@ TEST_F(ReportTest, NamesThatCannotBeWrittenAreRefusedAndNothingChanges) {
                           Case{"TOOLONGNAME.LST", false}, Case{"NODIR\\X.LST", false},
                           Case{"LOCKED.LST", true}}) {
         host.clear_sound();
-        testing::Script keys{'n'};
+        test_support::Script keys{'n'};
         keys.report_name(c.name);
         if (c.asks) keys.key('y');
         keys.key(key::space);
@@ -212,7 +212,7 @@ TEST_F(ReportTest, NamesThatCannotBeWrittenAreRefusedAndNothingChanges) {
 TEST_F(ReportTest, LongNameStaysWithinItsRow) {
     make_example_tree();
     scan_tree("C:\\WORK\\");
-    const auto waits = run(testing::Script{'n'}.report_name(std::string(50, 'a')).key(key::space));
+    const auto waits = run(test_support::Script{'n'}.report_name(std::string(50, 'a')).key(key::space));
     // The field ends at column 79, so four of the fifty were refused.
     EXPECT_EQ(host.beeps(), 4);
     EXPECT_EQ(std::strlen(report_path), 46u);

@@ -14,8 +14,8 @@
 namespace vantro::app {
 namespace {
 
-using testing::FixtureDir;
-using testing::HeadlessHost;
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
 
 TEST(ReportWithoutScreen, AHeapThatRunsShortAnywhereIsOutOfMemory) {
     constexpr std::size_t table = scan::dir_table_slots * sizeof(scan::DirEntry*);

@@ -54,10 +54,10 @@ protected:
         return out;
     }
 
-    testing::HeadlessHost host;
-    testing::SteppingHost stepping{host};
-    testing::FixtureDir tree;
-    testing::FixtureDir drive_d;
+    test_support::HeadlessHost host;
+    test_support::SteppingHost stepping{host};
+    test_support::FixtureDir tree;
+    test_support::FixtureDir drive_d;
     int unscripted_waits = 0;
 };
 

@@ -58,8 +58,8 @@ protected:
         return out;
     }
 
-    testing::HeadlessHost host;
-    testing::FixtureDir tree;
+    test_support::HeadlessHost host;
+    test_support::FixtureDir tree;
 };
 
 TEST_F(ScanWalk, RowsComeParentFirstWithTheirOwnFilesOnly) {
@@ -95,7 +95,7 @@ TEST_F(ScanWalk, ProgressCounterOnlyWhenAWalkEndsOnOneModuloFour) {
         const char* shown;
     };
     for (const Case c : {Case{5, 0, "     "}, Case{6, 6, "    5"}}) {
-        testing::FixtureDir chain;
+        test_support::FixtureDir chain;
         std::string path;
         for (int i = 1; i < c.depth; ++i) path += "D" + std::to_string(i) + "/";
         chain.dir(path);
@@ -166,7 +166,7 @@ TEST_F(ScanWalk, NameWidthNeverShrinks) {
     EXPECT_EQ(name_width, 3 + deep.size() + 1);
     free_dir_table();
 
-    testing::FixtureDir small;
+    test_support::FixtureDir small;
     small.dir("SHORT");
     host.mount('C', small.path());
     walk();

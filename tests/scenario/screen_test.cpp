@@ -14,7 +14,7 @@
 namespace vantro::ui {
 namespace {
 
-using testing::HeadlessHost;
+using test_support::HeadlessHost;
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -126,7 +126,7 @@ TEST_F(ScreenTest, GetKeyTakesTheAsciiByteFirst) {
     for (const Case& c : cases) platform::pc().keys.push_back(c.pair);
     for (const Case& c : cases) EXPECT_EQ(get_key(), c.code);
     EXPECT_EQ(host.keys_left(), 0u);
-    EXPECT_THROW(get_key(), testing::OutOfKeys);
+    EXPECT_THROW(get_key(), test_support::OutOfKeys);
 }
 
 TEST_F(ScreenTest, BeepIsOneToneOf120HzFor100Ms) {

@@ -18,9 +18,9 @@
 namespace vantro::app {
 namespace {
 
-using testing::HeadlessHost;
-using testing::highlighted_menu_row;
-using testing::Step;
+using test_support::HeadlessHost;
+using test_support::highlighted_menu_row;
+using test_support::Step;
 namespace key = ui::key;
 
 TEST(Startup, ColoursAndSegmentByVideoMode) {
@@ -34,7 +34,7 @@ TEST(Startup, ColoursAndSegmentByVideoMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         HeadlessHost host(c.mode);
-        testing::AppSteps steps(host, {{[&] {
+        test_support::AppSteps steps(host, {{[&] {
                                           EXPECT_EQ(ui::normal_attr, c.normal);
                                           EXPECT_EQ(ui::highlight_attr, c.highlight);
                                           EXPECT_EQ(ui::video_segment, c.segment);
@@ -62,7 +62,7 @@ TEST(Startup, TextWrittenToTheOtherAdaptersSegmentShowsNothing) {
 
 TEST(Startup, FrameAndTitle) {
     HeadlessHost host;
-    testing::AppSteps steps(host, {{[&] {
+    test_support::AppSteps steps(host, {{[&] {
                                       const std::string top = host.row_text(1);
                                       const std::string bottom = host.row_text(25);
                                       EXPECT_EQ(top, "\xDA" + std::string(78, '\xC4') + "\xBF");
@@ -88,7 +88,7 @@ TEST(Startup, GuardRefusesViewAndSaveBeforeAScan) {
     for (int choice : {'v', 'S'}) {
         SCOPED_TRACE(choice);
         HeadlessHost host;
-        testing::AppSteps steps(
+        test_support::AppSteps steps(
             host,
             {{[&] {
                   // Marks just inside and just outside the span the guard blanks.
@@ -120,14 +120,14 @@ TEST(Startup, GuardRefusesViewAndSaveBeforeAScan) {
 TEST(Startup, QuitScrollsThePageUpAndEndsWithStatusOne) {
     HeadlessHost host;
     std::vector<uint8_t> before;
-    testing::AppSteps steps(host, {{{}, key::end}, {[&] { before = host.page(); }, key::enter}});
+    test_support::AppSteps steps(host, {{{}, key::end}, {[&] { before = host.page(); }, key::enter}});
     EXPECT_EQ(host.run_program(), 1);
 
     const std::vector<uint8_t> after = host.page();
     ASSERT_EQ(after.size(), 4000u);
     // Rows 2 to 25 as they stood, one line higher; the menu with its bar on Quit among them.
-    const auto row_2 = static_cast<long>(testing::page_index(1, 2));
-    const auto row_25 = static_cast<long>(testing::page_index(1, 25));
+    const auto row_2 = static_cast<long>(test_support::page_index(1, 2));
+    const auto row_25 = static_cast<long>(test_support::page_index(1, 25));
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + row_25, before.begin() + row_2));
     EXPECT_EQ(highlighted_menu_row(host, 1), 12);
     EXPECT_EQ(host.row_text(25), std::string(80, ' '));
@@ -139,7 +139,7 @@ TEST(Startup, QuitScrollsThePageUpAndEndsWithStatusOne) {
 
 TEST(Startup, TwoArgumentsAreIgnored) {
     HeadlessHost host;
-    testing::AppSteps steps(host, {{[&] {
+    test_support::AppSteps steps(host, {{[&] {
                                       EXPECT_EQ(pending_scan, 0);
                                       EXPECT_STREQ(scan::scan_spec, "");
                                       EXPECT_EQ(highlighted_menu_row(host), 8);
@@ -157,13 +157,13 @@ protected:
         host.mount('C', tree.path());
     }
     HeadlessHost host;
-    testing::FixtureDir tree;
+    test_support::FixtureDir tree;
 };
 
 TEST_F(StartupWithDrive, OneArgumentScansAtOnce) {
     // The scan is made before the first key is read: no menu and no editor come first. Esc
     // leaves the directory list, or only beeps when the menu is already there.
-    testing::AppSteps steps(host, {{[&] { EXPECT_EQ(scan::dir_count, 2); }, key::esc},
+    test_support::AppSteps steps(host, {{[&] { EXPECT_EQ(scan::dir_count, 2); }, key::esc},
                                  {[&] { EXPECT_EQ(highlighted_menu_row(host), 9); }, 'q'}});
     EXPECT_EQ(host.run_program({"c:\\work"}), 1);
     EXPECT_EQ(pending_scan, 0);
@@ -172,7 +172,7 @@ TEST_F(StartupWithDrive, OneArgumentScansAtOnce) {
 
 TEST_F(StartupWithDrive, OverlongArgumentIsCutAndRefusedByTheScan) {
     const std::string argument = "C:\\" + std::string(120, 'A');
-    testing::AppSteps steps(host, {{[&] {
+    test_support::AppSteps steps(host, {{[&] {
                                       EXPECT_EQ(std::string(scan::scan_spec).size(), 79u);
                                       EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive ");
                                   },

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 // Seconds since 1970 of the UTC date and time.
 inline std::time_t utc_time(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -28,4 +28,4 @@ inline bool set_file_time(const std::filesystem::path& path, std::time_t when) {
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

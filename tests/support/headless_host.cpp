@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "ui/screen.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 namespace pf = vantro::platform;
 
@@ -172,4 +172,4 @@ std::string read_host_file(const std::filesystem::path& path) {
     return s.str();
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

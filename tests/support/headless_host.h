@@ -15,7 +15,7 @@
 
 #include "platform/pc/host.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 struct ProgramExit {
     int status;
@@ -114,4 +114,4 @@ private:
 // The bytes of a host file.
 std::string read_host_file(const std::filesystem::path& path);
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 // The single horizontal line of frames and boxes.
 inline const std::string rule = "\xC4";
@@ -15,4 +15,4 @@ inline std::string repeat(const std::string& piece, std::size_t count) {
     return s;
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -11,7 +11,7 @@
 #include "platform/pc/host.h"
 #include "tests/support/headless_host.h"
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 class SteppingHost final : public platform::Host {
 public:
@@ -47,4 +47,4 @@ private:
     std::size_t waits_ = 0;
 };
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vantro::testing {
+namespace vantro::test_support {
 
 inline constexpr const char* ansi_cursor_address = "\x1b[%i%p1%d;%p2%dH";
 inline constexpr const char* ansi_scroll_region = "\x1b[%i%p1%d;%p2%dr";
@@ -50,4 +50,4 @@ inline void write_terminfo(const std::filesystem::path& folder, const std::strin
                            with_csr ? std::optional<std::string>(ansi_scroll_region) : std::nullopt);
 }
 
-}  // namespace vantro::testing
+}  // namespace vantro::test_support

@@ -78,10 +78,10 @@ long offset_at(std::time_t when) {
 // there and around the local midnights either side of it.
 std::vector<std::time_t> times_to_check() {
     const std::pair<std::time_t, std::time_t> windows[] = {
-        {testing::utc_time(1979, 12, 30), testing::utc_time(1980, 1, 3)},   // the first DOS year begins
-        {testing::utc_time(2024, 3, 24), testing::utc_time(2024, 4, 10)},   // spring in the north, autumn in the south
-        {testing::utc_time(2024, 9, 29), testing::utc_time(2024, 10, 31)},  // and back
-        {testing::utc_time(2107, 12, 29), testing::utc_time(2108, 1, 2)},   // the last DOS year ends
+        {test_support::utc_time(1979, 12, 30), test_support::utc_time(1980, 1, 3)},   // the first DOS year begins
+        {test_support::utc_time(2024, 3, 24), test_support::utc_time(2024, 4, 10)},   // spring in the north, autumn in the south
+        {test_support::utc_time(2024, 9, 29), test_support::utc_time(2024, 10, 31)},  // and back
+        {test_support::utc_time(2107, 12, 29), test_support::utc_time(2108, 1, 2)},   // the last DOS year ends
     };
     std::vector<std::time_t> times;
     for (const auto& [from, to] : windows) {
@@ -136,7 +136,7 @@ TEST(DosStamp, MatchesLocaltimeAcrossChangesOfOffset) {
 
 TEST(DosStamp, ListingDatesFollowAChangeOfZone) {
     ZoneGuard guard;
-    testing::FixtureDir fixture;
+    test_support::FixtureDir fixture;
     const struct {
         const char* name;
         std::time_t when;
@@ -156,7 +156,7 @@ TEST(DosStamp, ListingDatesFollowAChangeOfZone) {
         {"e", 1711846800, {(44 << 9) | (3 << 5) | 31, 3 << 11}, {(44 << 9) | (3 << 5) | 31, 1 << 11}},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(testing::set_file_time(fixture.file(c.name, "x"), c.when)) << c.name;
+        ASSERT_TRUE(test_support::set_file_time(fixture.file(c.name, "x"), c.when)) << c.name;
     }
     const int folder = open(fixture.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);

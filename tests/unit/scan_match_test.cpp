@@ -90,8 +90,8 @@ TEST(ScanMatch, FileEntriesSortByNameThenExtension) {
 }
 
 TEST(ScanMatch, CompletePathAddsTheCurrentDriveOnlyWhenNoneIsNamed) {
-    testing::HeadlessHost host;
-    testing::FixtureDir tree;
+    test_support::HeadlessHost host;
+    test_support::FixtureDir tree;
     tree.dir("WORK");
     host.mount('E', tree.path(), "\\WORK");
 

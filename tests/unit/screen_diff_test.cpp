@@ -10,7 +10,7 @@ namespace vantro::platform {
 namespace {
 
 void put(ScreenState& s, int column, int row, uint8_t character, uint8_t attr) {
-    const std::size_t at = testing::page_index(column, row);
+    const std::size_t at = test_support::page_index(column, row);
     s.page[at] = character;
     s.page[at + 1] = attr;
 }

@@ -16,7 +16,7 @@ ScreenState lettered_page() {
     ScreenState s;
     for (int row = 1; row <= screen_rows; ++row) {
         for (int column = 1; column <= screen_columns; ++column) {
-            const std::size_t at = testing::page_index(column, row);
+            const std::size_t at = test_support::page_index(column, row);
             const bool side = column == 1 || column == screen_columns;
             s.page[at] = static_cast<uint8_t>(side ? 0xB3 : 'A' + (row * 7 + column) % 26);
             s.page[at + 1] = 0x1F;
@@ -31,12 +31,12 @@ ScreenState moved(const ScreenState& s, int top, int bottom, int distance) {
     for (int row = top; row <= bottom; ++row) {
         const int from = row + distance;
         for (int column = 1; column <= screen_columns; ++column) {
-            const std::size_t to = testing::page_index(column, row);
+            const std::size_t to = test_support::page_index(column, row);
             if (from < top || from > bottom) {
                 next.page[to] = '.';
                 continue;
             }
-            const std::size_t at = testing::page_index(column, from);
+            const std::size_t at = test_support::page_index(column, from);
             next.page[to] = s.page[at];
             next.page[to + 1] = s.page[at + 1];
         }
@@ -66,15 +66,15 @@ TEST(ScreenScroll, AWindowMovedByWholeRowsIsMovedByTheTerminal) {
 TEST(ScreenScroll, TheCellDiffStaysWhereNoMoveOfWholeRowsSendsLess) {
     const ScreenState before = lettered_page();
     ScreenState not_whole = moved(before, 3, 23, 1);
-    for (int row = 3; row <= 23; ++row) not_whole.page[testing::page_index(79, row)] = '#';
+    for (int row = 3; row <= 23; ++row) not_whole.page[test_support::page_index(79, row)] = '#';
     // Row 11 is row 10 but for one cell, and becomes row 10: one cell to send, where the move
     // would have to redraw row 11 whole.
     ScreenState alike = before;
     for (int column = 1; column <= screen_columns; ++column)
-        alike.page[testing::page_index(column, 11)] = alike.page[testing::page_index(column, 10)];
-    alike.page[testing::page_index(40, 11)] = '#';
+        alike.page[test_support::page_index(column, 11)] = alike.page[test_support::page_index(column, 10)];
+    alike.page[test_support::page_index(40, 11)] = '#';
     ScreenState one_cell = alike;
-    one_cell.page[testing::page_index(40, 10)] = '#';
+    one_cell.page[test_support::page_index(40, 10)] = '#';
     ScreenState no_scroll_region = moved(before, 3, 23, 1);
     no_scroll_region.scroll_region = false;
     const struct {

@@ -32,9 +32,9 @@ private:
 };
 
 TEST(TerminalType, AScrollRegionIsUsedUnlessTheEntryLacksOne) {
-    const testing::FixtureDir terminfo;
-    testing::write_terminfo(terminfo.path(), "scrolls", true, true);
-    testing::write_terminfo(terminfo.path(), "noscroll", true, false);
+    const test_support::FixtureDir terminfo;
+    test_support::write_terminfo(terminfo.path(), "scrolls", true, true);
+    test_support::write_terminfo(terminfo.path(), "noscroll", true, false);
     const EnvironmentGuard term("TERM");
     const EnvironmentGuard folder("TERMINFO");
     folder.set(terminfo.path().string());
@@ -54,7 +54,7 @@ TEST(TerminalType, AScrollRegionIsUsedUnlessTheEntryLacksOne) {
 }
 
 TEST(TerminalType, OnlyTheAnsiCursorAddressInAnyOfItsSpellingsIsAccepted) {
-    const testing::FixtureDir terminfo;
+    const test_support::FixtureDir terminfo;
     const struct {
         const char* term;
         std::optional<std::string> cup;
@@ -70,7 +70,7 @@ TEST(TerminalType, OnlyTheAnsiCursorAddressInAnyOfItsSpellingsIsAccepted) {
         {"zeroorigin", "\x1b[%p1%d;%p2%dH", false},
         {"nocup", std::nullopt, false},
     };
-    for (const auto& c : cases) testing::write_terminfo_strings(terminfo.path(), c.term, c.cup, std::nullopt);
+    for (const auto& c : cases) test_support::write_terminfo_strings(terminfo.path(), c.term, c.cup, std::nullopt);
     const EnvironmentGuard term("TERM");
     const EnvironmentGuard folder("TERMINFO");
     folder.set(terminfo.path().string());

@@ -5,7 +5,7 @@
 
 #include "main/visible_text.h"
 
-namespace vantro::entry {
+namespace vantro::main {
 namespace {
 
 TEST(VisibleText, ControlsAndInvalidUtf8AreEscapedAndPrintableUtf8Kept) {
@@ -32,4 +32,4 @@ TEST(VisibleText, ControlsAndInvalidUtf8AreEscapedAndPrintableUtf8Kept) {
 }
 
 }  // namespace
-}  // namespace vantro::entry
+}  // namespace vantro::main
