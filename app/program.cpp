@@ -65,10 +65,10 @@ void program_main(int argc, char** argv) {
     scan::scan_spec[0] = '\0';
     report::report_path[0] = '\0';
     if (argc == 2) {
-        // A longer argument is cut to what scan_spec holds. No directory DOS can reach has a path
-        // that long and the wildcard filter stops at the first *, so the cut never changes what a
-        // scan finds; a text that reaches nothing is refused by the scan command itself.
-        ui::copy_text(scan::scan_spec, argv[1]);
+        // A longer argument is cut to what the mode's path texts hold. No directory DOS can reach
+        // has a path that long and the wildcard filter stops at the first *, so the cut never
+        // changes what a scan finds; a text that reaches nothing is refused by the scan command.
+        ui::copy_text(scan::scan_spec, scan::path_text_capacity(), argv[1]);
         pending_scan = 1;
     }
 

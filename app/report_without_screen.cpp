@@ -15,13 +15,13 @@ namespace {
 // A walk fails on the 2,049th directory with all 2,048 rows complete; a heap that runs out
 // leaves the last slot it touched without its row or its name.
 bool walk_met_directory_limit() {
-    const int16_t last = scan::dir_table_slots - 1;
+    const int32_t last = scan::dir_table_slots - 1;
     return scan::dir_count == scan::dir_table_slots && scan::dir_table[last] != nullptr &&
            scan::dir_table[last]->name != nullptr;
 }
 
 ScreenlessReport scan_directory(const char* directory) {
-    ui::copy_text(scan::scan_spec, directory);
+    ui::copy_text(scan::scan_spec, scan::path_text_capacity(), directory);
     scan::ScanStart start;
     if (!scan::normalise_scan_spec(scan::scan_spec) || !scan::find_scan_start(scan::scan_spec, start))
         return ScreenlessReport::invalid_directory;

@@ -104,11 +104,11 @@ struct Figures {
 // is given back as it stood, so that the browser's idea of the screen stays true.
 double draw_us_per_line(int repeats) {
     const pf::DosFilePtr file(pf::dos_open("D:\\BIG.TXT", "rb"));
-    const pf::HeapPtr<int32_t> offsets(
-        static_cast<int32_t*>(pf::heap_alloc(vantro::browse::max_view_lines * sizeof(int32_t))));
+    const pf::HeapPtr<int64_t> offsets(
+        static_cast<int64_t*>(pf::heap_alloc(vantro::browse::max_view_lines * sizeof(int64_t))));
     if (!file || !offsets) return 0;
     const int k = vantro::browse::index_lines(file.get(), offsets.get());
-    const vantro::browse::ShownFile shown{offsets.get(), file.get(), static_cast<int16_t>(k - 1)};
+    const vantro::browse::ShownFile shown{offsets.get(), file.get(), static_cast<int32_t>(k - 1)};
     const auto saved = pf::pc().page;
     const auto start = Clock::now();
     for (int r = 0; r < repeats; ++r) {

@@ -43,7 +43,7 @@ std::size_t bytes_text_width(const scan::DirEntry& entry) {
 // scroll leaves no tail of a wider row behind.
 DirColumns dir_columns() {
     std::size_t bytes_width = 11;
-    for (int16_t i = 0; i < scan::listed_count; ++i)
+    for (int32_t i = 0; i < scan::listed_count; ++i)
         if (const std::size_t width = bytes_text_width(*scan::dir_table[i]); width > bytes_width) bytes_width = width;
     DirColumns columns{scan::name_width, 0};
     // Past the widest column the path is cut instead of the numbers, a wide total included.
@@ -63,15 +63,15 @@ const char* shown_path(const char* path, std::size_t width, char (&buffer)[max_r
 
 }  // namespace
 
-void draw_dir_row(const DirColumns& columns, int16_t item, int16_t column, int16_t row, uint8_t attr) {
+void draw_dir_row(const DirColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr) {
     if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
     const scan::DirEntry& entry = *scan::dir_table[item];
     ui::NumberText bytes;
     ui::format_thousands(entry.bytes, bytes);
     char path[max_row_chars + 1];
     char line[max_row_chars + 1];
-    ui::format_text(line, sizeof line, " %-*s%5d %11s", static_cast<int>(columns.path),
-                    shown_path(entry.name, columns.path, path), entry.files, bytes);
+    ui::format_text(line, sizeof line, " %-*s%5lld %11s", static_cast<int>(columns.path),
+                    shown_path(entry.name, columns.path, path), static_cast<long long>(entry.files), bytes);
     const std::size_t width = columns.row < max_row_chars ? columns.row : max_row_chars;
     if (const std::size_t length = std::strlen(line); length < width) {
         std::memset(line + length, ' ', width - length);
@@ -90,7 +90,7 @@ void view_directories() {
     ui::show_frame_footer(footer_text);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
 
-    const auto draw = [&columns](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+    const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         draw_dir_row(columns, item, column, row, attr);
     };
     ui::browse_list({.column = list_column,

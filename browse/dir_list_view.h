@@ -14,6 +14,6 @@ struct DirColumns {
 
 void view_directories();
 // The row of dir_table[item] in `columns`; a path wider than its column shows its end.
-void draw_dir_row(const DirColumns& columns, int16_t item, int16_t column, int16_t row, uint8_t attr);
+void draw_dir_row(const DirColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr);
 
 }  // namespace vantro::browse

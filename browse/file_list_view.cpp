@@ -51,18 +51,18 @@ void show_out_of_memory() {
     ui::message_box(box_column, box_row, memory_box_width, "", "", ui::out_of_memory_text);
 }
 
-void browse_files(int count) {
+void browse_files(int32_t count) {
     const ui::OpenBox box(box_column, box_row, box_width, box_height,
                           last_chars(view_dir_path, max_title_chars), footer_text, ui::normal_attr);
     if (!box.opened()) return;
-    const auto draw = [](int16_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+    const auto draw = [](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         draw_file_row(item, column, row, attr);
     };
-    const auto view = [](int16_t item) { view_file(view_dir_path, item); };
+    const auto view = [](int32_t item) { view_file(view_dir_path, item); };
     ui::browse_list({.column = box_column + 1,
                      .marker_row = box_row + 1,
                      .height = box_height - 2,
-                     .count = static_cast<int16_t>(count),
+                     .count = count,
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
@@ -71,13 +71,13 @@ void browse_files(int count) {
 
 }  // namespace
 
-void view_files(int16_t directory_index) {
+void view_files(int32_t directory_index) {
     if (scan::dir_table == nullptr || directory_index < 0 || directory_index >= scan::listed_count) return;
     ui::copy_text(view_dir_path, scan::dir_table[directory_index]->name);
 
     {
         const scan::FileTableGuard listing;
-        int count = 0;
+        int32_t count = 0;
         if (!scan::allocate_file_table() || scan::list_files(view_dir_path, count) < 0) {
             show_out_of_memory();
         } else if (count == 0) {
@@ -90,8 +90,8 @@ void view_files(int16_t directory_index) {
     ui::show_cursor(0);
 }
 
-void draw_file_row(int16_t item, int16_t column, int16_t row, uint8_t attr) {
-    if (scan::file_table == nullptr || item < 0 || item >= scan::file_table_slots ||
+void draw_file_row(int32_t item, int16_t column, int16_t row, uint8_t attr) {
+    if (scan::file_table == nullptr || item < 0 || item >= scan::file_capacity ||
         scan::file_table[item] == nullptr)
         return;
     // A size of a gigabyte or more is wider than its column; the row is cut at the box's side.

@@ -9,9 +9,9 @@ namespace vantro::browse {
 // which builds full names from it.
 extern char view_dir_path[80];
 
-void view_files(int16_t directory_index);
+void view_files(int32_t directory_index);
 // The row of file_table[item]: name, extension, size, date and time.
-void draw_file_row(int16_t item, int16_t column, int16_t row, uint8_t attr);
+void draw_file_row(int32_t item, int16_t column, int16_t row, uint8_t attr);
 void reset_browse_state();
 
 }  // namespace vantro::browse

@@ -60,7 +60,7 @@ constexpr HelpLine help_lines[] = {
 
 }  // namespace
 
-int index_lines(pf::DosFile* file, int32_t* offsets) {
+int index_lines(pf::DosFile* file, int64_t* offsets) {
     offsets[0] = 0;
     int k = 1;
     while (!pf::dos_eof(file) && k < max_view_lines) {
@@ -73,8 +73,8 @@ int index_lines(pf::DosFile* file, int32_t* offsets) {
     return k;
 }
 
-void view_file(const char* dir_path, int16_t file_index) {
-    if (scan::file_table == nullptr || file_index < 0 || file_index >= scan::file_table_slots ||
+void view_file(const char* dir_path, int32_t file_index) {
+    if (scan::file_table == nullptr || file_index < 0 || file_index >= scan::file_capacity ||
         scan::file_table[file_index] == nullptr)
         return;
     const scan::FileEntry& entry = *scan::file_table[file_index];
@@ -83,8 +83,8 @@ void view_file(const char* dir_path, int16_t file_index) {
     const bool whole = ui::copy_text(full_name, dir_path) && ui::append_text(full_name, entry.name) &&
                        ui::append_text(full_name, entry.ext);
 
-    const pf::HeapPtr<int32_t> offsets(
-        static_cast<int32_t*>(pf::heap_alloc(max_view_lines * sizeof(int32_t))));
+    const pf::HeapPtr<int64_t> offsets(
+        static_cast<int64_t*>(pf::heap_alloc(max_view_lines * sizeof(int64_t))));
     if (!offsets) {
         ui::message_box(message_column, message_row, message_width, full_name, "", ui::out_of_memory_text);
         return;
@@ -102,7 +102,7 @@ void view_file(const char* dir_path, int16_t file_index) {
 
     // The entry stored when a read found the end of the file starts no line.
     const bool whole_file = pf::dos_eof(file.get());
-    const int16_t count = static_cast<int16_t>(whole_file ? k - 1 : k);
+    const int32_t count = whole_file ? k - 1 : k;
     char tail[24];
     ui::format_text(tail, sizeof tail, ". 1st %d lines.", max_view_lines);
     char footer[48];
@@ -110,7 +110,7 @@ void view_file(const char* dir_path, int16_t file_index) {
 
     {
         const ShownFile shown{offsets.get(), file.get(), count};
-        const auto draw = [&shown](int16_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+        const auto draw = [&shown](int32_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
             draw_text_line(shown, line, column, row, offset, attr);
         };
         const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, ui::normal_attr);
@@ -129,7 +129,7 @@ void view_file(const char* dir_path, int16_t file_index) {
     ui::show_cursor(0);
 }
 
-void draw_text_line(const ShownFile& shown, int16_t line, int16_t column, int16_t row, int16_t offset,
+void draw_text_line(const ShownFile& shown, int32_t line, int16_t column, int16_t row, int16_t offset,
                     uint8_t attr) {
     if (offset < 0) offset = 0;
     if (offset > ui::max_offset) offset = ui::max_offset;

@@ -13,20 +13,20 @@ inline constexpr int max_line_bytes = 254;
 // The open file and its index of line starts that the viewer's rows are read from. Both are
 // owned by whoever opened the file (view_file, for the length of its browse).
 struct ShownFile {
-    const int32_t* line_offsets;
+    const int64_t* line_offsets;
     platform::DosFile* stream;
-    int16_t line_count;
+    int32_t line_count;
 };
 
 // Views file_table[file_index] of the folder `dir_path` (a path ending in a backslash, the one
 // the table was listed from).
-void view_file(const char* dir_path, int16_t file_index);
+void view_file(const char* dir_path, int32_t file_index);
 // Fills offsets[1..] (max_view_lines entries in all) with the start of each line after the
 // first: after a line feed, at the end of the file, or after max_line_bytes bytes. Returns the
 // index of the first entry not stored.
-int index_lines(platform::DosFile* file, int32_t* offsets);
+int index_lines(platform::DosFile* file, int64_t* offsets);
 // The list browser's row drawer: 78 characters of the line from the offset on, read afresh.
-void draw_text_line(const ShownFile& shown, int16_t line, int16_t column, int16_t row, int16_t offset,
+void draw_text_line(const ShownFile& shown, int32_t line, int16_t column, int16_t row, int16_t offset,
                     uint8_t attr);
 void show_viewer_help();
 

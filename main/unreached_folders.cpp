@@ -37,7 +37,7 @@ struct Scanned {
     bool filter = false;
 
     bool covers(const std::string& dos_path) const {
-        return !filter || scan::match_pattern(text, dos_path.c_str(), static_cast<int16_t>(std::strlen(text))) == 0;
+        return !filter || scan::match_pattern(text, dos_path.c_str(), static_cast<int32_t>(std::strlen(text))) == 0;
     }
 };
 
@@ -103,8 +103,8 @@ private:
 
 std::string thousands(std::uint64_t value) {
     ui::NumberText text;
-    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max());
-    return ui::format_thousands(static_cast<int32_t>(value < largest ? value : largest), text);
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max());
+    return ui::format_thousands(static_cast<int64_t>(value < largest ? value : largest), text);
 }
 
 }  // namespace

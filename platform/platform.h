@@ -121,6 +121,12 @@ int dos_find_next(FindRecord& record);
 // drive without a closing backslash; just "C:\" at the root). `buffer` holds 80 bytes.
 void dos_get_current_dir(char* buffer);
 
+// ---- Long names ------------------------------------------------------------------------------
+
+// True when the host gives this run the long-name services that a later DOS gave programs
+// wanting the host's own names: the program then runs in Linux mode.
+bool lfn_active();
+
 // ---- DOS files -------------------------------------------------------------------------------
 
 struct DosFile;  // the platform's own
@@ -134,8 +140,8 @@ bool dos_eof(DosFile* file);   // set once a read has found the end of the file
 // Reads up to and including the first line feed, at most size - 1 bytes, and terminates the
 // buffer; null when nothing could be read.
 char* dos_gets(char* buffer, int size, DosFile* file);
-int32_t dos_tell(DosFile* file);
-int dos_seek(DosFile* file, int32_t offset);  // from the start; 0 or -1
+int64_t dos_tell(DosFile* file);
+int dos_seek(DosFile* file, int64_t offset);  // from the start; 0 or -1
 // Formatted write; the number of bytes, or -1 when the write failed.
 int dos_printf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

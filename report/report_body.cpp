@@ -13,11 +13,11 @@ namespace {
 
 // One directory's files, each record freed as soon as its row is written.
 ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
-    int count = 0;
+    int32_t count = 0;
     if (scan::list_files(dir_path, count) < 0) return ReportOutcome::out_of_memory;
     if (count == 0) return ReportOutcome::written;
     write_empty_line(file);
-    for (int i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         if (write_file_row(file, *scan::file_table[i]) < 0) return ReportOutcome::out_of_disk;
         scan::free_file_records(i, i + 1);
     }
@@ -29,13 +29,13 @@ ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
 
 // Only the directory and file rows are checked: a failure anywhere else shows up at the next
 // checked row, or at the close.
-ReportOutcome write_report_body(pf::DosFile* file, bool details, ui::Action<void(int16_t)> progress) {
+ReportOutcome write_report_body(pf::DosFile* file, bool details, ui::Action<void(int32_t)> progress) {
     if (details && !scan::allocate_file_table()) return ReportOutcome::out_of_memory;
     write_header(file);
     write_column_header(file);
-    for (int16_t i = 0; i < scan::listed_count; ++i) {
+    for (int32_t i = 0; i < scan::listed_count; ++i) {
         const scan::DirEntry& row = *scan::dir_table[i];
-        if (progress) progress(static_cast<int16_t>(i + 1));
+        if (progress) progress(i + 1);
         if (write_dir_row(file, row) < 0) return ReportOutcome::out_of_disk;
         if (details) {
             const ReportOutcome files = write_files_of(file, row.name);

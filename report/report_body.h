@@ -20,6 +20,6 @@ enum class ReportOutcome {
 // it allocates file_table first (out_of_memory, nothing written, when it cannot); the table and
 // whatever records are still held after a failure are left to the caller's FileTableGuard.
 ReportOutcome write_report_body(platform::DosFile* file, bool details,
-                                ui::Action<void(int16_t)> progress = {});
+                                ui::Action<void(int32_t)> progress = {});
 
 }  // namespace vantro::report

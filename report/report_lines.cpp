@@ -14,7 +14,7 @@ using ui::NumberText;
 int write_header(pf::DosFile* file) {
     NumberText files, bytes;
     return pf::dos_printf(file, "     %s  Dirs: %d  Files: %s  Bytes: %s.\n\n", scan::scan_spec,
-                          scan::listed_count, ui::format_thousands(static_cast<int32_t>(scan::total_files), files),
+                          scan::listed_count, ui::format_thousands(scan::total_files, files),
                           ui::format_thousands(scan::total_bytes, bytes));
 }
 
@@ -24,8 +24,8 @@ int write_column_header(pf::DosFile* file) {
 
 int write_dir_row(pf::DosFile* file, const scan::DirEntry& row) {
     NumberText bytes;
-    return pf::dos_printf(file, "     %-*s %5d %11s\n", static_cast<int>(scan::name_width), row.name,
-                          static_cast<int>(row.files), ui::format_thousands(row.bytes, bytes));
+    return pf::dos_printf(file, "     %-*s %5lld %11s\n", static_cast<int>(scan::name_width), row.name,
+                          static_cast<long long>(row.files), ui::format_thousands(row.bytes, bytes));
 }
 
 int write_file_row(pf::DosFile* file, const scan::FileEntry& entry) {

@@ -53,7 +53,7 @@ uint8_t ask_yes_no() {
 
 void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, ui::normal_attr); }
 
-void show_progress(int16_t number) {
+void show_progress(int32_t number) {
     char text[8];
     ui::format_text(text, sizeof text, "%d", number);
     say(progress_column, writing_row, text);

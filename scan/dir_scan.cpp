@@ -11,20 +11,18 @@
 
 namespace vantro::scan {
 
-namespace pf = vantro::platform;
-
 namespace {
 
 // Keeps the rows that match scan_spec at the front, in walk order, and totals only those.
 void filter_rows() {
     total_files = 0;
     total_bytes = 0;
-    const auto length = static_cast<int16_t>(std::strlen(scan_spec));
-    int16_t kept = 0;
-    for (int16_t i = 0; i < dir_count; ++i) {
+    const auto length = static_cast<int32_t>(std::strlen(scan_spec));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < dir_count; ++i) {
         if (match_pattern(scan_spec, dir_table[i]->name, length) != 0) continue;
-        total_bytes = add_saturating(total_bytes, dir_table[i]->bytes);
-        total_files = add_saturating(total_files, dir_table[i]->files);
+        total_bytes = add_bytes(total_bytes, dir_table[i]->bytes);
+        total_files = add_files(total_files, dir_table[i]->files);
         std::swap(dir_table[i], dir_table[kept]);
         ++kept;
     }
@@ -34,13 +32,11 @@ void filter_rows() {
 }  // namespace
 
 ScanOutcome build_dir_table(const ScanStart& start) {
-    free_dir_table();
-    dir_table = static_cast<DirEntry**>(pf::heap_alloc_zeroed(dir_table_slots, sizeof(DirEntry*)));
-    if (dir_table == nullptr) return ScanOutcome::no_table;
+    if (!allocate_dir_table()) return ScanOutcome::no_table;
 
     total_files = 0;
     total_bytes = 0;
-    if (walk_directory(start.path, dir_count, dir_table, dir_table_slots, name_width) < 0) {
+    if (walk_directory(start.path, dir_count, dir_table, dir_capacity, name_width) < 0) {
         // Every touched slot is counted so the next scan frees it; the rows themselves are
         // unsorted and partly counted, so none of them is listed or totalled.
         ++dir_count;

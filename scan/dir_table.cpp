@@ -1,30 +1,68 @@
-// The directory table's globals and their release.
+// The directory table's globals, its growth in Linux mode and its release.
 #include "scan/dir_table.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
+#include "ui/mode.h"
 
 namespace vantro::scan {
 
 namespace pf = vantro::platform;
 
 namespace {
-constexpr int16_t no_scan = -1;
-constexpr uint16_t narrowest_name = 10;
+constexpr int32_t no_scan = -1;
+constexpr uint32_t narrowest_name = 10;
+
+int64_t add_capped(int64_t sum, int64_t value, int64_t largest) {
+    return value > largest - sum ? largest : sum + value;
+}
 }  // namespace
 
 DirEntry** dir_table = nullptr;
-int16_t dir_count = no_scan;
-int16_t listed_count = 0;
-uint16_t total_files = 0;
-int32_t total_bytes = 0;
-uint16_t name_width = narrowest_name;
-char scan_spec[80] = {};
+int32_t dir_capacity = 0;
+int32_t dir_count = no_scan;
+int32_t listed_count = 0;
+int64_t total_files = 0;
+int64_t total_bytes = 0;
+uint32_t name_width = narrowest_name;
+char scan_spec[host_text_size] = {};
 int16_t progress_col = 0;
 int16_t progress_row = 0;
 
+std::size_t path_text_capacity() { return ui::linux_mode() ? host_text_size : dos_text_size; }
+
+int64_t add_bytes(int64_t sum, int64_t value) {
+    return add_capped(sum, value, ui::linux_mode() ? INT64_MAX : dos_largest_bytes);
+}
+
+int64_t add_files(int64_t sum, int64_t value) {
+    return add_capped(sum, value, ui::linux_mode() ? INT64_MAX : dos_largest_files);
+}
+
+bool allocate_dir_table() {
+    free_dir_table();
+    dir_table = static_cast<DirEntry**>(pf::heap_alloc_zeroed(dir_table_slots, sizeof(DirEntry*)));
+    dir_capacity = dir_table != nullptr ? dir_table_slots : 0;
+    return dir_table != nullptr;
+}
+
+bool dir_table_room_for(DirEntry**& table, int32_t& capacity, int32_t index) {
+    if (index < capacity) return true;
+    if (!ui::linux_mode() || capacity < 1 || capacity > INT32_MAX / 2) return false;
+    const int32_t grown = capacity * 2;
+    auto* bigger = static_cast<DirEntry**>(pf::heap_alloc_zeroed(static_cast<std::size_t>(grown), sizeof(DirEntry*)));
+    if (bigger == nullptr) return false;
+    std::memcpy(bigger, table, static_cast<std::size_t>(capacity) * sizeof(DirEntry*));
+    pf::heap_free(table);
+    table = bigger;
+    capacity = grown;
+    return index < capacity;
+}
+
 void free_dir_table() {
     if (dir_table != nullptr) {
-        for (int16_t i = 0; i < dir_count && i < dir_table_slots; ++i) {
+        for (int32_t i = 0; i < dir_count && i < dir_capacity; ++i) {
             DirEntry* row = dir_table[i];
             if (row == nullptr) continue;
             pf::heap_free(row->name);
@@ -33,6 +71,7 @@ void free_dir_table() {
         pf::heap_free(dir_table);
         dir_table = nullptr;
     }
+    dir_capacity = 0;
     dir_count = no_scan;
 }
 

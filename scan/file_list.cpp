@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "scan/dir_table.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -12,6 +13,7 @@ namespace vantro::scan {
 namespace pf = vantro::platform;
 
 FileEntry** file_table = nullptr;
+int32_t file_capacity = 0;
 
 namespace {
 
@@ -19,19 +21,27 @@ namespace {
 constexpr uint8_t file_mask =
     pf::dos_attr::read_only | pf::dos_attr::hidden | pf::dos_attr::system | pf::dos_attr::archive;
 
-void fill_entry(FileEntry& entry, const pf::FindRecord& found) {
+// A record for the DOS name `found`: its stem in the block after the record, its extension.
+FileEntry* make_entry(const pf::FindRecord& found) {
     char name[sizeof found.name];
     ui::copy_text(name, found.name);
     char* dot = std::strrchr(name, '.');
-    entry.ext[0] = '\0';
+    char ext[sizeof FileEntry::ext] = {};
     if (dot != nullptr) {
-        ui::copy_text(entry.ext, dot);
+        ui::copy_text(ext, dot);
         *dot = '\0';
     }
-    ui::copy_text(entry.name, name);
-    entry.size = found.size;
-    entry.date = found.date;
-    entry.time = found.time;
+    const std::size_t length = std::strlen(name);
+    auto* entry = static_cast<FileEntry*>(pf::heap_alloc(file_record_size(length)));
+    if (entry == nullptr) return nullptr;
+    entry->name = reinterpret_cast<char*>(entry + 1);
+    std::memcpy(entry->name, name, length + 1);
+    std::memcpy(entry->ext, ext, sizeof ext);
+    entry->size = found.size;
+    entry->date = found.date;
+    entry->time = found.time;
+    entry->write_time = 0;
+    return entry;
 }
 
 }  // namespace
@@ -39,14 +49,15 @@ void fill_entry(FileEntry& entry, const pf::FindRecord& found) {
 bool allocate_file_table() {
     free_file_table();
     file_table = static_cast<FileEntry**>(pf::heap_alloc_zeroed(file_table_slots, sizeof(FileEntry*)));
+    file_capacity = file_table != nullptr ? file_table_slots : 0;
     return file_table != nullptr;
 }
 
-void free_file_records(int from, int to) {
+void free_file_records(int32_t from, int32_t to) {
     if (file_table == nullptr) return;
     if (from < 0) from = 0;
-    if (to > file_table_slots) to = file_table_slots;
-    for (int i = from; i < to; ++i) {
+    if (to > file_capacity) to = file_capacity;
+    for (int32_t i = from; i < to; ++i) {
         pf::heap_free(file_table[i]);
         file_table[i] = nullptr;
     }
@@ -54,25 +65,25 @@ void free_file_records(int from, int to) {
 
 void free_file_table() {
     if (file_table == nullptr) return;
-    free_file_records(0, file_table_slots);
+    free_file_records(0, file_capacity);
     pf::heap_free(file_table);
     file_table = nullptr;
+    file_capacity = 0;
 }
 
-int list_files(const char* dir_path, int& count) {
+int list_files(const char* dir_path, int32_t& count) {
     count = 0;
     if (file_table == nullptr) return -1;
     // A pattern that would not fit is not searched at all rather than searched cut short.
-    char pattern[80];
+    char pattern[dos_text_size];
     if (!ui::copy_text(pattern, dir_path) || !ui::append_text(pattern, "*.*")) return 0;
 
     pf::FindRecord found;
-    for (int more = pf::dos_find_first(pattern, file_mask, found);
-         more == 0 && count < file_table_slots; more = pf::dos_find_next(found)) {
-        auto* entry = static_cast<FileEntry*>(pf::heap_alloc(sizeof(FileEntry)));
+    for (int more = pf::dos_find_first(pattern, file_mask, found); more == 0 && count < file_capacity;
+         more = pf::dos_find_next(found)) {
+        FileEntry* entry = make_entry(found);
         file_table[count] = entry;
         if (entry == nullptr) return -1;
-        fill_entry(*entry, found);
         ++count;
     }
     if (count > 0) std::qsort(file_table, static_cast<std::size_t>(count), sizeof(FileEntry*), compare_file_entries);

@@ -1,34 +1,44 @@
 // One directory's files read afresh into the shared file table, sorted by name and extension.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vantro::scan {
 
 struct FileEntry {
-    char name[13];  // the found name cut at its last dot
-    char ext[5];    // from the last dot on, or empty
-    int32_t size;
-    uint16_t date;
+    char* name;          // DOS mode: the found name cut at its last dot; Linux mode: the host's
+                         // whole name. Lives in the record's own block, just after it.
+    char ext[5];         // DOS mode: from the last dot on, or empty; Linux mode: always empty
+    int64_t size;
+    uint16_t date;       // DOS mode's packed date and time words
     uint16_t time;
+    int64_t write_time;  // Linux mode: seconds since 1970, any year
 };
 
-inline constexpr int file_table_slots = 2048;
+// DOS mode's table: the first 2,048 files a search returns. Linux mode starts with as many and
+// grows as memory allows.
+inline constexpr int32_t file_table_slots = 2048;
 
 // Owned by the command that allocated it (the file list view or the report writer).
 extern FileEntry** file_table;
+extern int32_t file_capacity;  // slots of file_table
 
-// file_table with every slot null; false when the heap has no room.
+// The heap block of a record whose name has `name_length` characters.
+constexpr std::size_t file_record_size(std::size_t name_length) { return sizeof(FileEntry) + name_length + 1; }
+
+// file_table with file_table_slots null slots; false when the heap has no room.
 bool allocate_file_table();
 // Frees the records in slots [from, to) and nulls those slots.
-void free_file_records(int from, int to);
+void free_file_records(int32_t from, int32_t to);
 // Frees every record still held and the table; file_table becomes null. Safe when none.
 void free_file_table();
 
-// Lists the files of `dir_path` (a path ending in a backslash) into file_table, at most 2,048,
-// sorted. `count` gets the number of records in slots 0 to count - 1 in every case. Returns 0,
-// or -1 when a record could not be allocated (the records made so far stay for the caller).
-int list_files(const char* dir_path, int& count);
+// Lists the files of `dir_path` (a path ending in a separator) into file_table, sorted: at most
+// 2,048 in DOS mode, all of them in Linux mode. `count` gets the number of records in slots 0 to
+// count - 1 in every case. Returns 0, or -1 when a record (or a larger table) could not be
+// allocated (the records made so far stay for the caller).
+int list_files(const char* dir_path, int32_t& count);
 // For qsort over FileEntry* slots: by name, then extension, bytes unsigned.
 int compare_file_entries(const void* a, const void* b);
 

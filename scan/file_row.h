@@ -9,10 +9,9 @@
 
 namespace vantro::scan {
 
-// Room for the widest row and its zero byte: a whole name and extension, a size wider than its
-// 11 columns and the 16-character date and time.
-inline constexpr std::size_t file_row_size =
-    sizeof FileEntry::name - 1 + sizeof FileEntry::ext - 1 + sizeof(ui::NumberText) - 1 + 16 + 1;
+// Room for the widest row and its zero byte: a whole DOS name (12 characters) and extension, a
+// size wider than its 11 columns and the 16-character date and time.
+inline constexpr std::size_t file_row_size = 12 + sizeof FileEntry::ext - 1 + sizeof(ui::NumberText) - 1 + 16 + 1;
 
 // The row of `entry` in `buffer` of `capacity` bytes, cut to fit when it is smaller than
 // file_row_size. Returns buffer.

@@ -25,8 +25,9 @@ void current_drive(char (&drive)[3]) {
 bool names_drive(const char* text) { return text[0] != '\0' && text[1] == ':'; }
 
 bool start_is_searchable(const char* start) {
-    char pattern[80];
-    if (!ui::copy_text(pattern, start) || !ui::append_text(pattern, "*.*")) return false;
+    char pattern[host_text_size];
+    const std::size_t capacity = path_text_capacity();
+    if (!ui::copy_text(pattern, capacity, start) || !ui::append_text(pattern, capacity, "*.*")) return false;
     pf::FindRecord found;
     return pf::dos_find_first(pattern, pf::dos_attr::directory, found) == 0;
 }
@@ -36,7 +37,7 @@ bool start_is_searchable(const char* start) {
 char* complete_path(char* buffer) {
     if (names_drive(buffer)) return buffer;
     const std::size_t length = std::strlen(buffer);
-    if (length + 2 >= sizeof scan_spec) return nullptr;
+    if (length + 2 >= path_text_capacity()) return nullptr;
     char drive[3];
     current_drive(drive);
     std::memmove(buffer + 2, buffer, length + 1);
@@ -51,7 +52,7 @@ bool normalise_scan_spec(char* answer) {
     if (answer[0] == '\0') {
         char drive[3];
         current_drive(drive);
-        ui::copy_text(answer, sizeof scan_spec, drive);
+        ui::copy_text(answer, path_text_capacity(), drive);
     }
     // A first character that is neither a backslash nor followed by a colon is a drive letter.
     if (answer[0] != '\\' && answer[1] != ':') {
@@ -59,12 +60,12 @@ bool normalise_scan_spec(char* answer) {
         answer[2] = '\0';
     }
     const std::size_t length = std::strlen(answer);
-    if (answer[length - 1] != '\\' && !ui::append_text(answer, sizeof scan_spec, "\\")) return false;
+    if (answer[length - 1] != '\\' && !ui::append_text(answer, path_text_capacity(), "\\")) return false;
     return complete_path(answer) != nullptr;
 }
 
 bool make_start_path(const char* answer, char* start, bool& filter) {
-    ui::copy_text(start, sizeof scan_spec, answer);
+    ui::copy_text(start, path_text_capacity(), answer);
     char* wildcard = std::strpbrk(start, "*?");
     filter = wildcard != nullptr;
     if (wildcard == nullptr) return true;
@@ -83,8 +84,8 @@ bool find_scan_start(const char* answer, ScanStart& start) {
     return make_start_path(answer, start.path, start.filter) && start_is_searchable(start.path);
 }
 
-int16_t match_pattern(const char* pattern, const char* path, int16_t count) {
-    for (int16_t i = 0; i < count && pattern[i] != '\0'; ++i) {
+int16_t match_pattern(const char* pattern, const char* path, int32_t count) {
+    for (int32_t i = 0; i < count && pattern[i] != '\0'; ++i) {
         if (pattern[i] == '*') return 0;
         if (path[i] == '\0') return 1;
         if (pattern[i] != '?' && pattern[i] != path[i]) return 1;

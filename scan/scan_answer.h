@@ -4,21 +4,25 @@
 
 #include <cstdint>
 
+#include "scan/dir_table.h"
+
 namespace vantro::scan {
 
 // Where a scan's walk starts, and whether its rows must then match scan_spec.
 struct ScanStart {
-    char path[80] = {};
+    char path[host_text_size] = {};
     bool filter = false;
 };
 
 // The answer turned into a full directory text in place: upper case, a drive, a closing
-// backslash. `answer` holds 80 bytes. False when the result would not fit (invalid input).
+// backslash. `answer` holds path_text_capacity() bytes. False when the result would not fit
+// (invalid input).
 bool normalise_scan_spec(char* answer);
-// Puts the current drive in front of a text that names none. `buffer` holds 80 bytes. Returns
+// Puts the current drive in front of a text that names none. `buffer` holds path_text_capacity()
+// bytes. Returns
 // the buffer, or null (the buffer unchanged) when the drive would not fit in front of it.
 char* complete_path(char* buffer);
-// Where the walk starts for a normalised `answer` (80 bytes each): the text before its wildcard
+// Where the walk starts for a normalised `answer` (path_text_capacity() bytes each): the text before its wildcard
 // component, or "D:" when a drive-relative text has its wildcard in the first component.
 // `filter` says whether the rows must be matched against `answer`. False when no start is left.
 bool make_start_path(const char* answer, char* start, bool& filter);
@@ -26,6 +30,6 @@ bool make_start_path(const char* answer, char* start, bool& filter);
 // (a root without any counts as empty). False: "Invalid drive and/or directory".
 bool find_scan_start(const char* answer, ScanStart& start);
 // 0 when `path` matches the first `count` characters of `pattern` (? one character, * the rest).
-int16_t match_pattern(const char* pattern, const char* path, int16_t count);
+int16_t match_pattern(const char* pattern, const char* path, int32_t count);
 
 }  // namespace vantro::scan

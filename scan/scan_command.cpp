@@ -69,7 +69,7 @@ void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memor
 }  // namespace
 
 int16_t scan_command(bool from_command_line) {
-    char saved_spec[80];
+    char saved_spec[host_text_size];
     ui::copy_text(saved_spec, scan_spec);
 
     ui::put_text(3, prompt_row, "Enter drive:\\dir(opt): ", ui::normal_attr);
@@ -109,7 +109,7 @@ void show_summary() {
     ui::NumberText bytes;
     ui::NumberText files;
     ui::format_thousands(total_bytes, bytes);
-    ui::format_thousands(static_cast<int32_t>(total_files), files);
+    ui::format_thousands(total_files, files);
     char line[80];
     ui::format_text(line, sizeof line, " %s  Dirs: %d  Files: %s  Bytes: %s.", scan_spec,
                     listed_count, files, bytes);

@@ -21,8 +21,8 @@ bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-void show_progress(int16_t counter) {
-    char text[8];
+void show_progress(int32_t counter) {
+    char text[16];
     ui::format_text(text, sizeof text, "%5d", counter);
     pf::console_goto(progress_col, progress_row);
     pf::console_put_text(text);
@@ -30,9 +30,9 @@ void show_progress(int16_t counter) {
 
 }  // namespace
 
-int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int16_t capacity,
-                       uint16_t& widest) {
-    if (counter >= capacity - 1) return -1;
+int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, int32_t& capacity,
+                       uint32_t& widest) {
+    if (counter == INT32_MAX - 1 || !dir_table_room_for(table, capacity, counter + 1)) return -1;
     ++counter;
     auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry)));
     table[counter] = row;
@@ -41,7 +41,7 @@ int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int
     row->name = static_cast<char*>(pf::heap_alloc(length + 1));
     if (row->name == nullptr) return -1;
     std::memcpy(row->name, path, length + 1);
-    if (length > widest) widest = static_cast<uint16_t>(length);
+    if (length > widest) widest = static_cast<uint32_t>(length);
 
     // One buffer and one search record per level, so the nested searches never meet. A pattern
     // or child path that would not fit the buffer is not searched rather than searched cut.
@@ -58,10 +58,10 @@ int16_t walk_directory(const char* path, int16_t& counter, DirEntry** table, int
             if (walk_directory(buffer, counter, table, capacity, widest) < 0) return -1;
             continue;
         }
-        row->files = add_saturating(row->files, uint16_t{1});
-        row->bytes = add_saturating(row->bytes, found.size);
-        total_files = add_saturating(total_files, uint16_t{1});
-        total_bytes = add_saturating(total_bytes, found.size);
+        row->files = add_files(row->files, 1);
+        row->bytes = add_bytes(row->bytes, found.size);
+        total_files = add_files(total_files, 1);
+        total_bytes = add_bytes(total_bytes, found.size);
     }
 
     if (counter % 4 == 1) show_progress(counter);

@@ -22,8 +22,8 @@ void put_blank_padded(char* at, int value) {
 
 }  // namespace
 
-char* format_thousands(int32_t value, char* buffer) {
-    format_text(buffer, sizeof(NumberText), "%ld", static_cast<long>(value));
+char* format_thousands(int64_t value, char* buffer) {
+    format_text(buffer, sizeof(NumberText), "%lld", static_cast<long long>(value));
     const int length = static_cast<int>(std::strlen(buffer));
     if (length <= 3) return buffer;
     const int digits = buffer[0] == '-' ? length - 1 : length;

@@ -6,11 +6,11 @@
 namespace vantro::ui {
 
 // Room for the longest text format_thousands makes and its zero byte.
-using NumberText = char[15];
+using NumberText = char[27];
 
-// Decimal with a comma between groups of three digits ("-2,147,483,648" at the longest), in
-// `buffer` of at least sizeof(NumberText) bytes; returns buffer.
-char* format_thousands(int32_t value, char* buffer);
+// Decimal with a comma between groups of three digits ("-9,223,372,036,854,775,808" at the
+// longest), in `buffer` of at least sizeof(NumberText) bytes; returns buffer.
+char* format_thousands(int64_t value, char* buffer);
 // " MM-DD-YY HH:MMa" from the DOS date and time words. Returns the one shared 16-character text,
 // valid only until the next call.
 const char* format_date_time(uint16_t date, uint16_t time);

@@ -26,7 +26,7 @@ struct Browser {
     int last_top() const { return count - rows; }
 
     void draw(int item) const {
-        list.draw_row(static_cast<int16_t>(item), list.column,
+        list.draw_row(static_cast<int32_t>(item), list.column,
                       static_cast<int16_t>(list.marker_row + 1 + item - top), static_cast<int16_t>(offset),
                       item == selection ? list.highlight_attr : list.normal_attr);
     }
@@ -45,7 +45,7 @@ struct Browser {
     }
 
     void enter() {
-        if (count > 0 && list.on_enter) list.on_enter(static_cast<int16_t>(selection));
+        if (count > 0 && list.on_enter) list.on_enter(static_cast<int32_t>(selection));
     }
     void help() {
         if (list.on_help) list.on_help();
@@ -118,7 +118,7 @@ constexpr KeyAction key_actions[] = {
 
 }  // namespace
 
-int16_t browse_list(const BrowseList& list) {
+int32_t browse_list(const BrowseList& list) {
     show_cursor(0);
     const int n = std::max<int>(list.count, 0);
     // A window too low for its rows still shows the selection.
@@ -145,7 +145,7 @@ int16_t browse_list(const BrowseList& list) {
     }
 
     show_cursor(1);
-    return static_cast<int16_t>(b.selection);
+    return static_cast<int32_t>(b.selection);
 }
 
 }  // namespace vantro::ui

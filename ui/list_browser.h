@@ -10,9 +10,9 @@ namespace vantro::ui {
 
 // Draws item's whole row at (column, screen row) in `attr`, the same width for every item,
 // skipping `offset` leading characters if the drawer shifts its text.
-using DrawRow = Action<void(int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr)>;
+using DrawRow = Action<void(int32_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr)>;
 // Enter on the selection; only ever given the index of an existing item. Empty: Enter does nothing.
-using OnEnter = Action<void(int16_t item)>;
+using OnEnter = Action<void(int32_t item)>;
 // F1. Empty: F1 does nothing.
 using OnHelp = Action<void()>;
 
@@ -22,10 +22,10 @@ inline constexpr int16_t max_offset = 177;
 struct BrowseList {
     int16_t column;          // the window's left edge, given to draw_row, and both markers'
     int16_t marker_row;      // the upper marker; the first item row is the one below it
-    int16_t first_shown = 0;
+    int32_t first_shown = 0;
     int16_t height;          // screen rows of the window, both marker rows included
-    int16_t selection = 0;
-    int16_t count;
+    int32_t selection = 0;
+    int32_t count;
     uint8_t highlight_attr;  // the selected row
     uint8_t normal_attr;     // every other row and the markers
     DrawRow draw_row;
@@ -34,6 +34,6 @@ struct BrowseList {
 };
 
 // Returns the selection when Esc was pressed. Hides the cursor while it runs, shows it on return.
-int16_t browse_list(const BrowseList& list);
+int32_t browse_list(const BrowseList& list);
 
 }  // namespace vantro::ui

@@ -12,8 +12,11 @@
 
 namespace vantro::platform {
 
-// A fresh DOS layer: no drives, no current directory, no quota, no watches, nothing remembered.
+// A fresh DOS layer: no drives, no current directory, no quota, no watches, nothing remembered,
+// DOS's own services only.
 void dos_reset();
+// Whether the run has the long-name services (Linux mode); off after dos_reset.
+void dos_enable_long_names(bool on);
 // Drive `letter` (A-Z, either case) shows the host folder `host_folder` as its root.
 // False when the folder cannot be opened.
 bool dos_mount(char letter, const std::string& host_folder);

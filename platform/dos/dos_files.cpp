@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,13 +196,12 @@ char* dos_gets(char* buffer, int size, DosFile* file) {
     return stored == 0 && size > 1 ? nullptr : buffer;
 }
 
-int32_t dos_tell(DosFile* file) {
+int64_t dos_tell(DosFile* file) {
     if (file == nullptr) return -1;
-    const int64_t at = file->buffer_at + static_cast<int64_t>(file->pos);
-    return static_cast<int32_t>(std::min<int64_t>(at, std::numeric_limits<int32_t>::max()));
+    return file->buffer_at + static_cast<int64_t>(file->pos);
 }
 
-int dos_seek(DosFile* file, int32_t offset) {
+int dos_seek(DosFile* file, int64_t offset) {
     if (file == nullptr || offset < 0 || !flush(*file)) return -1;
     if (lseek(file->fd.get(), offset, SEEK_SET) < 0) return -1;
     file->buffer_at = offset;

@@ -19,6 +19,10 @@ DosState& dos_state_detail::make() {
     return *current;
 }
 
+void dos_enable_long_names(bool on) { dos_state().long_names = on; }
+
+bool lfn_active() { return dos_state().long_names; }
+
 void dos_reset() {
     delete std::exchange(dos_state_detail::current, nullptr);
     dos_state_detail::make();

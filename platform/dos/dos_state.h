@@ -35,6 +35,7 @@ struct DosState {
     DriveTable drives;
     std::optional<OfferedFolder> offered;  // good only for the next path resolved
     NoticeLog notices;
+    bool long_names = false;  // the run is in Linux mode
 };
 
 namespace dos_state_detail {

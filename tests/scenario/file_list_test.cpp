@@ -90,8 +90,8 @@ TEST_F(FileList, AtMost2048FilesTheFirstTheSearchReturns) {
 
 TEST_F(FileList, HeapFailureAfterSomeRecordsLeavesThemForTheCaller) {
     for (const char* name : {"A", "B", "C", "D"}) tree.file(name);
-    host.leave_heap_free(2 * sizeof(FileEntry));
-    int count = -1;
+    host.leave_heap_free(2 * file_record_size(1));
+    int32_t count = -1;
     EXPECT_EQ(list_files("C:\\", count), -1);
     EXPECT_EQ(count, 2);
     EXPECT_NE(file_table[1], nullptr);

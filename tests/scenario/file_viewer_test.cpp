@@ -295,7 +295,7 @@ TEST_F(FileViewerTest, NoRoomForTheLineIndexSaysOutOfMemory) {
 TEST_F(FileViewerTest, NoRoomForTheFullScreenBoxShowsNothing) {
     tree.file("A.TXT", "A");
     const int16_t index = list_and_find("A.TXT");
-    host.leave_heap_free(max_view_lines * sizeof(int32_t));
+    host.leave_heap_free(max_view_lines * sizeof(int64_t));
     const auto screens = test_support::run_keys(host, {}, [index] { view_file(fixture_dir, index); });
     host.set_heap_budget(std::nullopt);
     ASSERT_EQ(screens.size(), 1u) << "no key awaited";

@@ -36,7 +36,7 @@ struct Record {
 };
 
 struct Browse {
-    int16_t result;
+    int32_t result;
     std::vector<std::vector<Draw>> passes;  // the rows drawn before each wait for a key
     std::vector<bool> hidden;               // the cursor at each wait
 };
@@ -56,15 +56,15 @@ protected:
             seen = record.draws.size();
             run.hidden.push_back(host.cursor_hidden());
         };
-        const auto draw = [this](int16_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+        const auto draw = [this](int32_t item, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
             record.draws.push_back({item, column, row, offset, attr});
         };
-        const auto enter = [this](int16_t item) { record.entered.push_back(item); };
+        const auto enter = [this](int32_t item) { record.entered.push_back(item); };
         const auto help = [this] { ++record.helped; };
         run.result = browse_list({.column = list_column,
                                   .marker_row = marker_row,
                                   .height = static_cast<int16_t>(height),
-                                  .count = static_cast<int16_t>(count),
+                                  .count = count,
                                   .highlight_attr = hi,
                                   .normal_attr = lo,
                                   .draw_row = draw,

@@ -50,7 +50,7 @@ protected:
 
     std::vector<std::string> listed() const {
         std::vector<std::string> out;
-        for (int16_t i = 0; i < listed_count; ++i) out.emplace_back(dir_table[i]->name);
+        for (int32_t i = 0; i < listed_count; ++i) out.emplace_back(dir_table[i]->name);
         return out;
     }
 
@@ -206,7 +206,7 @@ TEST_F(ScanCommand, InvalidDirectoryLeavesThePreviousScan) {
     tree.dir("KEEP");
     ASSERT_EQ(scan_argument("c:\\"), 0);
     DirEntry** previous = dir_table;
-    const int16_t rows = dir_count;
+    const int32_t rows = dir_count;
     const std::string summary = host.row_text(4);
     host.clear_sound();
 
@@ -306,15 +306,17 @@ TEST_F(ScanCommand, TooManyDirectoriesShowsOutOfMemoryAndListsNothing) {
 TEST_F(ScanCommand, HeapFailuresLeaveNothingBehindForTheNextScan) {
     for (int i = 0; i < 20; ++i) tree.file("WORK/D" + std::to_string(i) + "/F.TXT", "x");
     const std::size_t table = dir_table_slots * sizeof(DirEntry*);
-    // Rows "C:\WORK\" (9 bytes), D0 and D1 (12 each): three rows fit in 84 bytes, the fourth
-    // row fits in 100 but not its name.
+    // Rows "C:\WORK\" (9 bytes), D0 and D1 (12 each): three rows fit in `three_rows`, the fourth
+    // row fits in four rows' room but not its name.
+    constexpr std::size_t row = sizeof(DirEntry);
+    constexpr std::size_t three_rows = 3 * row + 9 + 12 + 12 + 3;
     struct Case {
         std::size_t room;
-        int16_t dir_count;  // after the failure
+        int32_t dir_count;  // after the failure
         bool box_shows;     // the box finds room for the cells under it
     };
-    for (const Case c : {Case{table - 1, -1, true}, Case{table + 84, 4, false},
-                         Case{table + 100, 4, false}}) {
+    for (const Case c : {Case{table - 1, -1, true}, Case{table + three_rows, 4, false},
+                         Case{table + three_rows + row, 4, false}}) {
         free_dir_table();
         host.leave_heap_free(c.room);
         if (c.box_shows) host.press(ui::key::esc);

@@ -18,8 +18,8 @@ namespace pf = vantro::platform;
 
 struct Row {
     std::string name;
-    int32_t bytes;
-    uint16_t files;
+    int64_t bytes;
+    int64_t files;
     bool operator==(const Row&) const = default;
 };
 
@@ -40,18 +40,18 @@ protected:
     }
 
     // A fresh table and a walk from `start`, as the scan command runs it.
-    int16_t walk(const char* start = "C:\\") {
-        dir_table = static_cast<DirEntry**>(pf::heap_alloc_zeroed(dir_table_slots, sizeof(DirEntry*)));
+    int32_t walk(const char* start = "C:\\") {
+        allocate_dir_table();
         total_files = 0;
         total_bytes = 0;
-        const int16_t result = walk_directory(start, dir_count, dir_table, dir_table_slots, name_width);
+        const int32_t result = walk_directory(start, dir_count, dir_table, dir_capacity, name_width);
         ++dir_count;  // every touched slot, so free_dir_table gives them all back
         return result;
     }
 
     std::vector<Row> rows() const {
         std::vector<Row> out;
-        for (int16_t i = 0; i < dir_count; ++i) {
+        for (int32_t i = 0; i < dir_count; ++i) {
             const DirEntry* r = dir_table[i];
             out.push_back({r->name, r->bytes, r->files});
         }
@@ -178,8 +178,8 @@ TEST_F(ScanWalk, TotalsStopAtTheirLargestValues) {
     tree.file("TWO.TXT", "22");
     total_files = 65534;
     total_bytes = INT32_MAX - 2;
-    dir_table = static_cast<DirEntry**>(pf::heap_alloc_zeroed(dir_table_slots, sizeof(DirEntry*)));
-    EXPECT_EQ(walk_directory("C:\\", dir_count, dir_table, dir_table_slots, name_width), 0);
+    allocate_dir_table();
+    EXPECT_EQ(walk_directory("C:\\", dir_count, dir_table, dir_capacity, name_width), 0);
     ++dir_count;
     EXPECT_EQ(total_files, 65535);
     EXPECT_EQ(total_bytes, INT32_MAX);

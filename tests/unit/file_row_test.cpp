@@ -16,9 +16,10 @@ constexpr uint16_t dos_date(int year, int month, int day) {
 }
 constexpr uint16_t dos_time(int hour, int minute) { return static_cast<uint16_t>(hour << 11 | minute << 5); }
 
+// `name` must outlive the record.
 FileEntry entry(const char* name, const char* ext, int32_t size) {
     FileEntry e{};
-    std::strcpy(e.name, name);
+    e.name = const_cast<char*>(name);
     std::strcpy(e.ext, ext);
     e.size = size;
     e.date = dos_date(1994, 3, 7);

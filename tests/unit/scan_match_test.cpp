@@ -71,11 +71,13 @@ TEST(ScanMatch, FileEntriesSortByNameThenExtension) {
     };
     const Pair in_order[] = {{"A", ".TXT"},    {"A-B", ".TXT"}, {"READ", ".ME"}, {"README", ""},
                              {"README", ".TXT"}, {"\x80", ""}};
+    std::vector<std::string> names;
+    for (const auto& p : in_order) names.emplace_back(p.name);
     std::vector<FileEntry> entries;
-    for (const auto& p : in_order) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         FileEntry e{};
-        std::strcpy(e.name, p.name);
-        std::strcpy(e.ext, p.ext);
+        e.name = names[i].data();
+        std::strcpy(e.ext, in_order[i].ext);
         entries.push_back(e);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
