@@ -21,6 +21,21 @@ inline constexpr std::size_t page_bytes = screen_columns * screen_rows * 2;
 // segment gives a scratch page that nobody sees. The pointer lives as long as the process.
 uint8_t* video_memory(uint16_t segment);
 
+// Beside the page, one text cell per character cell, for the characters code page 437 has not
+// (Linux mode shows the host's names and files in UTF-8). A cell of kind `glyph` shows its text
+// (one character with its combining marks, UTF-8) instead of the page's byte at the same place;
+// a double-width character is a `wide` cell followed by a `right_half`. The page's bytes and
+// attributes stay the cells' truth for everything else: a `plain` cell shows its page byte.
+// Every BIOS and console write of the page makes the cells it writes plain; the program makes
+// plain the cells it writes into video memory itself. The pointer lives as long as the process.
+struct TextCell {
+    enum Kind : uint8_t { plain = 0, glyph, wide, right_half };
+    char utf8[15];  // zero-terminated: 14 bytes hold a character and a few combining marks
+    Kind kind;
+};
+inline constexpr std::size_t text_cells = screen_columns * screen_rows;
+TextCell* video_text_cells();
+
 // The BIOS video-mode byte at 0040:0049: 2, 3 or 7.
 uint8_t bios_video_mode();
 
@@ -92,7 +107,8 @@ inline constexpr uint8_t directory = 0x10;
 inline constexpr uint8_t archive = 0x20;
 }  // namespace dos_attr
 
-struct SearchState;  // the platform's own
+struct SearchState;     // the platform's own
+struct LfnSearchState;  // the platform's own
 
 // The DOS search record. Each search site owns one, so nested searches never disturb each
 // other; the record releases its search when it goes out of scope.
@@ -127,6 +143,65 @@ void dos_get_current_dir(char* buffer);
 // wanting the host's own names: the program then runs in Linux mode.
 bool lfn_active();
 
+// Host paths are '/'-separated byte strings of any length, absolute or relative to the current
+// directory (the host's working folder). They are resolved one component at a time through open
+// folders, never handed to the kernel whole, so no length limit of the host applies.
+
+// The DOS errors a long-name call leaves in its record (or gives back) when it fails.
+namespace lfn_error {
+inline constexpr int file_not_found = 2;  // no entry matches
+inline constexpr int path_not_found = 3;  // a folder of the path is missing, or no folder
+inline constexpr int access_denied = 5;   // the folder exists but cannot be read
+inline constexpr int no_more_files = 18;  // find next after the last entry
+}  // namespace lfn_error
+
+// The long-name search record (INT 21h 714Eh / 714Fh). Each search site owns one; the record
+// releases its search when it goes out of scope.
+struct LfnFindRecord {
+    uint8_t attrib = 0;       // as DOS sets it: directory, hidden (a leading dot), read-only, archive
+    int64_t size = 0;         // exact, in bytes; a symbolic link's own size; 0 for a folder
+    int64_t write_time = 0;   // of the last write, seconds since 1970-01-01 00:00 UTC, any year
+    const char* name = "";    // the host's own bytes; valid until the next call on this record
+    int error = 0;            // after -1: one of lfn_error
+
+    LfnFindRecord();
+    ~LfnFindRecord();
+    LfnFindRecord(const LfnFindRecord&) = delete;
+    LfnFindRecord& operator=(const LfnFindRecord&) = delete;
+
+    std::unique_ptr<LfnSearchState> state;
+};
+
+// `pattern` is a host path whose last component may hold ? and * (matched byte for byte, case
+// kept; "*" is every entry). A folder's entries come in byte order of their names, "." and ".."
+// first in every folder but "/". Normal files always match; hidden, system and directory entries
+// only when `mask` has their bit. 0 while an entry is found, -1 when there is none (or no more),
+// with `record.error` saying why.
+int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record);
+int lfn_find_next(LfnFindRecord& record);
+
+// INT 21h 7160h: `path` as a full host path into `out` of `capacity` bytes: "~" and "~user" at
+// its start expanded as a shell does, a relative path put after the current directory, "." and
+// ".." taken away by their meaning, repeated separators made one; a folder's path keeps its
+// closing '/' when it had one. The last component may hold wildcards and need not exist. False
+// when the result does not fit, or "~user" names no user.
+bool lfn_full_path(const char* path, char* out, std::size_t capacity);
+
+// INT 21h 7147h: the current directory as a full host path ending in '/', into `out` of
+// `capacity` bytes; false when it does not fit.
+bool lfn_get_current_dir(char* out, std::size_t capacity);
+
+// A write_time in local time, for any year.
+struct LocalStamp {
+    int64_t year;
+    uint8_t month;  // 1-12
+    uint8_t day;    // 1-31
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+};
+LocalStamp lfn_local_time(int64_t write_time);
+
 // ---- DOS files -------------------------------------------------------------------------------
 
 struct DosFile;  // the platform's own
@@ -144,6 +219,12 @@ int64_t dos_tell(DosFile* file);
 int dos_seek(DosFile* file, int64_t offset);  // from the start; 0 or -1
 // Formatted write; the number of bytes, or -1 when the write failed.
 int dos_printf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// INT 21h 716Ch: the long-name open of a host path. "rb" reads a regular file (or a link to
+// one); "wb" creates or empties one and writes its bytes as given (no CR LF). The same refusals
+// as dos_open: never through a link, never a read-only or hidden file emptied, never a folder,
+// FIFO, socket or device. Null, at once and without blocking, when it cannot be opened.
+DosFile* lfn_open(const char* path, const char* mode);
 
 struct DosFileClose {
     void operator()(DosFile* file) const { dos_close(file); }

@@ -64,6 +64,8 @@ uint8_t* video_memory(uint16_t segment) {
     return the_pc.scratch.data();
 }
 
+TextCell* video_text_cells() { return the_pc.text.data(); }
+
 uint8_t bios_video_mode() { return the_pc.video_mode; }
 
 uint16_t bios_get_cursor_shape() { return the_pc.cursor_shape; }

@@ -21,6 +21,7 @@ struct PcModel {
     uint8_t video_mode = 3;
     std::array<uint8_t, page_bytes> page{};     // the displayed page
     std::array<uint8_t, page_bytes> scratch{};  // what a wrong segment writes into
+    std::array<TextCell, text_cells> text{};    // beside the displayed page
     uint16_t cursor_shape = start_cursor_shape(video_mode);
     int cursor_column = 1;  // 1-based, where the console writes next
     int cursor_row = 1;
