@@ -232,10 +232,9 @@ private:
     std::size_t index() const { return static_cast<std::size_t>((row_ - 1) * pf::screen_columns + column_ - 1); }
 
     void plain(char c) { cell(static_cast<uint8_t>(c), pf::TextCell::plain, nullptr); }
-    // The page byte under a text cell shows only where the cell's text is not whole.
-    void text(const char* utf8, pf::TextCell::Kind kind) {
-        cell(kind == pf::TextCell::right_half ? ' ' : '?', kind, utf8);
-    }
+    // The page byte under a text cell shows only where the cell's text is not whole (half a wide
+    // character written over): blank, as a terminal shows the other half then.
+    void text(const char* utf8, pf::TextCell::Kind kind) { cell(' ', kind, utf8); }
     void cell(uint8_t character, pf::TextCell::Kind kind, const char* utf8) {
         if (on_page()) {
             page_[index() * 2] = character;
