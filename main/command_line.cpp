@@ -45,7 +45,7 @@ constexpr std::string_view usage_head =
     "            DOS mode (the default)             Linux mode (-l)\n"
     "  DIR       C:\\USR\\SHARE, or a host folder     /usr/share, ~/src, . (host paths)\n"
     "            turned into its DOS form\n"
-    "  names     8.3 names and aliases              the host's names, odd bytes escaped\n"
+    "  names     8.3 names and aliases              the host's names, escaped if odd\n"
     "  limits    2,048 folders, 32-bit sizes        none but memory; exact sizes\n"
     "  dates      5-25-23  3:54p                    2023-05-25 15:54\n"
     "  report    CR LF, DOS names                   LF, UTF-8, the host's names\n"
