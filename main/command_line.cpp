@@ -10,7 +10,7 @@ namespace vantro::main {
 
 namespace {
 
-enum class OptionKind { help, version, report, details };
+enum class OptionKind { help, version, report, details, linux_mode };
 
 struct Option {
     std::string_view long_name;   // "--help"
@@ -21,6 +21,8 @@ struct Option {
 };
 
 constexpr Option options[] = {
+    {"--linux", "-l", "", "Linux mode: the host's names, exact sizes, no DOS limits",
+     OptionKind::linux_mode},
     {"--report", "", "FILE",
      "write the report of DIR (default: the current folder) to FILE\n"
      "without opening the screen; FILE - is standard output",
@@ -32,13 +34,24 @@ constexpr Option options[] = {
 
 constexpr std::string_view usage_head =
     "Usage: vantro [DIR]\n"
-    "       vantro --report FILE [--details] [DIR]\n"
+    "       vantro -l [DIR]\n"
+    "       vantro [-l] --report FILE [--details] [DIR]\n"
     "       vantro --help | --version\n"
     "\n"
-    "Reports on the directory tree at DIR: every directory below it with the number and\n"
-    "the bytes of its own files, and the totals. DIR is a drive and directory in DOS form\n"
-    "(C:\\USR\\SHARE, with ? and * allowed) or a host folder (/usr/share, ., ~/src, doc),\n"
-    "which is turned into its DOS form on drive C:. Without DIR the main menu opens.\n"
+    "Reports on the directory tree at DIR: every directory below it with the number\n"
+    "and the bytes of its own files, and the totals, on the full screen or, with\n"
+    "--report, in a file. Without DIR the main menu opens. Two modes:\n"
+    "\n"
+    "            DOS mode (the default)             Linux mode (-l)\n"
+    "  DIR       C:\\USR\\SHARE, or a host folder     /usr/share, ~/src, . (host paths)\n"
+    "            turned into its DOS form\n"
+    "  names     8.3 names and aliases              the host's names, escaped if odd\n"
+    "  limits    2,048 folders, 32-bit sizes        none but memory; exact sizes\n"
+    "  dates      5-25-23  3:54p                    2023-05-25 15:54\n"
+    "  report    CR LF, DOS names                   LF, UTF-8, the host's names\n"
+    "\n"
+    "In both, ? and * in DIR's last part keep only the folders whose names match.\n"
+    "Examples: vantro -l ~    vantro -l --report - . | less    vantro C:\\ETC\n"
     "Options may come in any order; -- ends them (vantro -- -name).\n"
     "\n";
 
@@ -89,6 +102,7 @@ CommandLine read_command_line(int argc, char** argv) {
         case OptionKind::help: help = true; break;
         case OptionKind::version: version = true; break;
         case OptionKind::details: line.details = true; break;
+        case OptionKind::linux_mode: line.linux_mode = true; break;
         case OptionKind::report: {
             if (report) return mistake("--report is given twice");
             std::string_view file;

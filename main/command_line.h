@@ -18,6 +18,7 @@ struct CommandLine {
     Request request = Request::screen;
     std::string report_file;         // with Request::report: a host path, or "-"
     bool details = false;            // with Request::report
+    bool linux_mode = false;         // -l: the run uses the long-name services
     std::vector<std::string> plain;  // the arguments that are no option, in order
     std::string mistake;             // with Request::mistake: one line, without "vantro: "
 };

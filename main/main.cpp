@@ -26,7 +26,7 @@ uint8_t video_mode_for_terminal() {
     return no_color != nullptr && no_color[0] != '\0' ? 7 : 3;
 }
 
-[[noreturn]] void run_screen(char* program_name, const std::vector<std::string>& plain) {
+[[noreturn]] void run_screen(char* program_name, const cli::CommandLine& line) {
     const std::string reason = pf::tty_unusable_reason();
     if (!reason.empty()) {
         std::fprintf(stderr, "%s\n", reason.c_str());
@@ -41,10 +41,12 @@ uint8_t video_mode_for_terminal() {
     }
     pf::install_host(&terminal);
     pf::dos_start_on_host_root();
+    pf::dos_enable_long_names(line.linux_mode);
 
     // One argument is the directory to scan at once; two or more are all ignored by the program.
-    std::vector<std::string> texts(plain);
-    if (texts.size() == 1) texts[0] = cli::dir_argument_to_dos(texts[0]);
+    // Linux mode takes it as the host path it is.
+    std::vector<std::string> texts(line.plain);
+    if (texts.size() == 1 && !line.linux_mode) texts[0] = cli::dir_argument_to_dos(texts[0]);
     std::vector<char*> args{program_name};
     for (std::string& text : texts) args.push_back(text.data());
     args.push_back(nullptr);
@@ -64,5 +66,5 @@ int main(int argc, char** argv) {
     case cli::Request::report: return cli::run_report_command(line);
     case cli::Request::screen: break;
     }
-    run_screen(argv[0], line.plain);
+    run_screen(argv[0], line);
 }

@@ -58,6 +58,8 @@ int run_report_command(const CommandLine& line) {
     // file size limit, which the write then reports as EFBIG.
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
+    // Before FILE is checked: Linux mode writes its lines as they are, without CR.
+    pf::dos_enable_long_names(line.linux_mode);
     std::string problem;
     const auto target = ReportTarget::open(line.report_file, problem);
     if (target == nullptr) return fail(problem);
@@ -67,9 +69,11 @@ int run_report_command(const CommandLine& line) {
     pf::install_host(&host);
     pf::dos_start_on_host_root();
     const std::string given = line.plain.empty() ? "." : line.plain.front();
-    const std::string directory = dir_argument_to_dos(given);
+    // Linux mode takes DIR as the host path it is; its unreadable folders are marked in the
+    // report itself, and it reaches every depth.
+    const std::string directory = line.linux_mode ? given : dir_argument_to_dos(given);
 
-    pf::dos_notices_start();
+    if (!line.linux_mode) pf::dos_notices_start();
     const app::ScreenlessReport outcome = app::report_without_screen(directory.c_str(), target->writer(), line.details);
     pf::dos_notices_stop();
     switch (outcome) {
@@ -84,7 +88,7 @@ int run_report_command(const CommandLine& line) {
     }
     if (const int error = target->finish(); error != 0) return write_failed(line, error);
     // Said once the report is whole, which these lines are about; it stands as written.
-    tell_unreached_folders(directory.c_str());
+    if (!line.linux_mode) tell_unreached_folders(directory.c_str());
     return 0;
 }
 

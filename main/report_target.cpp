@@ -170,7 +170,7 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
             problem = refusal("standard output", "cannot be written", errno);
             return nullptr;
         }
-        target->writer_.reset(pf::dos_write_host_fd(out.release()));
+        target->writer_.reset(pf::dos_write_host_fd(out.release(), !pf::lfn_active()));
         return target;
     }
 
@@ -223,7 +223,7 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
         problem = refusal(file, "cannot be written", errno);
         return nullptr;
     }
-    target->writer_.reset(pf::dos_write_host_fd(writing.release()));
+    target->writer_.reset(pf::dos_write_host_fd(writing.release(), !pf::lfn_active()));
     return target;
 }
 

@@ -45,11 +45,12 @@ std::size_t dos_folders_watched();
 // From now on every listing counts as read at `when`, so that a test of what a folder's time
 // proves does not depend on the machine's speed; nullopt: the real clock.
 void dos_set_listing_clock(std::optional<timespec> when);
-// A text-mode writer ("wt") over `fd`, a host file the caller has opened for writing: each "\n"
-// reaches it as CR LF and a failed write is reported as for any DOS file, but the disk quota
-// does not count it. The DosFile owns `fd` from here. After a -1 from dos_printf or dos_close
-// of any file, errno holds the cause of its first failure. Null when `fd` is negative.
-DosFile* dos_write_host_fd(int fd);
+// A writer over `fd`, a host file the caller has opened for writing: in text mode ("wt") each
+// "\n" reaches it as CR LF, otherwise ("wb", Linux mode's report) the bytes go as written. A
+// failed write is reported as for any DOS file, but the disk quota does not count it. The DosFile
+// owns `fd` from here. After a -1 from dos_printf or dos_close of any file, errno holds the cause
+// of its first failure. Null when `fd` is negative.
+DosFile* dos_write_host_fd(int fd, bool text_mode = true);
 
 // A host-style command-line argument: it starts with "/", "./", "../" or "~", or is ".".
 bool is_host_style_path(const char* argument);

@@ -29,6 +29,7 @@ namespace vantro::platform {
 struct DosFile {
     HostFd fd;
     bool writing = false;
+    bool text_mode = true;  // writing: each "\n" as CR LF
     std::array<char, 16384> buffer{};
     std::size_t pos = 0;    // reading: next byte; writing: bytes waiting
     std::size_t end = 0;    // reading: bytes in the buffer
@@ -233,7 +234,7 @@ int dos_printf(DosFile* file, const char* format, ...) {
         text = large.data();
     }
     for (int i = 0; i < length; ++i) {
-        if ((text[i] == '\n' && !put_byte(*file, '\r')) || !put_byte(*file, text[i])) {
+        if ((text[i] == '\n' && file->text_mode && !put_byte(*file, '\r')) || !put_byte(*file, text[i])) {
             errno = file->error;
             return -1;
         }
@@ -243,11 +244,12 @@ int dos_printf(DosFile* file, const char* format, ...) {
     return -1;
 }
 
-DosFile* dos_write_host_fd(int fd) {
+DosFile* dos_write_host_fd(int fd, bool text_mode) {
     if (fd < 0) return nullptr;
     auto* file = new DosFile;
     file->fd = HostFd(fd);
     file->writing = true;
+    file->text_mode = text_mode;
     file->under_quota = false;
     return file;
 }
