@@ -13,6 +13,8 @@
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
+#include "ui/host_text.h"
+#include "ui/mode.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -66,6 +68,33 @@ int16_t refuse_answer(const char* saved_spec) {
 
 void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memory_text); }
 
+// Linux mode's summary line: the numbers whole after the path, which takes what room is left.
+void show_host_summary() {
+    ui::NumberText dirs, unreadable, files, bytes;
+    ui::format_thousands(listed_count, dirs);
+    ui::format_thousands(listed_summary.unreadable, unreadable);
+    ui::format_thousands(total_files, files);
+    ui::format_thousands(total_bytes, bytes);
+    char tail[4 * sizeof(ui::NumberText) + 48];
+    if (listed_summary.unreadable > 0)
+        ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.", dirs, unreadable, files, bytes);
+    else
+        ui::format_text(tail, sizeof tail, "  Dirs: %s  Files: %s  Bytes: %s.", dirs, files, bytes);
+    const int line = last_text_column - summary_column + 1;
+    const int room = line - 1 - static_cast<int>(std::strlen(tail));
+    if (room < 1) {
+        // Numbers past any tree's: the line cut at the frame, as DOS mode cuts it.
+        char whole[sizeof tail + 1] = " ";
+        ui::append_text(whole, tail);
+        put_line(summary_column, summary_row, whole);
+        return;
+    }
+    const int path = static_cast<int>(std::min<uint32_t>(ui::host_text_width(scan_spec), static_cast<uint32_t>(room)));
+    ui::put_text(summary_column, summary_row, " ", ui::normal_attr);
+    ui::put_host_text(summary_column + 1, summary_row, scan_spec, path, ui::Cut::keep_end, ui::normal_attr);
+    ui::put_text(static_cast<uint16_t>(summary_column + 1 + path), summary_row, tail, ui::normal_attr);
+}
+
 }  // namespace
 
 int16_t scan_command(bool from_command_line) {
@@ -87,7 +116,9 @@ int16_t scan_command(bool from_command_line) {
     progress_col = 23;
     progress_row = message_row;
 
-    switch (build_dir_table(start)) {
+    const ScanOutcome outcome = build_dir_table(start);
+    summarise_listed_rows();
+    switch (outcome) {
     case ScanOutcome::no_table:
         show_out_of_memory();
         ui::draw_frame();
@@ -104,8 +135,26 @@ int16_t scan_command(bool from_command_line) {
     return 0;
 }
 
+ListedSummary listed_summary;
+
+void summarise_listed_rows() {
+    listed_summary = {};
+    if (!ui::linux_mode() || dir_table == nullptr) return;
+    for (int32_t i = 0; i < listed_count; ++i) {
+        const DirEntry& row = *dir_table[i];
+        if (row.unreadable) ++listed_summary.unreadable;
+        listed_summary.most_files = std::max(listed_summary.most_files, row.files);
+        listed_summary.most_bytes = std::max(listed_summary.most_bytes, row.bytes);
+        listed_summary.widest_path = std::max(listed_summary.widest_path, ui::host_text_width(row.name));
+    }
+}
+
 void show_summary() {
     if (dir_count < 0) return;
+    if (ui::linux_mode()) {
+        show_host_summary();
+        return;
+    }
     ui::NumberText bytes;
     ui::NumberText files;
     ui::format_thousands(total_bytes, bytes);

@@ -1,0 +1,59 @@
+// Linux mode's screens over tables filled as a Linux-mode scan leaves them: host paths and names
+// of any bytes, 64-bit figures, unreadable folders, without a tree on disk to hold such names.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_control.h"
+#include "platform/platform.h"
+#include "scan/dir_table.h"
+#include "scan/file_list.h"
+#include "scan/scan_command.h"
+#include "ui/text.h"
+
+namespace vantro::test_support {
+
+struct HostRow {
+    std::string name;  // a folder's path, ending in '/'
+    int64_t files = 0;
+    int64_t bytes = 0;
+    bool unreadable = false;
+};
+
+inline void use_linux_screens() { platform::dos_enable_long_names(true); }
+
+inline char* heap_copy(const std::string& text) {
+    auto* copy = static_cast<char*>(platform::heap_alloc(text.size() + 1));
+    std::memcpy(copy, text.data(), text.size() + 1);
+    return copy;
+}
+
+// Linux mode, and the directory table of a scan of `spec` that listed `rows` in this order, its
+// totals their sums and its summary taken.
+inline void fill_dir_table(const std::string& spec, const std::vector<HostRow>& rows) {
+    use_linux_screens();
+    scan::allocate_dir_table();
+    scan::total_files = 0;
+    scan::total_bytes = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto index = static_cast<int32_t>(i);
+        scan::dir_table_room_for(scan::dir_table, scan::dir_capacity, index);
+        auto* row = static_cast<scan::DirEntry*>(platform::heap_alloc_zeroed(1, sizeof(scan::DirEntry)));
+        row->name = heap_copy(rows[i].name);
+        row->files = rows[i].files;
+        row->bytes = rows[i].bytes;
+        row->unreadable = rows[i].unreadable;
+        scan::dir_table[index] = row;
+        scan::total_files += rows[i].files;
+        scan::total_bytes += rows[i].bytes;
+    }
+    scan::dir_count = static_cast<int32_t>(rows.size());
+    scan::listed_count = scan::dir_count;
+    ui::copy_text(scan::scan_spec, spec.c_str());
+    scan::summarise_listed_rows();
+}
+
+}  // namespace vantro::test_support
