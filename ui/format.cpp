@@ -64,4 +64,10 @@ const char* format_date_time(uint16_t date, uint16_t time) {
     return text;
 }
 
+char* format_local_stamp(const platform::LocalStamp& stamp, char* buffer) {
+    format_text(buffer, sizeof(StampText), "%04lld-%02u-%02u %02u:%02u", static_cast<long long>(stamp.year),
+                unsigned{stamp.month}, unsigned{stamp.day}, unsigned{stamp.hour}, unsigned{stamp.minute});
+    return buffer;
+}
+
 }  // namespace vantro::ui

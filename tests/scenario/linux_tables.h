@@ -2,6 +2,7 @@
 // of any bytes, 64-bit figures, unreadable folders, without a tree on disk to hold such names.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,6 +23,17 @@ struct HostRow {
     int64_t bytes = 0;
     bool unreadable = false;
 };
+
+// The columns printable UTF-8 takes: one a character, two for CJK (the few the tests use).
+inline std::size_t columns_of(const std::string& utf8) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if ((b & 0xC0) == 0x80) continue;
+        columns += b >= 0xE3 && b <= 0xE9 ? 2 : 1;
+    }
+    return columns;
+}
 
 inline void use_linux_screens() { platform::dos_enable_long_names(true); }
 
@@ -54,6 +66,30 @@ inline void fill_dir_table(const std::string& spec, const std::vector<HostRow>& 
     scan::listed_count = scan::dir_count;
     ui::copy_text(scan::scan_spec, spec.c_str());
     scan::summarise_listed_rows();
+}
+
+struct HostFile {
+    std::string name;
+    int64_t size = 0;
+    int64_t write_time = 0;
+};
+
+// file_table as a Linux-mode listing leaves it, `files` in this order; returns their count.
+inline int32_t fill_file_table(const std::vector<HostFile>& files) {
+    scan::free_file_table();
+    const std::size_t slots = std::max<std::size_t>(files.size(), scan::file_table_slots);
+    scan::file_table = static_cast<scan::FileEntry**>(platform::heap_alloc_zeroed(slots, sizeof(scan::FileEntry*)));
+    scan::file_capacity = static_cast<int32_t>(slots);
+    int32_t count = 0;
+    for (const HostFile& file : files) {
+        auto* entry = static_cast<scan::FileEntry*>(platform::heap_alloc_zeroed(1, scan::file_record_size(file.name.size())));
+        entry->name = reinterpret_cast<char*>(entry + 1);
+        std::memcpy(entry->name, file.name.data(), file.name.size() + 1);
+        entry->size = file.size;
+        entry->write_time = file.write_time;
+        scan::file_table[count++] = entry;
+    }
+    return count;
 }
 
 }  // namespace vantro::test_support

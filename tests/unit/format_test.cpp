@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/platform.h"
 #include "ui/format.h"
 
 namespace vantro::ui {
@@ -83,6 +84,24 @@ TEST(FormatDateTime, EveryCallRewritesTheOneSharedText) {
     EXPECT_STREQ(first, " 11-30-01 12:15a");
     // A one-digit month after a two-digit one blanks the tens place again.
     EXPECT_STREQ(format_date_time(dos_date(1994, 3, 7), dos_time(9, 5)), "  3-07-94  9:05a");
+}
+
+TEST(FormatLocalStamp, YearMonthDayHoursMinutesForAnyYear) {
+    const struct {
+        platform::LocalStamp stamp;
+        const char* text;
+    } cases[] = {
+        {{2023, 5, 25, 15, 54, 30}, "2023-05-25 15:54"},
+        {{1970, 1, 1, 0, 0, 0}, "1970-01-01 00:00"},
+        {{2200, 12, 31, 23, 59, 59}, "2200-12-31 23:59"},
+        {{812, 2, 3, 4, 5, 6}, "0812-02-03 04:05"},
+        {{292277026596, 12, 4, 15, 30, 7}, "292277026596-12-04 15:30"},
+        {{-42, 1, 1, 0, 0, 0}, "-042-01-01 00:00"},
+    };
+    for (const auto& c : cases) {
+        StampText text;
+        EXPECT_STREQ(format_local_stamp(c.stamp, text), c.text);
+    }
 }
 
 }  // namespace
