@@ -35,6 +35,10 @@ constexpr uint16_t summary_row = 4;
 constexpr uint16_t last_text_column = 79;
 
 constexpr char invalid_text[] = "Invalid drive and/or directory, or drive is empty.";
+// Linux mode's, for a host path.
+constexpr char prompt_text[] = "Enter drive:\\dir(opt): ";
+constexpr char host_prompt_text[] = "Enter directory:       ";
+constexpr char host_invalid_text[] = "No such directory, or it cannot be read.";
 
 // put_text wraps onto the next row; a long text is cut so the frame stays whole.
 void put_line(uint16_t column, uint16_t row, const char* text) {
@@ -46,8 +50,14 @@ void put_line(uint16_t column, uint16_t row, const char* text) {
 }
 
 // The normalised answer over the edited one, and blanks after it to the frame, so that no
-// character of a longer edited text stays beside it.
+// character of a longer edited text stays beside it. In Linux mode it shows as the editor shows
+// it, its end when it is wider than the row.
 void put_answer(const char* text) {
+    if (ui::linux_mode()) {
+        ui::put_host_text(field_column, prompt_row, text, last_text_column - field_column + 1, ui::Cut::keep_end,
+                          ui::normal_attr, ui::Unprintable::pictured);
+        return;
+    }
     put_line(field_column, prompt_row, text);
     const std::size_t shown = std::min<std::size_t>(std::strlen(text), last_text_column - field_column + 1);
     const auto after = static_cast<uint8_t>(field_column + shown);
@@ -56,7 +66,7 @@ void put_answer(const char* text) {
 }
 
 int16_t refuse_answer(const char* saved_spec) {
-    ui::put_text(3, message_row, invalid_text, ui::normal_attr);
+    ui::put_text(3, message_row, ui::linux_mode() ? host_invalid_text : invalid_text, ui::normal_attr);
     pf::console_goto(53, message_row);
     ui::beep();
     ui::get_key();
@@ -101,10 +111,13 @@ int16_t scan_command(bool from_command_line) {
     char saved_spec[host_text_size];
     ui::copy_text(saved_spec, scan_spec);
 
-    ui::put_text(3, prompt_row, "Enter drive:\\dir(opt): ", ui::normal_attr);
+    const bool host = ui::linux_mode();
+    ui::put_text(3, prompt_row, host ? host_prompt_text : prompt_text, ui::normal_attr);
     pf::console_goto(field_column, prompt_row);
-    // Esc keeps the edited text and scans it all the same.
-    if (!from_command_line) ui::edit_line(scan_spec, "", max_answer, 0);
+    // Esc keeps the edited text and scans it all the same. A host path may be as long as
+    // scan_spec holds, where the row lets it.
+    const auto longest = static_cast<uint16_t>(host ? path_text_capacity() - 1 : max_answer);
+    if (!from_command_line) ui::edit_line(scan_spec, "", longest, 0);
 
     if (!normalise_scan_spec(scan_spec)) return refuse_answer(saved_spec);
     put_answer(scan_spec);
