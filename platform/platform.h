@@ -25,16 +25,19 @@ uint8_t* video_memory(uint16_t segment);
 // (Linux mode shows the host's names and files in UTF-8). A cell of kind `glyph` shows its text
 // (one character with its combining marks, UTF-8) instead of the page's byte at the same place;
 // a double-width character is a `wide` cell followed by a `right_half`. The page's bytes and
-// attributes stay the cells' truth for everything else: a `plain` cell shows its page byte.
-// Every BIOS and console write of the page makes the cells it writes plain; the program makes
-// plain the cells it writes into video memory itself. The pointer lives as long as the process.
+// attributes stay the cells' truth for everything else: a `plain` cell shows its page byte, and
+// so does a `wide` cell without its right half beside it, a `right_half` without its wide cell
+// and a `glyph` with no text. Every BIOS and console write of the page makes the cells it writes
+// plain (a scroll moves them with their rows); the program makes plain the cells it writes into
+// video memory itself. As with video_memory, a segment that is not the displayed page's gives
+// scratch cells nobody sees. The pointer lives as long as the process.
 struct TextCell {
     enum Kind : uint8_t { plain = 0, glyph, wide, right_half };
     char utf8[15];  // zero-terminated: 14 bytes hold a character and a few combining marks
     Kind kind;
 };
 inline constexpr std::size_t text_cells = screen_columns * screen_rows;
-TextCell* video_text_cells();
+TextCell* video_text_cells(uint16_t segment);
 
 // The BIOS video-mode byte at 0040:0049: 2, 3 or 7.
 uint8_t bios_video_mode();

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "ui/border.h"
 #include "ui/colours.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -25,22 +26,47 @@ uint8_t* cell(int column, int row) {
     return pf::video_memory(ui::video_segment) + cell_offset(column, row);
 }
 
+pf::TextCell* text_cell(int column, int row) {
+    return pf::video_text_cells(ui::video_segment) + cell_offset(column, row) / 2;
+}
+
+// The block's layout: the rectangle's cells row by row, then in Linux mode its text cells row by
+// row (in DOS mode every text cell is plain, so none are kept).
+struct RegionLayout {
+    std::size_t line;        // bytes of one row of cells
+    std::size_t text_line;   // bytes of one row of text cells, 0 in DOS mode
+    std::size_t text_start;  // where the text cells begin
+    std::size_t size;
+
+    RegionLayout(uint8_t width, uint8_t height)
+        : line(static_cast<std::size_t>(width) * 2),
+          text_line(linux_mode() ? static_cast<std::size_t>(width) * sizeof(pf::TextCell) : 0),
+          text_start(line * height),
+          size((line + text_line) * height) {}
+};
+
 }  // namespace
 
 uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
     if (!fits_screen(column, row, width, height)) return nullptr;
-    const std::size_t line = static_cast<std::size_t>(width) * 2;
-    auto* block = static_cast<uint8_t*>(pf::heap_alloc(line * height));
+    const RegionLayout layout(width, height);
+    auto* block = static_cast<uint8_t*>(pf::heap_alloc(layout.size));
     if (block == nullptr) return nullptr;
-    for (uint8_t r = 0; r < height; ++r) std::memcpy(block + r * line, cell(column, row + r), line);
+    for (uint8_t r = 0; r < height; ++r) {
+        std::memcpy(block + r * layout.line, cell(column, row + r), layout.line);
+        std::memcpy(block + layout.text_start + r * layout.text_line, text_cell(column, row + r), layout.text_line);
+    }
     return block;
 }
 
 void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
     if (block == nullptr) return;
     if (fits_screen(column, row, width, height)) {
-        const std::size_t line = static_cast<std::size_t>(width) * 2;
-        for (uint8_t r = 0; r < height; ++r) std::memcpy(cell(column, row + r), block + r * line, line);
+        const RegionLayout layout(width, height);
+        for (uint8_t r = 0; r < height; ++r) {
+            std::memcpy(cell(column, row + r), block + r * layout.line, layout.line);
+            std::memcpy(text_cell(column, row + r), block + layout.text_start + r * layout.text_line, layout.text_line);
+        }
     }
     pf::heap_free(block);
 }

@@ -10,8 +10,9 @@ namespace vantro::ui {
 inline constexpr const char out_of_memory_text[] = " Out of memory ";
 inline constexpr const char out_of_disk_text[] = " Out of disk space ";
 
-// Copies the rectangle's cells into a new heap block (width * height * 2 bytes, row by row);
-// null when the heap has no room. The caller owns the block until restore_region takes it.
+// Copies the rectangle's cells into a new heap block (width * height * 2 bytes, row by row, and
+// in Linux mode its text cells after them); null when the heap has no room. The caller owns the
+// block until restore_region takes it.
 uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height);
 // Writes the block back to the same rectangle and frees it; a null block does nothing.
 void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, uint8_t height);

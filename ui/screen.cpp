@@ -12,12 +12,16 @@ int cell_offset(int column, int row) { return ((row - 1) * pf::screen_columns + 
 
 void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr) {
     uint8_t* page = pf::video_memory(ui::video_segment);
+    pf::TextCell* cells = pf::video_text_cells(ui::video_segment);
     int offset = cell_offset(column, row);
     for (; *text != '\0'; ++text, offset += 2) {
         // The page ends at the 4,000th byte; what a caller would write past it lands nowhere.
         if (offset < 0 || offset + 1 >= static_cast<int>(pf::page_bytes)) continue;
         page[offset] = static_cast<uint8_t>(*text);
         page[offset + 1] = attr;
+        // The byte shows from now on, not a text the cell held; in DOS mode none holds one.
+        pf::TextCell& cell = cells[offset / 2];
+        if (cell.kind != pf::TextCell::plain) cell.kind = pf::TextCell::plain;
     }
 }
 

@@ -15,15 +15,20 @@ PcModel the_pc;
 Host* installed_host = nullptr;
 void (*key_read_hook)() = nullptr;
 
-uint8_t* cell(int column, int row) {
-    return &the_pc.page[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1)) * 2];
+std::size_t cell_index(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
 }
+
+uint8_t* cell(int column, int row) { return &the_pc.page[cell_index(column, row) * 2]; }
+
+TextCell* text_cell(int column, int row) { return &the_pc.text[cell_index(column, row)]; }
 
 void blank_rows(int first_row, int last_row, int left, int right, uint8_t attr) {
     for (int r = first_row; r <= last_row; ++r) {
         for (int c = left; c <= right; ++c) {
             cell(c, r)[0] = ' ';
             cell(c, r)[1] = attr;
+            text_cell(c, r)->kind = TextCell::plain;
         }
     }
 }
@@ -32,6 +37,8 @@ void blank_rows(int first_row, int last_row, int left, int right, uint8_t attr) 
 void scroll_page(uint8_t attr) {
     std::memmove(the_pc.page.data(), the_pc.page.data() + screen_columns * 2,
                  page_bytes - screen_columns * 2);
+    std::memmove(the_pc.text.data(), the_pc.text.data() + screen_columns,
+                 (text_cells - screen_columns) * sizeof(TextCell));
     blank_rows(screen_rows, screen_rows, 1, screen_columns, attr);
     ++the_pc.page_scrolls;
 }
@@ -64,7 +71,10 @@ uint8_t* video_memory(uint16_t segment) {
     return the_pc.scratch.data();
 }
 
-TextCell* video_text_cells() { return the_pc.text.data(); }
+TextCell* video_text_cells(uint16_t segment) {
+    if (segment == active_segment(the_pc.video_mode)) return the_pc.text.data();
+    return the_pc.scratch_text.data();
+}
 
 uint8_t bios_video_mode() { return the_pc.video_mode; }
 
@@ -83,8 +93,11 @@ void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint
         blank_rows(t, b, l, r, attr);
         return;
     }
-    const std::size_t width_bytes = static_cast<std::size_t>(r - l + 1) * 2;
-    for (int row = t; row + lines <= b; ++row) std::memcpy(cell(l, row), cell(l, row + lines), width_bytes);
+    const auto width = static_cast<std::size_t>(r - l + 1);
+    for (int row = t; row + lines <= b; ++row) {
+        std::memcpy(cell(l, row), cell(l, row + lines), width * 2);
+        std::memcpy(text_cell(l, row), text_cell(l, row + lines), width * sizeof(TextCell));
+    }
     blank_rows(b - lines + 1, b, l, r, attr);
 }
 
@@ -121,6 +134,7 @@ void console_put_char(char c) {
     uint8_t* p = cell(the_pc.cursor_column, the_pc.cursor_row);
     p[0] = static_cast<uint8_t>(c);
     p[1] = the_pc.console_attr;
+    text_cell(the_pc.cursor_column, the_pc.cursor_row)->kind = TextCell::plain;
     if (++the_pc.cursor_column > screen_columns) {
         the_pc.cursor_column = 1;
         line_feed();

@@ -22,6 +22,7 @@ struct PcModel {
     std::array<uint8_t, page_bytes> page{};     // the displayed page
     std::array<uint8_t, page_bytes> scratch{};  // what a wrong segment writes into
     std::array<TextCell, text_cells> text{};    // beside the displayed page
+    std::array<TextCell, text_cells> scratch_text{};  // beside the scratch page
     uint16_t cursor_shape = start_cursor_shape(video_mode);
     int cursor_column = 1;  // 1-based, where the console writes next
     int cursor_row = 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pc/shown_cells.h"
 #include "platform/terminal/cp437.h"
 
 namespace vantro::platform {
@@ -33,22 +34,41 @@ public:
     CellWriter(std::string& out, bool monochrome) : out_(out), monochrome_(monochrome) {}
 
     void put(int column, int row, uint8_t character, uint8_t attr) {
-        if (column != column_ || row != row_) append_cursor_move(out_, column, row);
-        if (!attr_known_ || attr != attr_) {
-            out_ += monochrome_ ? attribute_to_mono_sgr(attr) : attribute_to_sgr(attr);
-            attr_ = attr;
-            attr_known_ = true;
-        }
+        start(column, row, attr);
         out_ += cp437_to_utf8[monochrome_ && mono_attribute_hides(attr) ? ' ' : character];
         row_ = row;
         // With autowrap off the last column keeps the cursor; say so by forgetting where it is.
         column_ = column < screen_columns ? column + 1 : 0;
     }
 
+    // A text cell's character, `columns` (1 or 2) wide by the page's count.
+    void put_text(int column, int row, const char* utf8, int columns, uint8_t attr) {
+        start(column, row, attr);
+        row_ = row;
+        if (monochrome_ && mono_attribute_hides(attr)) {
+            out_.append(static_cast<std::size_t>(columns), ' ');
+            column_ = column + columns <= screen_columns ? column + columns : 0;
+            return;
+        }
+        out_ += utf8;
+        // The terminal may give the character another width than the page does: the next cell
+        // is addressed afresh.
+        column_ = 0;
+    }
+
     bool cursor_at(int column, int row) const { return column == column_ && row == row_; }
     bool wrote() const { return row_ != 0; }
 
 private:
+    void start(int column, int row, uint8_t attr) {
+        if (column != column_ || row != row_) append_cursor_move(out_, column, row);
+        if (!attr_known_ || attr != attr_) {
+            out_ += monochrome_ ? attribute_to_mono_sgr(attr) : attribute_to_sgr(attr);
+            attr_ = attr;
+            attr_known_ = true;
+        }
+    }
+
     std::string& out_;
     bool monochrome_;
     int column_ = 0;  // 0: not known
@@ -65,26 +85,78 @@ void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t sh
         out += tall_cursor(shape) ? "\x1b[2 q" : "\x1b[4 q";
 }
 
-using Page = std::array<uint8_t, page_bytes>;
 // Rows (1-based) whose cells the terminal is not known to show as the page it is compared with.
 using UnknownRows = std::bitset<screen_rows + 1>;
 
+// One row of a screen state: its page bytes, its text cells and what kind each cell shows as.
+struct RowView {
+    RowView(const ScreenState& s, int row)
+        : page(s.page.data() + static_cast<std::size_t>(row - 1) * screen_columns * 2),
+          text(s.text.data() + static_cast<std::size_t>(row - 1) * screen_columns) {
+        for (int c = 0; c < screen_columns; ++c) kinds[static_cast<std::size_t>(c)] = shown_kind(text, c);
+    }
+    uint8_t character(int c) const { return page[c * 2]; }
+    uint8_t attr(int c) const { return page[c * 2 + 1]; }
+    TextCell::Kind kind(int c) const { return kinds[static_cast<std::size_t>(c)]; }
+
+    bool same_cell(const RowView& other, int c) const {
+        const TextCell::Kind k = kind(c);
+        if (k != other.kind(c) || attr(c) != other.attr(c)) return false;
+        return k == TextCell::plain ? character(c) == other.character(c) : same_text(text[c], other.text[c], k);
+    }
+    bool same_row(const RowView& other) const {
+        for (int c = 0; c < screen_columns; ++c)
+            if (!same_cell(other, c)) return false;
+        return true;
+    }
+
+    const uint8_t* page;
+    const TextCell* text;
+    std::array<TextCell::Kind, screen_columns> kinds;
+};
+
+bool same_row(const ScreenState& a, int row_a, const ScreenState& b, int row_b) {
+    return RowView(a, row_a).same_row(RowView(b, row_b));
+}
+
+// The cells of a row to send: those that changed, and with a double-width character on either
+// side both its columns, since writing over either half of one blanks the other.
+std::bitset<screen_columns> cells_to_send(const RowView& was, const RowView& now, bool known) {
+    std::bitset<screen_columns> send;
+    for (int c = 0; c < screen_columns; ++c) send[static_cast<std::size_t>(c)] = !known || !was.same_cell(now, c);
+    for (int c = screen_columns - 1; c > 0; --c) {
+        const auto at = static_cast<std::size_t>(c);
+        if (send[at] && (was.kind(c) == TextCell::right_half || now.kind(c) == TextCell::right_half))
+            send[at - 1] = true;
+    }
+    for (int c = 0; c + 1 < screen_columns; ++c) {
+        const auto at = static_cast<std::size_t>(c);
+        if (send[at] && (was.kind(c) == TextCell::wide || now.kind(c) == TextCell::wide)) send[at + 1] = true;
+    }
+    return send;
+}
+
 // After `out`, what makes the terminal show `next`: `shown` is what it shows (null: unknown, so
-// it is cleared first), except that its `page` is as given and its rows `unknown` unknown, and
-// `cursor_moved` says the terminal's cursor is no longer where `shown` has it.
-std::string cells_diff(std::string out, const ScreenState* shown, const Page& page, const UnknownRows& unknown,
+// it is cleared first), except that its cells are those of `seen` and its rows `unknown`
+// unknown, and `cursor_moved` says the terminal's cursor is no longer where `shown` has it.
+std::string cells_diff(std::string out, const ScreenState* shown, const ScreenState& seen, const UnknownRows& unknown,
                        bool cursor_moved, const ScreenState& next) {
     // Erased cells take the current background: reset it first.
     if (shown == nullptr) out += "\x1b[0m\x1b[H\x1b[2J";
     CellWriter cells(out, next.monochrome);
     for (int row = 1; row <= screen_rows; ++row) {
         const bool known = shown != nullptr && !unknown[static_cast<std::size_t>(row)];
-        for (int column = 1; column <= screen_columns; ++column) {
-            const std::size_t at = static_cast<std::size_t>((row - 1) * screen_columns + column - 1) * 2;
-            const uint8_t character = next.page[at];
-            const uint8_t attr = next.page[at + 1];
-            if (known && page[at] == character && page[at + 1] == attr) continue;
-            cells.put(column, row, character, attr);
+        const RowView was(seen, row);
+        const RowView now(next, row);
+        const std::bitset<screen_columns> send = cells_to_send(was, now, known);
+        for (int c = 0; c < screen_columns; ++c) {
+            if (!send[static_cast<std::size_t>(c)]) continue;
+            switch (now.kind(c)) {
+            case TextCell::right_half: break;  // sent with its wide cell
+            case TextCell::plain: cells.put(c + 1, row, now.character(c), now.attr(c)); break;
+            case TextCell::glyph: cells.put_text(c + 1, row, now.text[c].utf8, 1, now.attr(c)); break;
+            case TextCell::wide: cells.put_text(c + 1, row, now.text[c].utf8, 2, now.attr(c)); break;
+            }
         }
     }
     const bool moved = shown == nullptr || cursor_moved || shown->cursor_column != next.cursor_column ||
@@ -109,12 +181,6 @@ struct Scroll {
     int gain = 0;  // changed rows the move brings into place
 };
 
-bool same_row(const Page& a, int row_a, const Page& b, int row_b) {
-    constexpr std::size_t row_bytes = screen_columns * 2;
-    return std::memcmp(a.data() + static_cast<std::size_t>(row_a - 1) * row_bytes,
-                       b.data() + static_cast<std::size_t>(row_b - 1) * row_bytes, row_bytes) == 0;
-}
-
 // For each distance and way, the run of rows of `next` that moving `shown`'s rows by it brings
 // into place and that has the most changed rows; the `most` best of them.
 std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenState& next, std::size_t most) {
@@ -125,10 +191,10 @@ std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenStat
             Scroll run;
             for (int row = 1; row <= screen_rows + 1; ++row) {
                 const int from = row + way * distance;
-                if (row <= screen_rows && from >= 1 && from <= screen_rows && same_row(next.page, row, shown.page, from)) {
+                if (row <= screen_rows && from >= 1 && from <= screen_rows && same_row(next, row, shown, from)) {
                     if (run.rows == 0) run = {row, row, way * distance, 0};
                     run.bottom = row;
-                    if (!same_row(next.page, row, shown.page, row)) ++run.gain;
+                    if (!same_row(next, row, shown, row)) ++run.gain;
                     continue;
                 }
                 if (run.gain > best.gain) best = run;
@@ -149,9 +215,20 @@ std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenStat
     return found;
 }
 
-// The sequences that move the region; `page` gets what the terminal shows then, and the rows the
+// Rows `from` of `source` into rows `to` of `target`, `count` of them, page bytes and text cells.
+void copy_rows(const ScreenState& source, int from, ScreenState& target, int to, int count) {
+    constexpr std::size_t row_bytes = screen_columns * 2;
+    const auto rows = static_cast<std::size_t>(count);
+    std::memmove(target.page.data() + static_cast<std::size_t>(to - 1) * row_bytes,
+                 source.page.data() + static_cast<std::size_t>(from - 1) * row_bytes, rows * row_bytes);
+    std::memmove(target.text.data() + static_cast<std::size_t>(to - 1) * screen_columns,
+                 source.text.data() + static_cast<std::size_t>(from - 1) * screen_columns,
+                 rows * screen_columns * sizeof(TextCell));
+}
+
+// The sequences that move the region; `seen` gets what the terminal shows then, and the rows the
 // move emptied (blank, in whatever colours the terminal gives them) are `unknown`.
-std::string scroll_sequence(const Scroll& scroll, const Page& shown, Page& page, UnknownRows& unknown) {
+std::string scroll_sequence(const Scroll& scroll, const ScreenState& shown, ScreenState& seen, UnknownRows& unknown) {
     // SGR 0 first: the emptied rows take the current background, beyond column 80 too.
     char text[48];
     std::snprintf(text, sizeof text, "\x1b[0m\x1b[%d;%dr\x1b[%d;1H", scroll.top, scroll.bottom,
@@ -160,16 +237,14 @@ std::string scroll_sequence(const Scroll& scroll, const Page& shown, Page& page,
     for (int i = 0; i < std::abs(scroll.rows); ++i) out += scroll.rows > 0 ? "\x1b" "D" : "\x1b" "M";
     out += "\x1b[r";  // the whole screen again, which sends the cursor home
 
-    constexpr std::size_t row_bytes = screen_columns * 2;
-    page = shown;
+    seen = shown;
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
         const int from = row + scroll.rows;
         if (from < scroll.top || from > scroll.bottom) {
             unknown.set(static_cast<std::size_t>(row));
             continue;
         }
-        std::memcpy(page.data() + static_cast<std::size_t>(row - 1) * row_bytes,
-                    shown.data() + static_cast<std::size_t>(from - 1) * row_bytes, row_bytes);
+        copy_rows(shown, from, seen, row, 1);
     }
     return out;
 }
@@ -178,10 +253,10 @@ std::string scroll_sequence(const Scroll& scroll, const Page& shown, Page& page,
 std::string shortest_diff(const ScreenState& shown, const ScreenState& next) {
     std::string best = screen_diff_cells(&shown, next);
     for (const Scroll& scroll : scroll_candidates(shown, next, 3)) {
-        Page page;
+        ScreenState seen;
         UnknownRows unknown;
-        std::string scrolled = scroll_sequence(scroll, shown.page, page, unknown);
-        scrolled = cells_diff(std::move(scrolled), &shown, page, unknown, true, next);
+        std::string scrolled = scroll_sequence(scroll, shown, seen, unknown);
+        scrolled = cells_diff(std::move(scrolled), &shown, seen, unknown, true, next);
         if (scrolled.size() < best.size()) best = std::move(scrolled);
     }
     return best;
@@ -219,7 +294,7 @@ std::string screen_diff(const ScreenState* shown, const ScreenState& next) {
 }
 
 std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next) {
-    return cells_diff({}, shown, shown != nullptr ? shown->page : next.page, {}, false, next);
+    return cells_diff({}, shown, shown != nullptr ? *shown : next, {}, false, next);
 }
 
 std::string screen_diff_after_page_scroll(const ScreenState& shown, int lines, const ScreenState& next) {
@@ -229,13 +304,11 @@ std::string screen_diff_after_page_scroll(const ScreenState& shown, int lines, c
     std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H", screen_rows);
     std::string out = move + std::string(static_cast<std::size_t>(lines), '\n');
 
-    constexpr std::size_t row_bytes = screen_columns * 2;
-    const std::size_t moved = row_bytes * static_cast<std::size_t>(lines);
-    Page page = shown.page;
-    std::memmove(page.data(), page.data() + moved, page_bytes - moved);
+    ScreenState seen = shown;
+    copy_rows(shown, 1 + lines, seen, 1, screen_rows - lines);
     UnknownRows unknown;
     for (int row = screen_rows - lines + 1; row <= screen_rows; ++row) unknown.set(static_cast<std::size_t>(row));
-    return cells_diff(std::move(out), &shown, page, unknown, true, next);
+    return cells_diff(std::move(out), &shown, seen, unknown, true, next);
 }
 
 }  // namespace vantro::platform

@@ -12,7 +12,8 @@
 
 namespace vantro::platform {
 
-// The page as the terminal shows it, and the BIOS cursor over it (1-based position).
+// The page as the terminal shows it, with the text cells beside it, and the BIOS cursor over it
+// (1-based position).
 struct ScreenState {
     std::array<uint8_t, page_bytes> page{};
     int cursor_column = 1;
@@ -20,11 +21,15 @@ struct ScreenState {
     uint16_t cursor_shape = start_cursor_shape(3);  // a colour PC's, at power-on
     bool monochrome = false;  // video mode 7: attributes drawn as a monochrome adapter shows them
     bool scroll_region = true;  // the terminal moves rows in a scroll region (DECSTBM)
+    std::array<TextCell, text_cells> text{};  // all plain: the page's bytes alone
 };
 
 // `shown` is what the terminal shows now, or null when that is unknown (at start, after a
-// resize or a resume): then the screen is cleared and every cell sent. Pre: the terminal's
-// autowrap is off, so the last cell of a row never moves the cursor to the next.
+// resize or a resume): then the screen is cleared and every cell sent. A text cell goes as its
+// UTF-8 in place of the page byte's glyph, a double-width one once for both its columns, and
+// the cell sent after any of them is addressed afresh, since terminals disagree on the widths
+// of such characters. Pre: the terminal's autowrap is off, so the last cell of a row never
+// moves the cursor to the next.
 std::string screen_diff(const ScreenState* shown, const ScreenState& next);
 // The same without the scroll region: the changed cells alone.
 std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next);

@@ -59,6 +59,7 @@ void TerminalHost::draw() {
     const PcModel& p = pc();
     ScreenState next;
     next.page = p.page;
+    next.text = p.text;
     next.cursor_column = p.cursor_column;
     next.cursor_row = p.cursor_row;
     next.cursor_shape = p.cursor_shape;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "journey_support.h"
+#include "platform/pc/shown_cells.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/screen_diff.h"
 #include "tests/support/pty/pty_session.h"
@@ -26,10 +27,27 @@ namespace pf = vantro::platform;
 constexpr uint8_t normal = 0x1F;
 constexpr uint8_t highlight = 0x4F;
 
+pf::TextCell& text_cell(pf::ScreenState& s, int column, int row) {
+    return s.text[static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1)];
+}
+
+// A page byte, its cell made plain as the program's writes make it.
 void put(pf::ScreenState& s, int column, int row, uint8_t character, uint8_t attr) {
     const auto at = static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1) * 2;
     s.page[at] = character;
     s.page[at + 1] = attr;
+    text_cell(s, column, row).kind = pf::TextCell::plain;
+}
+
+// A text cell: `utf8` shown in place of the page byte, over two columns when `wide`.
+void put_text(pf::ScreenState& s, int column, int row, const char* utf8, bool wide, uint8_t attr) {
+    put(s, column, row, '?', attr);
+    pf::TextCell& cell = text_cell(s, column, row);
+    std::snprintf(cell.utf8, sizeof cell.utf8, "%s", utf8);
+    cell.kind = wide ? pf::TextCell::wide : pf::TextCell::glyph;
+    if (!wide) return;
+    put(s, column + 1, row, ' ', attr);
+    text_cell(s, column + 1, row).kind = pf::TextCell::right_half;
 }
 
 // Pages as the views make them: a frame whose sides are in every row, rows of text that move as
@@ -38,7 +56,9 @@ void put(pf::ScreenState& s, int column, int row, uint8_t character, uint8_t att
 // changed besides, and steps that change nothing.
 class PageMaker {
 public:
-    explicit PageMaker(unsigned seed) : random_(seed) {
+    // With `text_cells`, rows also hold characters code page 437 has not, some of them two columns
+    // wide, and the cells written besides may fall on either half of one.
+    explicit PageMaker(unsigned seed, bool text_cells = false) : random_(seed), text_cells_(text_cells) {
         for (int row = 1; row <= pf::screen_rows; ++row) {
             for (int column = 1; column <= pf::screen_columns; ++column) {
                 const bool side = column == 1 || column == pf::screen_columns;
@@ -70,13 +90,27 @@ private:
     int pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
 
     void text_row(int row, uint8_t attr) {
-        for (int column = 2; column < pf::screen_columns; ++column)
-            put(page_, column, row, pick(5) == 0 ? ' ' : static_cast<uint8_t>('A' + pick(58)), attr);
+        // Characters that libvterm and tmux take to be as wide as the page says.
+        static constexpr const char* narrow[] = {"é", "ü", "e\u0301", "Ж", "…"};
+        static constexpr const char* wide[] = {"日", "語", "😀", "한"};
+        for (int column = 2; column < pf::screen_columns; ++column) {
+            const int kind = text_cells_ ? pick(8) : 7;
+            if (kind == 0 && column + 1 < pf::screen_columns) {
+                put_text(page_, column, row, wide[pick(4)], true, attr);
+                ++column;
+            } else if (kind == 1) {
+                put_text(page_, column, row, narrow[pick(5)], false, attr);
+            } else {
+                put(page_, column, row, pick(5) == 0 ? ' ' : static_cast<uint8_t>('A' + pick(58)), attr);
+            }
+        }
     }
 
     void copy_row(int to, int from) {
         const auto row_bytes = static_cast<std::ptrdiff_t>(pf::screen_columns * 2);
         std::copy_n(page_.page.begin() + (from - 1) * row_bytes, row_bytes, page_.page.begin() + (to - 1) * row_bytes);
+        const auto row_cells = static_cast<std::ptrdiff_t>(pf::screen_columns);
+        std::copy_n(page_.text.begin() + (from - 1) * row_cells, row_cells, page_.text.begin() + (to - 1) * row_cells);
     }
 
     // Rows top..bottom move by `distance` (up when above 0); the rows emptied get new text.
@@ -118,6 +152,7 @@ private:
     }
 
     std::mt19937 random_;
+    bool text_cells_;
     pf::ScreenState page_;
     int highlight_row_ = 3;
 };
@@ -130,8 +165,8 @@ struct Streams {
     int scrolls = 0;  // diffs that used the scroll region
 };
 
-Streams make_streams(unsigned seed, int steps) {
-    PageMaker maker(seed);
+Streams make_streams(unsigned seed, int steps, bool text_cells = false) {
+    PageMaker maker(seed, text_cells);
     Streams streams;
     streams.scrolled += pf::screen_diff(nullptr, maker.page());
     streams.cells += pf::screen_diff_cells(nullptr, maker.page());
@@ -184,20 +219,31 @@ std::vector<std::string> shown_in_libvterm(const std::string& bytes, const std::
     return shown;
 }
 
+// The row as the page says it shows: each page byte's glyph, or its cell's text.
 std::string page_row_utf8(const pf::ScreenState& s, int row) {
+    const pf::TextCell* cells = s.text.data() + static_cast<std::size_t>(row - 1) * pf::screen_columns;
     std::string text;
-    for (int column = 1; column <= pf::screen_columns; ++column)
-        text += pf::cp437_to_utf8[s.page[static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1) * 2]];
+    for (int column = 1; column <= pf::screen_columns; ++column) {
+        switch (pf::shown_kind(cells, column - 1)) {
+        case pf::TextCell::plain:
+            text += pf::cp437_to_utf8[s.page[static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1) * 2]];
+            break;
+        case pf::TextCell::right_half: break;
+        default: text += cells[column - 1].utf8;
+        }
+    }
     return text;
 }
 
 constexpr int sequences = 24;
 constexpr int steps_per_sequence = 12;
 
-TEST(ScrollRegion, PagesScrolledShowInLibvtermAsTheirCellDiffShowsThem) {
+// Each sequence of pages through libvterm, with the scroll region and without: the same cells
+// in the same colours, and the page's own text at the end.
+void expect_same_in_libvterm(bool text_cells) {
     int scrolls = 0;
     for (unsigned seed = 1; seed <= sequences; ++seed) {
-        const Streams streams = make_streams(seed, steps_per_sequence);
+        const Streams streams = make_streams(seed, steps_per_sequence, text_cells);
         scrolls += streams.scrolls;
         const auto scrolled = shown_in_libvterm(streams.scrolled, "vantro-scroll-" + std::to_string(getpid()));
         const auto cells = shown_in_libvterm(streams.cells, "vantro-cells-" + std::to_string(getpid()));
@@ -209,10 +255,14 @@ TEST(ScrollRegion, PagesScrolledShowInLibvtermAsTheirCellDiffShowsThem) {
     EXPECT_GT(scrolls, sequences * 2);
 }
 
-TEST(ScrollRegion, PagesScrolledShowInTmuxAsTheirCellDiffShowsThem) {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+TEST(ScrollRegion, PagesScrolledShowInLibvtermAsTheirCellDiffShowsThem) { expect_same_in_libvterm(false); }
+
+TEST(ScrollRegion, PagesWithTextCellsShowInLibvtermAsThePageSays) { expect_same_in_libvterm(true); }
+
+// Each page's cells through tmux, with the scroll region and without.
+void expect_same_in_tmux(bool text_cells) {
     for (unsigned seed = 1; seed <= sequences / 3; ++seed) {
-        const Streams streams = make_streams(seed, steps_per_sequence);
+        const Streams streams = make_streams(seed, steps_per_sequence, text_cells);
         std::vector<std::vector<std::string>> captures;
         for (const std::string* bytes : {&streams.scrolled, &streams.cells}) {
             const BytesFile file("vantro-tmux-" + std::to_string(getpid()) + "-" + std::to_string(captures.size()), *bytes);
@@ -233,6 +283,16 @@ TEST(ScrollRegion, PagesScrolledShowInTmuxAsTheirCellDiffShowsThem) {
         }
         ASSERT_EQ(captures[0], captures[1]) << "seed " << seed;
     }
+}
+
+TEST(ScrollRegion, PagesScrolledShowInTmuxAsTheirCellDiffShowsThem) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    expect_same_in_tmux(false);
+}
+
+TEST(ScrollRegion, PagesWithTextCellsShowInTmuxAsThePageSays) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    expect_same_in_tmux(true);
 }
 
 // ---- The viewer -------------------------------------------------------------------------------

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_control.h"
 #include "platform/pc/heap_control.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/stepping_host.h"
 #include "ui/box.h"
 #include "ui/colours.h"
+#include "ui/host_text.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -216,6 +219,30 @@ TEST_F(BoxTest, MessageBoxShowsTheHighlightedBandUntilAnyKey) {
         }
     }
     EXPECT_EQ(host.beeps(), 0);
+}
+
+// In Linux mode the page's cells may show texts code page 437 has not: a box takes them with the
+// bytes and gives them back; in DOS mode its block holds the bytes alone.
+TEST_F(BoxTest, TheTextCellsUnderABoxComeBackInLinuxMode) {
+    const std::size_t bytes_before = platform::heap_bytes_in_use();
+    uint8_t* dos_block = save_region(10, 5, 20, 4);
+    EXPECT_EQ(platform::heap_bytes_in_use() - bytes_before, 20u * 4 * 2);
+    restore_region(dos_block, 10, 5, 20, 4);
+
+    platform::dos_enable_long_names(true);
+    put_host_text(12, 6, "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", 10, Cut::keep_start, 0x1F);
+    const std::string shown = host.text_utf8_at(12, 6, 10);
+    const auto page_before = host.page();
+    const auto cells_before = host.text_cells();
+    uint8_t* block = open_box(10, 5, 20, 4, "", "", 0x1F);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(platform::heap_bytes_in_use() - bytes_before, 20u * 4 * (2 + sizeof(platform::TextCell)));
+    // The box's own blanks show, not the texts under them.
+    EXPECT_EQ(host.text_utf8_at(12, 6, 10), std::string(10, ' '));
+    restore_region(block, 10, 5, 20, 4);
+    EXPECT_EQ(host.text_utf8_at(12, 6, 10), shown);
+    EXPECT_EQ(host.page(), page_before);
+    EXPECT_EQ(std::memcmp(host.text_cells().data(), cells_before.data(), cells_before.size() * sizeof(platform::TextCell)), 0);
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ struct Screen {
     std::vector<uint8_t> page;
     bool cursor_hidden = false;
     std::size_t heap_blocks = 0;
+    std::vector<platform::TextCell> cells;
 
+    // As the terminal shows it, in UTF-8 (text cells included).
+    std::string utf8(int column, int row, int length) const { return page_utf8(page, cells, column, row, length); }
+    std::string row_utf8(int r) const { return utf8(1, r, 80); }
     std::string text(int column, int row, int length) const { return page_text(page, column, row, length); }
     std::string row(int r) const { return text(1, r, 80); }
     uint8_t attr(int column, int row) const { return page_attr(page, column, row); }
@@ -33,7 +37,7 @@ struct Screen {
 };
 
 inline Screen capture(const HeadlessHost& host) {
-    return {host.page(), host.cursor_hidden(), platform::heap_blocks_in_use()};
+    return {host.page(), host.cursor_hidden(), platform::heap_blocks_in_use(), host.text_cells()};
 }
 
 // Runs `action` with the keys given one at a time; the screen is captured at every wait for a

@@ -9,6 +9,7 @@
 #include "platform/pc/pc_model.h"
 #include "tests/support/headless_host.h"
 #include "ui/colours.h"
+#include "ui/host_text.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -46,6 +47,15 @@ TEST_F(ScreenTest, PutTextStopsAtTheEndOfThePage) {
     put_text(79, 25, "XYZW", 0x1F);
     EXPECT_EQ(host.text_at(79, 25, 2), "XY");
     EXPECT_EQ(host.attr_at(80, 25), 0x1F);
+}
+
+TEST_F(ScreenTest, PutTextShowsItsBytesOverTextCells) {
+    put_host_text(3, 4, "\xe6\x97\xa5\xc3\xa9x", 4, Cut::keep_start, 0x1F);
+    EXPECT_EQ(host.text_utf8_at(3, 4, 4), "\xe6\x97\xa5\xc3\xa9x");
+    // Over the right half of the wide character and the accented one: the left half goes blank
+    // (as a terminal shows it) and the bytes show.
+    put_text(4, 4, "ab", 0x1F);
+    EXPECT_EQ(host.text_utf8_at(3, 4, 4), " abx");
 }
 
 TEST_F(ScreenTest, PutTextOnTheMonochromePage) {

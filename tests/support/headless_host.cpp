@@ -10,7 +10,9 @@
 #include "platform/dos/dos_control.h"
 #include "platform/pc/heap_control.h"
 #include "platform/pc/pc_model.h"
+#include "platform/pc/shown_cells.h"
 #include "platform/platform.h"
+#include "platform/terminal/cp437.h"
 #include "ui/screen.h"
 
 namespace vantro::test_support {
@@ -55,6 +57,14 @@ std::string HeadlessHost::row_text(int row) const { return text_at(1, row, 80); 
 std::string HeadlessHost::text_at(int column, int row, int length) const {
     return page_text(pf::pc().page, column, row, length);
 }
+
+std::string HeadlessHost::row_utf8(int row) const { return text_utf8_at(1, row, pf::screen_columns); }
+
+std::string HeadlessHost::text_utf8_at(int column, int row, int length) const {
+    return page_utf8(pf::pc().page, pf::pc().text, column, row, length);
+}
+
+std::vector<pf::TextCell> HeadlessHost::text_cells() const { return {pf::pc().text.begin(), pf::pc().text.end()}; }
 
 uint8_t HeadlessHost::attr_at(int column, int row) const { return page_attr(pf::pc().page, column, row); }
 
@@ -119,6 +129,26 @@ std::string page_text(std::span<const uint8_t> page, int column, int row, int le
         const std::size_t offset = page_index(column + i, row);
         if (offset >= page.size()) break;
         text.push_back(static_cast<char>(page[offset]));
+    }
+    return text;
+}
+
+std::string page_utf8(std::span<const uint8_t> page, std::span<const pf::TextCell> cells, int column, int row,
+                      int length) {
+    std::string text;
+    if (row < 1 || row > pf::screen_rows || cells.size() < pf::text_cells) return text;
+    const pf::TextCell* row_cells = cells.data() + static_cast<std::size_t>(row - 1) * pf::screen_columns;
+    for (int c = column; c < column + length && c <= pf::screen_columns; ++c) {
+        if (c < 1) continue;
+        switch (pf::shown_kind(row_cells, c - 1)) {
+        case pf::TextCell::plain: text += pf::cp437_to_utf8[page[page_index(c, row)]]; break;
+        case pf::TextCell::glyph:
+        case pf::TextCell::wide: text += row_cells[c - 1].utf8; break;
+        case pf::TextCell::right_half:
+            // Its character stands in the cell before, unless that lies outside what is read.
+            if (c == column) text += ' ';
+            break;
+        }
     }
     return text;
 }

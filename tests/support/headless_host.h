@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/pc/host.h"
+#include "platform/platform.h"
 
 namespace vantro::test_support {
 
@@ -39,6 +40,11 @@ public:
     // The displayed page, 1-based.
     std::string row_text(int row) const;  // all 80 characters, CP437 bytes as stored
     std::string text_at(int column, int row, int length) const;
+    // The same as the terminal shows it, in UTF-8: a page byte as its CP437 glyph, a text cell as
+    // its text (a double-width one once, for both its columns).
+    std::string row_utf8(int row) const;
+    std::string text_utf8_at(int column, int row, int length) const;
+    std::vector<platform::TextCell> text_cells() const;  // 2,000, row-major
     uint8_t attr_at(int column, int row) const;
     // True when every cell from `first` to `last` column of `row` has `attr`.
     bool attrs_are(int row, int first, int last, uint8_t attr) const;
@@ -90,6 +96,9 @@ std::size_t page_index(int column, int row);
 // page's end.
 std::string page_text(std::span<const uint8_t> page, int column, int row, int length);
 uint8_t page_attr(std::span<const uint8_t> page, int column, int row);
+// `length` cells from (column, row) of a page and its text cells, in UTF-8 as text_utf8_at.
+std::string page_utf8(std::span<const uint8_t> page, std::span<const platform::TextCell> cells, int column,
+                      int row, int length);
 bool page_attrs_are(std::span<const uint8_t> page, int row, int first, int last, uint8_t attr);
 
 // A temporary folder for one test's fixture tree, removed with everything in it at the end.

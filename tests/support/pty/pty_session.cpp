@@ -219,6 +219,8 @@ std::string PtySession::row_utf8(int row) {
             text += ' ';
             continue;
         }
+        // The second column of a double-width character: its text stands in the first.
+        if (cell.chars[0] == static_cast<uint32_t>(-1)) continue;
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
             append_utf8(text, cell.chars[i]);
     }
@@ -249,9 +251,13 @@ int palette_index(const VTermColor& colour) {
     return -2;  // an RGB colour: the program never sends one
 }
 
+// The second column of a double-width character is read as its first, whose colours and
+// attributes it shows.
 VTermScreenCell cell_of(VTermScreen* screen, int column, int row) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+    if (cell.chars[0] == static_cast<uint32_t>(-1) && column > 1)
+        vterm_screen_get_cell(screen, VTermPos{row - 1, column - 2}, &cell);
     return cell;
 }
 

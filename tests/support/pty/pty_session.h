@@ -56,7 +56,8 @@ public:
     // else goes as its own bytes. Esc is followed by a 100 ms pause.
     void press(std::initializer_list<std::string_view> keys);
 
-    // The screen, 1-based. A cell never written reads as a blank.
+    // The screen, 1-based. A cell never written reads as a blank; a double-width character
+    // reads once, for both its columns.
     std::string row_utf8(int row);
     std::string row_cp437(int row);  // through the code page's reverse map ('?' if none)
     std::string text_cp437(int column, int row, int length);
