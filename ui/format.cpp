@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "ui/text.h"
 
 namespace vantro::ui {
@@ -61,6 +62,15 @@ const char* format_date_time(uint16_t date, uint16_t time) {
     text[15] = hours >= 12 ? 'p' : 'a';
     const int clock_hour = hours == 0 ? 12 : hours > 12 ? hours - 12 : hours;
     put_blank_padded(&text[10], clock_hour);
+    return text;
+}
+
+const char* format_write_time(int64_t write_time) {
+    // Shared by every caller; each call rewrites it (see the header).
+    static char text[48];
+    const platform::LocalStamp at = platform::lfn_local_time(write_time);
+    format_text(text, sizeof text, "%04lld-%02u-%02u %02u:%02u", static_cast<long long>(at.year), at.month, at.day,
+                at.hour, at.minute);
     return text;
 }
 
