@@ -6,6 +6,7 @@
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/scan_answer.h"
+#include "ui/mode.h"
 #include "ui/text.h"
 
 namespace vantro::app {
@@ -13,10 +14,10 @@ namespace vantro::app {
 namespace {
 
 // A walk fails on the 2,049th directory with all 2,048 rows complete; a heap that runs out
-// leaves the last slot it touched without its row or its name.
+// leaves the last slot it touched without its row or its name. Linux mode has no such limit.
 bool walk_met_directory_limit() {
     const int32_t last = scan::dir_table_slots - 1;
-    return scan::dir_count == scan::dir_table_slots && scan::dir_table[last] != nullptr &&
+    return !ui::linux_mode() && scan::dir_count == scan::dir_table_slots && scan::dir_table[last] != nullptr &&
            scan::dir_table[last]->name != nullptr;
 }
 

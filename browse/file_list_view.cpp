@@ -107,10 +107,7 @@ int number_width(int64_t value) {
     return static_cast<int>(std::strlen(ui::format_thousands(value, text)));
 }
 
-int stamp_width(int64_t write_time) {
-    ui::StampText text;
-    return static_cast<int>(std::strlen(ui::format_local_stamp(pf::lfn_local_time(write_time), text)));
-}
+int stamp_width(int64_t write_time) { return static_cast<int>(std::strlen(ui::format_write_time(write_time))); }
 
 // One pass over the listed files. A date is as wide as its year, which is widest at the earliest
 // or the latest time.
@@ -142,10 +139,9 @@ void draw_host_file_row(const FileColumns& columns, int32_t item, int16_t column
     const scan::FileEntry& entry = *scan::file_table[item];
     ui::put_host_text(column, row, entry.name, columns.name, ui::Cut::keep_start, attr);
     ui::NumberText size;
-    ui::StampText date;
-    char tail[sizeof size + sizeof date + 4];
+    char tail[sizeof size + 64];
     ui::format_text(tail, sizeof tail, " %*s %-*s", columns.size, ui::format_thousands(entry.size, size),
-                    columns.date, ui::format_local_stamp(pf::lfn_local_time(entry.write_time), date));
+                    columns.date, ui::format_write_time(entry.write_time));
     ui::put_text(static_cast<uint16_t>(column + columns.name), static_cast<uint16_t>(row), tail, attr);
     // The highlighted file's whole name, where its column cuts it, above the box.
     if (attr != ui::highlight_attr) return;

@@ -190,6 +190,12 @@ int lfn_find_next(LfnFindRecord& record);
 // when the result does not fit, or "~user" names no user.
 bool lfn_full_path(const char* path, char* out, std::size_t capacity);
 
+// INT 21h 7160h CL=2: the real path of the folder `path` names, as `cd` there and `pwd -P` give
+// it: made full as lfn_full_path makes it, then every symbolic link on the way followed, into
+// `out` of `capacity` bytes with a closing '/'. False when it names no folder that can be
+// reached, or the result does not fit.
+bool lfn_real_folder(const char* path, char* out, std::size_t capacity);
+
 // INT 21h 7147h: the current directory as a full host path ending in '/', into `out` of
 // `capacity` bytes; false when it does not fit.
 bool lfn_get_current_dir(char* out, std::size_t capacity);

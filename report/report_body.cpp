@@ -1,9 +1,12 @@
 // The report's lines in order, each directory's files read afresh when details are asked for.
+// DOS mode writes DOS mode's lines; Linux mode the same sections in its own lines.
 #include "report/report_body.h"
 
+#include "report/host_report_lines.h"
 #include "report/report_lines.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
+#include "ui/mode.h"
 
 namespace vantro::report {
 
@@ -16,9 +19,13 @@ ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
     int32_t count = 0;
     if (scan::list_files(dir_path, count) < 0) return ReportOutcome::out_of_memory;
     if (count == 0) return ReportOutcome::written;
+    const bool host = ui::linux_mode();
+    const HostFileColumns columns = host ? measure_host_file_columns(count) : HostFileColumns{};
     write_empty_line(file);
     for (int32_t i = 0; i < count; ++i) {
-        if (write_file_row(file, *scan::file_table[i]) < 0) return ReportOutcome::out_of_disk;
+        const scan::FileEntry& entry = *scan::file_table[i];
+        if ((host ? write_host_file_row(file, entry, columns) : write_file_row(file, entry)) < 0)
+            return ReportOutcome::out_of_disk;
         scan::free_file_records(i, i + 1);
     }
     write_empty_line(file);
@@ -31,12 +38,20 @@ ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
 // checked row, or at the close.
 ReportOutcome write_report_body(pf::DosFile* file, bool details, ui::Action<void(int32_t)> progress) {
     if (details && !scan::allocate_file_table()) return ReportOutcome::out_of_memory;
-    write_header(file);
-    write_column_header(file);
+    const bool host = ui::linux_mode();
+    const HostColumns columns = host ? measure_host_columns() : HostColumns{};
+    if (host) {
+        write_host_header(file);
+        write_host_column_header(file, columns);
+    } else {
+        write_header(file);
+        write_column_header(file);
+    }
     for (int32_t i = 0; i < scan::listed_count; ++i) {
         const scan::DirEntry& row = *scan::dir_table[i];
         if (progress) progress(i + 1);
-        if (write_dir_row(file, row) < 0) return ReportOutcome::out_of_disk;
+        if ((host ? write_host_dir_row(file, row, columns) : write_dir_row(file, row)) < 0)
+            return ReportOutcome::out_of_disk;
         if (details) {
             const ReportOutcome files = write_files_of(file, row.name);
             if (files != ReportOutcome::written) return files;

@@ -2,6 +2,7 @@
 // with its progress on row 17, and what stopped it if anything did.
 #include "report/save_report.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +13,8 @@
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
+#include "ui/host_text.h"
+#include "ui/mode.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -25,8 +28,11 @@ char report_path[80] = {};
 namespace {
 
 constexpr char default_name[] = "VANTRO.LST";
+// Linux mode's name is a host path, relative to the working folder, its case kept.
+constexpr char host_default_name[] = "vantro.lst";
 constexpr uint16_t name_column = 34;
 constexpr uint16_t name_length = 48;
+constexpr uint16_t last_name_column = 79;
 constexpr uint16_t details_row = 14;
 constexpr uint16_t name_row = 15;
 constexpr uint16_t question_row = 16;
@@ -92,7 +98,7 @@ void write_report_file(pf::DosFilePtr file, bool details) {
 }  // namespace
 
 bool file_exists(const char* name) {
-    const pf::DosFilePtr file(pf::dos_open(name, "rt"));
+    const pf::DosFilePtr file(ui::linux_mode() ? pf::lfn_open(name, "rb") : pf::dos_open(name, "rt"));
     return file != nullptr;
 }
 
@@ -101,16 +107,26 @@ void write_report() {
     const bool details = ask_yes_no() == 'Y';
 
     prompt(name_row, "Enter file name (ESC: Cancel): ");
-    ui::copy_text(report_path, default_name);
+    const bool host = ui::linux_mode();
+    ui::copy_text(report_path, host ? host_default_name : default_name);
     if (ui::edit_line(report_path, "", name_length, 0) < 0) {
         prompt(question_row, "Operation canceled.");
         ui::get_key();
         clear_dialogue(question_row);
         return;
     }
-    ui::upper_text(report_path);
-    pf::console_goto(name_column, name_row);
-    pf::console_put_text(report_path);
+    if (host) {
+        // As typed, through the text cells: the bytes of a name may be any.
+        const auto shown = static_cast<int>(
+            std::min<uint32_t>(ui::host_text_width(report_path, ui::Unprintable::pictured), last_name_column - name_column + 1));
+        ui::put_host_text(name_column, name_row, report_path, shown, ui::Cut::keep_start, ui::normal_attr,
+                          ui::Unprintable::pictured);
+        pf::console_goto(name_column + shown, name_row);
+    } else {
+        ui::upper_text(report_path);
+        pf::console_goto(name_column, name_row);
+        pf::console_put_text(report_path);
+    }
 
     if (file_exists(report_path)) {
         ui::beep();
@@ -122,7 +138,7 @@ void write_report() {
     }
 
     prompt(writing_row, "Writing report for directory: ");
-    pf::DosFilePtr file(pf::dos_open(report_path, "wt"));
+    pf::DosFilePtr file(host ? pf::lfn_open(report_path, "wb") : pf::dos_open(report_path, "wt"));
     if (file == nullptr) {
         prompt(writing_row, "Can't open file. Operation canceled.");
         wait_then_redraw();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "ui/text.h"
 
 namespace vantro::ui {
@@ -64,10 +65,13 @@ const char* format_date_time(uint16_t date, uint16_t time) {
     return text;
 }
 
-char* format_local_stamp(const platform::LocalStamp& stamp, char* buffer) {
-    format_text(buffer, sizeof(StampText), "%04lld-%02u-%02u %02u:%02u", static_cast<long long>(stamp.year),
-                unsigned{stamp.month}, unsigned{stamp.day}, unsigned{stamp.hour}, unsigned{stamp.minute});
-    return buffer;
+const char* format_write_time(int64_t write_time) {
+    // Shared by every caller; each call rewrites it (see the header).
+    static char text[48];
+    const platform::LocalStamp at = platform::lfn_local_time(write_time);
+    format_text(text, sizeof text, "%04lld-%02u-%02u %02u:%02u", static_cast<long long>(at.year), at.month, at.day,
+                at.hour, at.minute);
+    return text;
 }
 
 }  // namespace vantro::ui

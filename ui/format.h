@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
 namespace vantro::ui {
 
 // Room for the longest text format_thousands makes and its zero byte.
@@ -16,11 +14,9 @@ char* format_thousands(int64_t value, char* buffer);
 // " MM-DD-YY HH:MMa" from the DOS date and time words. Returns the one shared 16-character text,
 // valid only until the next call.
 const char* format_date_time(uint16_t date, uint16_t time);
-
-// Room for the longest text format_local_stamp makes and its zero byte.
-using StampText = char[48];
-// Linux mode's "2023-05-25 15:54", the year in as many digits as it has (at least four), in
-// `buffer` of at least sizeof(StampText) bytes; returns buffer.
-char* format_local_stamp(const platform::LocalStamp& stamp, char* buffer);
+// Linux mode's "2023-05-25 15:54" of a write time (seconds since 1970), in local time, any year
+// (a year past 9999 or before 1 takes the digits it needs). Returns one shared text, valid only
+// until the next call.
+const char* format_write_time(int64_t write_time);
 
 }  // namespace vantro::ui

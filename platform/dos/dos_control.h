@@ -15,8 +15,14 @@ namespace vantro::platform {
 // A fresh DOS layer: no drives, no current directory, no quota, no watches, nothing remembered,
 // DOS's own services only.
 void dos_reset();
-// Whether the run has the long-name services (Linux mode); off after dos_reset.
+// Whether the run has the long-name services (Linux mode); off after dos_reset. Turned on, it
+// also lets the process open as many files as its hard limit allows, since a walk holds one
+// open folder for every level of its depth.
 void dos_enable_long_names(bool on);
+// The long-name services' current directory: the host folder `host_folder` (a full path), by its
+// real path, links followed. False when it is no folder. The terminal host's start makes it the
+// working folder; until one is set, relative host paths resolve nowhere.
+bool dos_set_long_name_current_dir(const std::string& host_folder);
 // Drive `letter` (A-Z, either case) shows the host folder `host_folder` as its root.
 // False when the folder cannot be opened.
 bool dos_mount(char letter, const std::string& host_folder);

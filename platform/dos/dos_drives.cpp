@@ -34,6 +34,7 @@ void make_current(const DosFolder& folder) {
 }  // namespace
 
 FolderPath* DriveTable::path_of(int drive) {
+    if (drive == host_root_drive) return host_root ? &*host_root : nullptr;
     if (drive < 0 || static_cast<std::size_t>(drive) >= drives.size()) return nullptr;
     std::optional<Drive>& mounted = drives[static_cast<std::size_t>(drive)];
     return mounted ? &mounted->path : nullptr;
@@ -136,6 +137,7 @@ void dos_release_folders() {
     for (std::optional<Drive>& mounted : state.drives.drives) {
         if (mounted) mounted->path.let_go();
     }
+    if (state.drives.host_root) state.drives.host_root->let_go();
 }
 
 }  // namespace vantro::platform

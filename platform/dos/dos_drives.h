@@ -23,13 +23,19 @@ struct Drive {
     FolderPath path;  // the folders of the last path resolved on the drive
 };
 
+// What the path of host names from the host's root "/", on which the long-name services resolve
+// host paths, counts as: a drive after Z:, which no letter names.
+inline constexpr int host_root_drive = 26;
+
 struct DriveTable {
     std::array<std::optional<Drive>, 26> drives;  // [0] is A:
+    std::optional<FolderPath> host_root;          // opened at the first long-name path
     int current = -1;
     // The components of the path being resolved, kept so that resolving allocates nothing once warm.
     std::vector<std::string_view> components;
 
-    // The path cache of drive `drive` (0 for A:), or null when no such drive is mounted.
+    // The path cache of drive `drive` (0 for A:; host_root_drive for host_root), or null when no
+    // such drive is mounted.
     FolderPath* path_of(int drive);
 };
 

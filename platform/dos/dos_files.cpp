@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +15,7 @@
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
@@ -26,20 +26,6 @@
 
 namespace vantro::platform {
 
-struct DosFile {
-    HostFd fd;
-    bool writing = false;
-    bool text_mode = true;  // writing: each "\n" as CR LF
-    std::array<char, 16384> buffer{};
-    std::size_t pos = 0;    // reading: next byte; writing: bytes waiting
-    std::size_t end = 0;    // reading: bytes in the buffer
-    int64_t buffer_at = 0;  // file offset of buffer[0]
-    bool at_eof = false;
-    bool failed = false;  // a write failed: every later write fails too
-    int error = 0;        // errno of the first failure, given again with every later -1
-    bool under_quota = true;
-};
-
 namespace {
 
 bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
@@ -49,18 +35,7 @@ HostFd open_for_reading(const DosFolder& folder, const std::string& last) {
     if (last.empty() || has_wildcard(last)) return {};
     const auto listing = dos_folder_names(folder, last);
     const DosEntry* entry = listing ? listing->find(last) : nullptr;
-    if (entry == nullptr || (entry->type != S_IFREG && entry->type != S_IFLNK)) return {};
-    // A link is followed only to a regular file: opening a device can do things by itself.
-    struct stat target {};
-    if (entry->type == S_IFLNK &&
-        (fstatat(folder.fd(), entry->host_name, &target, 0) != 0 || !S_ISREG(target.st_mode)))
-        return {};
-    // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
-    // is checked again on what was opened.
-    HostFd fd(openat(folder.fd(), entry->host_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return fd;
+    return entry != nullptr ? dos_open_regular(folder.fd(), entry->host_name, entry->type) : HostFd();
 }
 
 // Creates the file `last` in `folder`, or empties the existing one. A link is never followed
@@ -88,6 +63,22 @@ HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     if (ftruncate(fd.get(), 0) != 0) return {};
     return fd;
 }
+
+}  // namespace
+
+HostFd dos_open_regular(int folder_fd, const char* name, mode_t type) {
+    if (type != S_IFREG && type != S_IFLNK) return {};
+    // A link is followed only to a regular file: opening a device can do things by itself.
+    struct stat st {};
+    if (type == S_IFLNK && (fstatat(folder_fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))) return {};
+    // Non-blocking, so that whatever took the name meanwhile (a FIFO) cannot stop us; the type
+    // is checked again on what was opened.
+    HostFd fd(openat(folder_fd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return fd;
+}
+
+namespace {
 
 void fail(DosFile& file, int error) {
     if (!file.failed) file.error = error;
@@ -156,11 +147,15 @@ DosFile* dos_open(const char* path, const char* mode) {
     DosFolder folder;
     std::string last;
     if (!dos_resolve_parent(path, folder, last)) return nullptr;
-    HostFd fd = writing ? open_for_writing(folder, last) : open_for_reading(folder, last);
+    return dos_file_over(writing ? open_for_writing(folder, last) : open_for_reading(folder, last), writing, true);
+}
+
+DosFile* dos_file_over(HostFd fd, bool writing, bool crlf) {
     if (!fd.valid()) return nullptr;
     auto* file = new DosFile;
     file->fd = std::move(fd);
     file->writing = writing;
+    file->crlf = crlf;
     return file;
 }
 
@@ -234,7 +229,7 @@ int dos_printf(DosFile* file, const char* format, ...) {
         text = large.data();
     }
     for (int i = 0; i < length; ++i) {
-        if ((text[i] == '\n' && file->text_mode && !put_byte(*file, '\r')) || !put_byte(*file, text[i])) {
+        if ((text[i] == '\n' && file->crlf && !put_byte(*file, '\r')) || !put_byte(*file, text[i])) {
             errno = file->error;
             return -1;
         }
@@ -245,12 +240,8 @@ int dos_printf(DosFile* file, const char* format, ...) {
 }
 
 DosFile* dos_write_host_fd(int fd, bool text_mode) {
-    if (fd < 0) return nullptr;
-    auto* file = new DosFile;
-    file->fd = HostFd(fd);
-    file->writing = true;
-    file->text_mode = text_mode;
-    file->under_quota = false;
+    DosFile* file = dos_file_over(HostFd(fd), true, text_mode);
+    if (file != nullptr) file->under_quota = false;
     return file;
 }
 

@@ -1,9 +1,9 @@
 // Find first / find next: a fresh listing of the folder the pattern names, filtered by the
 // pattern's last component and the attribute mask. Each FindRecord owns its own search, so
 // nested searches never disturb one another.
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -13,18 +13,16 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_notices.h"
 #include "platform/dos/dos_path_cache.h"
+#include "platform/dos/dos_search_cursor.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
 
 struct SearchState {
-    std::shared_ptr<const HostFd> folder;       // the folder searched, open
-    std::shared_ptr<const DosListing> listing;  // kept whole while the search lasts
-    std::size_t next = 0;
+    SearchCursor cursor;
     DosPattern pattern;
     uint8_t mask = 0;
     std::size_t folder_path_length = 0;  // "C:\WORK\" of the folder searched
-    DosEntry completed;                  // the folder returned last whose status was left to read
 };
 
 FindRecord::FindRecord() = default;
@@ -47,31 +45,20 @@ bool wanted(const SearchState& search, const DosEntry& entry) {
 
 int advance(FindRecord& record) {
     SearchState* search = record.state.get();
-    if (search == nullptr) return -1;
-    const auto& entries = search->listing->entries;
-    while (search->next < entries.size()) {
-        const DosEntry* listed = &entries[search->next++];
-        if (!wanted(*search, *listed)) continue;
-        if (listed->status_pending) {
-            struct stat st;
-            if (!dos_status_of_folder_entry(search->folder, search->listing, *listed, st)) continue;  // gone
-            search->completed = *listed;
-            dos_entry_fill_status(search->completed, st);
-            // It may have been replaced by a file meanwhile, which some masks do not want.
-            if (!wanted(*search, search->completed)) continue;
-            listed = &search->completed;
-        }
-        const DosEntry& entry = *listed;
-        record.attrib = entry.attrib;
-        record.time = entry.time;
-        record.date = entry.date;
-        record.size = entry.size;
-        static_assert(sizeof record.name == sizeof entry.dos_name.text);
-        std::memcpy(record.name, entry.dos_name.text.data(), sizeof record.name);
-        return 0;
+    const DosEntry* entry =
+        search != nullptr ? search->cursor.advance([search](const DosEntry& e) { return wanted(*search, e); }) : nullptr;
+    if (entry == nullptr) {
+        record.state.reset();
+        return -1;
     }
-    record.state.reset();
-    return -1;
+    record.attrib = entry->attrib;
+    record.time = entry->time;
+    record.date = entry->date;
+    // DOS's 32-bit size: a larger file reports the largest.
+    record.size = static_cast<int32_t>(std::min<int64_t>(entry->size, std::numeric_limits<int32_t>::max()));
+    static_assert(sizeof record.name == sizeof entry->dos_name.text);
+    std::memcpy(record.name, entry->dos_name.text.data(), sizeof record.name);
+    return 0;
 }
 
 }  // namespace
@@ -85,8 +72,8 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     if (!listing) return dos_notice_failed_search(pattern), -1;
     dos_notice_search(pattern, folder, *listing);
     auto search = std::make_unique<SearchState>();
-    search->folder = folder.handle;
-    search->listing = std::move(listing);
+    search->cursor.folder = folder.handle;
+    search->cursor.listing = std::move(listing);
     search->pattern = dos_pattern(last);
     search->mask = mask;
     search->folder_path_length = folder.path_length;

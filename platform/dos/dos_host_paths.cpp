@@ -1,12 +1,12 @@
 // Host paths given on the command line, turned into their DOS form on C: (the host's root), and
 // the terminal host's start on that drive.
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,35 +14,10 @@
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_listing.h"
+#include "platform/dos/lfn_paths.h"
 #include "platform/platform.h"
 
 namespace vantro::platform {
-
-namespace {
-
-// "~" and "~user" at the start of a path, as a shell would expand them; false when the home
-// folder is unknown.
-bool expand_home(std::string_view path, std::string& expanded) {
-    if (path.empty() || path[0] != '~') {
-        expanded = path;
-        return true;
-    }
-    const std::size_t slash = path.find('/');
-    const std::string user(
-        path.substr(1, slash == std::string_view::npos ? std::string_view::npos : slash - 1));
-    const char* home = nullptr;
-    if (user.empty()) home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        const passwd* entry = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
-        if (entry == nullptr) return false;
-        home = entry->pw_dir;
-    }
-    expanded = home;
-    if (slash != std::string_view::npos) expanded += path.substr(slash);
-    return true;
-}
-
-}  // namespace
 
 bool is_host_style_path(const char* argument) {
     if (argument == nullptr) return false;
@@ -54,7 +29,7 @@ bool is_host_style_path(const char* argument) {
 bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
     if (host_path == nullptr || out == nullptr || capacity == 0) return false;
     std::string expanded;
-    if (!expand_home(host_path, expanded)) return false;
+    if (!host_home_expanded(host_path, expanded)) return false;
     char real[PATH_MAX];
     if (realpath(expanded.c_str(), real) == nullptr) return false;
 
@@ -94,6 +69,9 @@ bool host_path_to_dos(const char* host_path, char* out, std::size_t capacity) {
 
 void dos_start_on_host_root() {
     dos_mount('C', "/");
+    // The long-name services' current directory is the working folder at any depth.
+    if (const std::unique_ptr<char, decltype(&std::free)> working(getcwd(nullptr, 0), &std::free); working != nullptr)
+        dos_set_long_name_current_dir(working.get());
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) != nullptr) {
         std::vector<std::string> host_names;

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <limits>
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_local_time.h"
@@ -132,21 +131,19 @@ void fill_attributes(DosEntry& entry, mode_t mode) {
     if (entry.host_name[0] == '.' && !entry.is_dots()) entry.attrib |= dos_attr::hidden;
 }
 
-void fill_from_stat(DosEntry& entry, const struct stat& st) {
+void fill_from_stat(DosEntry& entry, const struct stat& st, ListingNames naming) {
     fill_attributes(entry, st.st_mode);
     entry.inode = st.st_ino;
-    if (!S_ISDIR(st.st_mode)) {
-        const auto limit = static_cast<off_t>(std::numeric_limits<int32_t>::max());
-        entry.size = static_cast<int32_t>(std::min(st.st_size, limit));
-    }
-    dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
+    entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+    entry.write_time = static_cast<int64_t>(st.st_mtim.tv_sec);
+    if (naming == ListingNames::dos) dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
 }
 
 // Fills `entry` from its status; false when it is gone since the names were read.
-bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type) {
+bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, ListingNames naming) {
     struct stat st;  // filled by the call, or cleared below
     if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        fill_from_stat(entry, st);
+        fill_from_stat(entry, st, naming);
         return true;
     }
     if (errno == ENOENT) return false;
@@ -154,7 +151,7 @@ bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type) {
     // the type the listing gave, so that a subfolder stays a folder.
     st = {};
     st.st_mode = (listed_type != 0 ? listed_type : S_IFREG) | S_IWUSR;
-    fill_from_stat(entry, st);
+    fill_from_stat(entry, st, naming);
     return true;
 }
 
@@ -206,14 +203,19 @@ const DosEntry* DosListing::find(std::string_view dos_name) const {
 }
 
 const DosEntry* DosListing::find_host(std::string_view host_name) const {
-    for (const DosEntry& entry : entries) {
-        if (host_name == entry.host_name) return &entry;
+    auto first = entries.begin();
+    while (first != entries.end() && first->is_dots()) {
+        if (host_name == first->host_name) return &*first;
+        ++first;
     }
-    return nullptr;
+    const auto found = std::lower_bound(first, entries.end(), host_name, [](const DosEntry& entry, std::string_view name) {
+        return std::string_view(entry.host_name) < name;
+    });
+    return found != entries.end() && host_name == found->host_name ? &*found : nullptr;
 }
 
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
-                                                   const struct stat* just_opened) {
+                                                   const struct stat* just_opened, ListingNames naming) {
     struct stat folder_st {};
     if (just_opened != nullptr) {
         folder_st = *just_opened;
@@ -228,7 +230,8 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     listing->mtime_ns = to_ns(folder_st.st_mtim);
     listing->read_at_ns = now_ns(work);
     listing->detail = detail;
-    if (detail == ListingDetail::status) dos_local_time_follow_zone();
+    listing->naming = naming;
+    if (detail == ListingDetail::status && naming == ListingNames::dos) dos_local_time_follow_zone();
 
     std::vector<ListedName>& names = work.names;
     std::vector<std::string_view>& views = work.views;
@@ -236,25 +239,28 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     names.clear();
     if (!read_names(folder_fd, listing->host_names, work.store, names)) return nullptr;
     const char* store = listing->host_names.bytes.get();
-    views.clear();
-    for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
-    dos_names.assign(names.size(), DosName{});
-    listing->names_may_move = dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
+    if (naming == ListingNames::dos) {
+        views.clear();
+        for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
+        dos_names.assign(names.size(), DosName{});
+        listing->names_may_move =
+            dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
+    }
 
     listing->entries.reserve(names.size() + 2);
     if (!is_root) {
         for (const char* dots : {".", ".."}) {
             DosEntry& entry = listing->entries.emplace_back();
             entry.host_name = dots;
-            entry.dos_name = DosName::of(dots);
+            if (naming == ListingNames::dos) entry.dos_name = DosName::of(dots);
             entry.listed_inode = folder_st.st_ino;
-            fill_from_stat(entry, folder_st);
+            fill_from_stat(entry, folder_st, naming);
         }
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         DosEntry& entry = listing->entries.emplace_back();
         entry.host_name = store + names[i].at;
-        entry.dos_name = dos_names[i];
+        if (naming == ListingNames::dos) entry.dos_name = dos_names[i];
         entry.inode = entry.listed_inode = names[i].inode;
         const mode_t listed_type = type_of_listed(names[i].type);
         if (detail == ListingDetail::status && listed_type == S_IFDIR) {
@@ -262,16 +268,16 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
             entry.status_pending = true;
             continue;
         }
-        const bool present = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type)
+        const bool present = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, naming)
                                                              : read_type(folder_fd, entry, listed_type);
         if (!present) listing->entries.pop_back();
     }
     return listing;
 }
 
-void dos_entry_fill_status(DosEntry& entry, const struct stat& st) {
+void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming) {
     entry.status_pending = false;
-    fill_from_stat(entry, st);
+    fill_from_stat(entry, st, naming);
 }
 
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {

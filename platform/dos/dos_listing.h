@@ -1,8 +1,9 @@
 // One host folder as DOS sees it: its entries in byte order of their host names, each with its
-// DOS name and type, and, in a search's listing, its attributes, 32-bit size and DOS date and
-// time words. A listing is read through an open folder (names, then fstatat relative to it;
-// nothing is opened) and remembers the folder's device, inode and modification time as read just
-// before its names, by which a later status call can prove it still good.
+// DOS name and type, and, in a search's listing, its attributes, exact size and time, and DOS
+// date and time words. A listing of host names (for the long-name services) makes no DOS names
+// and no DOS words at all. A listing is read through an open folder (names, then fstatat
+// relative to it; nothing is opened) and remembers the folder's device, inode and modification
+// time as read just before its names, by which a later status call can prove it still good.
 #pragma once
 
 #include <sys/stat.h>
@@ -22,11 +23,13 @@ namespace vantro::platform {
 
 struct DosEntry {
     const char* host_name = "";  // lives as long as the listing that holds the entry
-    DosName dos_name;            // "." and ".." included, first, in every folder but a root
+    DosName dos_name;            // "." and ".." included, first, in every folder but a root; empty
+                                 // in a listing of host names
     uint8_t attrib = 0;
-    uint16_t time = 0;
+    uint16_t time = 0;           // DOS words of write_time; 0 in a listing of host names
     uint16_t date = 0;
-    int32_t size = 0;
+    int64_t size = 0;            // exact, as the host gives it; 0 for a folder
+    int64_t write_time = 0;      // seconds since 1970
     mode_t type = 0;         // the host's S_IFMT bits, of the entry itself (a link is a link)
     ino_t inode = 0;         // from its status; in a listing of names, as listed
     ino_t listed_inode = 0;  // as the folder's names give it, which its status may not (a mount)
@@ -43,12 +46,17 @@ struct DosEntry {
 // entry's status as well (what a search returns).
 enum class ListingDetail { names, status };
 
+// Which names a listing gives its entries: DOS names as well (the DOS services), or the host's
+// alone (the long-name services, which need neither DOS names nor DOS words).
+enum class ListingNames { dos, host };
+
 struct DosListing {
     dev_t device = 0;
     ino_t inode = 0;
     int64_t mtime_ns = 0;
     int64_t read_at_ns = 0;       // wall-clock time at which the names were read
     ListingDetail detail = ListingDetail::names;
+    ListingNames naming = ListingNames::dos;
     bool names_may_move = false;  // an alias here is not remembered: any newcomer may move it
     NameBlock host_names;         // every host name; the entries point here
     std::vector<DosEntry> entries;
@@ -56,7 +64,8 @@ struct DosListing {
     // The entry whose DOS name is `dos_name` (case ignored), or null. The pointer lives as long
     // as the listing.
     const DosEntry* find(std::string_view dos_name) const;
-    // The entry whose host name is exactly `host_name`, or null.
+    // The entry whose host name is exactly `host_name`, or null (by halving: the names are in
+    // byte order after "." and "..").
     const DosEntry* find_host(std::string_view host_name) const;
 };
 
@@ -92,9 +101,11 @@ struct ListingWork {
 // be read.
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root,
                                                    ListingDetail detail = ListingDetail::status,
-                                                   const struct stat* just_opened = nullptr);
-// Fills `entry`'s type, attributes, size, date and time from `st`, its status.
-void dos_entry_fill_status(DosEntry& entry, const struct stat& st);
+                                                   const struct stat* just_opened = nullptr,
+                                                   ListingNames naming = ListingNames::dos);
+// Fills `entry`'s type, attributes, size and times from `st`, its status, as a listing of
+// `naming` holds them.
+void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming);
 // True when `now`, a status of the listing's folder taken since, proves the listing still good:
 // the same folder, the same modification time, and the names read after that time by more than
 // the file system's timestamp granularity, so that no change may hide behind an unchanged time.

@@ -30,11 +30,11 @@ namespace {
 constexpr int proofs_before_watch = 64;
 
 // Reads the folder's listing afresh and keeps it as what proves paths through it.
-bool read_level(PathLevel& level, bool is_root, ListingDetail detail) {
+bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     const uint64_t since = dos_watch_now();
-    auto listing =
-        dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr);
+    auto listing = dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr,
+                                    naming);
     level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
@@ -47,9 +47,9 @@ bool read_level(PathLevel& level, bool is_root, ListingDetail detail) {
 
 // The folder's names read again, watched first if they had changed: a folder that changes is
 // likely to again.
-bool read_names(PathLevel& level, bool is_root) {
+bool read_names(PathLevel& level, bool is_root, ListingNames naming) {
     if (level.listing != nullptr && !level.watch) level.watch = FolderWatch::add(level.handle->get());
-    return read_level(level, is_root, ListingDetail::names);
+    return read_level(level, is_root, ListingDetail::names, naming);
 }
 
 // A watch for a folder proven often by status calls; its names were read before the watch, so
@@ -77,8 +77,9 @@ bool still_names(PathLevel& level, std::string_view host_name, bool any_name) {
 }
 
 // The entry of `level`'s folder that `name` names (a host name when `by_host`), from names proven
-// good for it; null when there is none (or the folder cannot be read).
-const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name, bool by_host) {
+// good for it; null when there is none (or the folder cannot be read: then `unreadable`).
+const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name, bool by_host, ListingNames naming,
+                          bool* unreadable = nullptr) {
     const auto look_up = [name, by_host](const DosListing& listing) {
         return by_host ? listing.find_host(name) : listing.find(name);
     };
@@ -89,7 +90,9 @@ const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name,
         if (still_names(level, entry != nullptr ? std::string_view(entry->host_name) : name, entry == nullptr))
             return entry;
     }
-    return read_names(level, is_root) ? look_up(*level.listing) : nullptr;
+    if (read_names(level, is_root, naming)) return look_up(*level.listing);
+    if (unreadable != nullptr) *unreadable = true;
+    return nullptr;
 }
 
 // True when the name of the folder kept as `level` leads to it from the folder `above` now: to
@@ -133,18 +136,58 @@ PathLevel* level_resolved_last(const DosFolder& folder) {
 
 }  // namespace
 
-FolderPath::FolderPath(HostFd root) {
+FolderPath::FolderPath(HostFd root, ListingNames naming) : naming_(naming) {
     PathLevel level;
     level.handle = std::make_shared<const HostFd>(std::move(root));
     level.untouched = fstat(level.handle->get(), &level.opened) == 0;
     levels_.push_back(std::move(level));
 }
 
+// Opens the folder `host_name` of `above` as `next` (never through a symbolic link: a link is a
+// file). On a path of host names a folder we may pass through but not read is opened as a place
+// only, so that the folders below it can still be reached.
+bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathLevel& next) {
+    constexpr int flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    next.handle = std::make_shared<const HostFd>(openat(above.handle->get(), host_name, O_RDONLY | flags));
+    if (!next.handle->valid() && errno == EACCES && naming_ == ListingNames::host) {
+        next.handle = std::make_shared<const HostFd>(openat(above.handle->get(), host_name, O_PATH | flags));
+        next.listable = false;
+    }
+    if (next.handle->valid() && fstat(next.handle->get(), &next.opened) == 0) return true;
+    failure_ = errno;
+    return false;
+}
+
+// Enters the folder `host_name` below levels_[depth], a folder whose names cannot be read: its
+// name is proven by a status call on every path through it.
+bool FolderPath::enter_unlisted(std::size_t depth, std::string_view host_name) {
+    PathLevel& above = levels_[depth];
+    if (depth + 1 < levels_.size()) {
+        PathLevel& next = levels_[depth + 1];
+        if (next.host_name == host_name && leads_to(above, next)) {
+            next.mounts_seen = dos_mount_changes();
+            return true;
+        }
+    }
+    PathLevel next;
+    next.host_name = host_name;
+    next.mounts_seen = dos_mount_changes();
+    if (!open_level(above, next.host_name.c_str(), next)) return false;
+    if (!S_ISDIR(next.opened.st_mode)) {
+        failure_ = ENOTDIR;
+        return false;
+    }
+    next.listed_inode = next.opened.st_ino;
+    levels_.resize(depth + 1);
+    levels_.push_back(std::move(next));
+    return true;
+}
+
 // Enters the folder `step` names below levels_[depth], as DOS walks a path: reusing the folder
-// kept at the next depth when it is still what the names above lead to, else opening it (never
-// through a symbolic link: DOS sees a link as a file).
+// kept at the next depth when it is still what the names above lead to, else opening it.
 bool FolderPath::enter(std::size_t depth, const Step& step) {
     PathLevel& above = levels_[depth];
+    if (!above.listable) return enter_unlisted(depth, step.name);
     const bool kept = depth + 1 < levels_.size();
     if (kept) {
         // Good at no cost while the reading of the names above that gave it is still the one
@@ -155,10 +198,17 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
             still_reached(above, next))
             return true;
     }
-    const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host);
-    if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) return false;
+    bool unreadable = false;
+    const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host, naming_, &unreadable);
+    if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) {
+        failure_ = unreadable ? EACCES : ENOENT;
+        return false;
+    }
     const std::size_t path_length = above.path_length + entry->dos_name.length + 1;
-    if (path_length > dos_dir_path_max) return false;
+    if (naming_ == ListingNames::dos && path_length > dos_dir_path_max) {
+        failure_ = ENOENT;
+        return false;
+    }
     if (kept && still_listed(above, levels_[depth + 1], *entry)) {
         PathLevel& next = levels_[depth + 1];
         if (next.dos_name != entry->dos_name.view()) {
@@ -179,10 +229,8 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
         next.handle = std::make_shared<const HostFd>(std::move(offered->handle));
         next.opened = offered->opened;
         offered.reset();
-    } else {
-        next.handle = std::make_shared<const HostFd>(
-            openat(above.handle->get(), entry->host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.handle->valid() || fstat(next.handle->get(), &next.opened) != 0) return false;
+    } else if (!open_level(above, entry->host_name, next)) {
+        return false;
     }
     next.dos_name = entry->dos_name.view();
     next.host_name = entry->host_name;
@@ -198,7 +246,9 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
 bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
                       DosFolder& reached) {
     dos_watches_take();
+    failure_ = 0;
     std::size_t depth = 0;
+    const bool host_components = naming_ == ListingNames::host;
     const auto step = [this, &depth](std::string_view name, bool by_host) {
         if (name.empty() || name == ".") return true;
         if (name == "..") {
@@ -212,7 +262,7 @@ bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<c
     const bool walked =
         std::all_of(start.begin(), start.end(), [&step](const std::string& name) { return step(name, true); }) &&
         std::all_of(components.begin(), components.end(),
-                    [&step](std::string_view component) { return step(component, false); });
+                    [&step, host_components](std::string_view component) { return step(component, host_components); });
     // An offered folder is good for the path that follows its search's return, and no other.
     dos_state().offered.reset();
     if (!walked) return false;
@@ -250,13 +300,16 @@ void FolderPath::forget_names() {
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name) {
     PathLevel* level = level_resolved_last(folder);
     if (level == nullptr) return nullptr;
-    entry_for(*level, folder.is_root(), dos_name, false);
+    entry_for(*level, folder.is_root(), dos_name, false, ListingNames::dos);
     return level->listing;
 }
 
 std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
-    PathLevel* level = level_resolved_last(folder);
-    if (level == nullptr || !read_level(*level, folder.is_root(), ListingDetail::status)) return nullptr;
+    FolderPath* path = dos_state().drives.path_of(folder.drive);
+    PathLevel* level = path != nullptr ? path->level_of(folder) : nullptr;
+    if (level == nullptr || !level->listable ||
+        !read_level(*level, folder.is_root(), ListingDetail::status, path->naming()))
+        return nullptr;
     return level->listing;
 }
 

@@ -3,7 +3,8 @@
 // last folder with the one before) opens and reads only what it does not share. Nothing kept is
 // trusted unproven: a folder's names by its watch or its status, and a folder kept open by its name
 // above still leading to it. The cache holds nothing below a drive's root while the program waits
-// for a key, so that no folder the user works on is held open meanwhile.
+// for a key, so that no folder the user works on is held open meanwhile. The long-name services
+// keep one more such path, of host names from the host's root, with no DOS name and no DOS limit.
 #pragma once
 
 #include <sys/stat.h>
@@ -41,6 +42,9 @@ struct PathLevel {
     std::string host_name;
     ino_t listed_inode = 0;  // as the folder above lists host_name
     std::shared_ptr<const HostFd> handle;
+    // Open for reading its names; false for a folder of host names that we may pass through but
+    // not read (opened only as a place, O_PATH), whose folders below are proven by their status.
+    bool listable = true;
     struct stat opened {};   // its status when opened
     bool untouched = true;   // not read since opened: `opened` is current and the offset at the start
     std::size_t path_length = 3;
@@ -60,13 +64,19 @@ struct PathLevel {
 // long as the drive is mounted.
 class FolderPath {
 public:
-    explicit FolderPath(HostFd root);
+    // A path of DOS names, within DOS's depth, or (ListingNames::host) of host names at any depth.
+    explicit FolderPath(HostFd root, ListingNames naming = ListingNames::dos);
 
-    // Opens, from the root, the folders `start` (host names) and then `components` (DOS names) in
-    // turn, into `reached`: every folder named on the way must exist, "." stays and ".." goes back
-    // one folder but never above the root. `drive` is this path's drive.
+    // Opens, from the root, the folders `start` (host names) and then `components` (DOS names; host
+    // names on a path of host names) in turn, into `reached`: every folder named on the way must
+    // exist, "." stays and ".." goes back one folder but never above the root. `drive` is this
+    // path's drive.
     bool walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
               DosFolder& reached);
+    // Why the last walk that failed stopped: ENOENT when a name on the way is missing or names no
+    // folder, else the host's error for the folder that could not be opened or read.
+    int failure() const { return failure_; }
+    ListingNames naming() const { return naming_; }
     // The level `folder` names, when it is still the folder resolved last; null otherwise.
     PathLevel* level_of(const DosFolder& folder);
     // The host and DOS names of the folders down to `depth`.
@@ -80,8 +90,12 @@ public:
 private:
     struct Step;
     bool enter(std::size_t depth, const Step& step);
+    bool enter_unlisted(std::size_t depth, std::string_view host_name);
+    bool open_level(const PathLevel& above, const char* host_name, PathLevel& next);
 
     std::vector<PathLevel> levels_;
+    ListingNames naming_;
+    int failure_ = 0;
 };
 
 // A folder a search returned, opened to read its status, for the path into it that follows.

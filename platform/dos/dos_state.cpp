@@ -1,6 +1,8 @@
 // The one DOS state of the process, and its replacement by a fresh one.
 #include "platform/dos/dos_state.h"
 
+#include <sys/resource.h>
+
 #include <utility>
 
 #include "platform/dos/dos_control.h"
@@ -19,7 +21,15 @@ DosState& dos_state_detail::make() {
     return *current;
 }
 
-void dos_enable_long_names(bool on) { dos_state().long_names = on; }
+void dos_enable_long_names(bool on) {
+    dos_state().long_names = on;
+    // Every level of a walk's depth holds its folder open: as many as the host lets us.
+    rlimit files{};
+    if (on && getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
 
 bool lfn_active() { return dos_state().long_names; }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_listing.h"
@@ -36,6 +38,10 @@ struct DosState {
     std::optional<OfferedFolder> offered;  // good only for the next path resolved
     NoticeLog notices;
     bool long_names = false;  // the run is in Linux mode
+    // The long-name services' current directory, a full host path ending in '/' (empty: none
+    // yet), and the names of its folders from the root.
+    std::string long_name_current;
+    std::vector<std::string> long_name_current_names;
 };
 
 namespace dos_state_detail {

@@ -17,6 +17,7 @@
 #include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "tests/scenario/dos_found.h"
+#include "tests/scenario/faults_support.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 
@@ -68,18 +69,7 @@ TEST_F(DosFind, MasksChooseEntriesAsDosDoes) {
 }
 
 TEST_F(DosFind, AttributesAndSizesOfEveryKindOfEntry) {
-    fixture.file("plain", "12345");
-    fs::permissions(fixture.file("locked", "1"), fs::perms::owner_read | fs::perms::group_read);
-    fixture.file(".dot", "");
-    fixture.dir("folder");
-    fs::create_directory_symlink(fixture / "folder", fixture / "dirlink");
-    ASSERT_EQ(mkfifo((fixture / "fifo").c_str(), 0644), 0);
-    {
-        const int fd = open((fixture / "sparse").c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
-        close(fd);
-    }
+    test_support::make_every_kind(fixture, 3LL << 30);
     host.mount('C', fixture.path());
 
     const struct {

@@ -1,5 +1,5 @@
-// The DOS names a directory search finds, in the order it returns them: what most of the DOS
-// scenario tests compare.
+// The names a directory search finds, in the order it returns them: what most of the DOS and
+// long-name scenario tests compare.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,15 @@ inline Names found(const std::string& pattern, uint8_t mask = 0x37) {
     platform::FindRecord record;
     for (int rc = platform::dos_find_first(pattern.c_str(), mask, record); rc == 0;
          rc = platform::dos_find_next(record))
+        names.emplace_back(record.name);
+    return names;
+}
+
+// Every host name lfn_find_first / lfn_find_next return for `pattern` with the mask `mask`.
+inline Names lfn_found(const std::string& pattern, uint8_t mask = 0x37) {
+    Names names;
+    platform::LfnFindRecord record;
+    for (int rc = platform::lfn_find_first(pattern.c_str(), mask, record); rc == 0; rc = platform::lfn_find_next(record))
         names.emplace_back(record.name);
     return names;
 }

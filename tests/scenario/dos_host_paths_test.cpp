@@ -136,5 +136,16 @@ TEST(DosHostPaths, TheStartIsTheWorkingFolderOnC) {
     EXPECT_TRUE(std::string(current).ends_with("\\WORKFO~1")) << current;
 }
 
+TEST(DosHostPaths, TheStartGivesTheLongNameServicesTheWorkingFolder) {
+    HeadlessHost host;
+    FixtureDir fixture;
+    fixture.dir("Work Folder");
+    InFolder in(fixture / "Work Folder");
+    dos_start_on_host_root();
+    char current[PATH_MAX + 1];
+    ASSERT_TRUE(lfn_get_current_dir(current, sizeof current));
+    EXPECT_EQ(std::string(current), fs::canonical(fixture.path()).string() + "/Work Folder/");
+}
+
 }  // namespace
 }  // namespace vantro::platform

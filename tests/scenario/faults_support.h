@@ -1,6 +1,6 @@
 // What the fault scenarios share beside the key scripts of app_steps.h: a check of the frame,
-// quick generators for big fixture trees, a small tmpfs that fills up for real, and a way to lose
-// root's right to read every folder.
+// quick generators for big fixture trees, a socket file, a small tmpfs that fills up for real, and
+// a way to lose root's right to read every folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -56,6 +59,35 @@ inline void make_dirs(const std::filesystem::path& folder, int count) {
         std::snprintf(name, sizeof name, "D%04d", i);
         ASSERT_EQ(mkdir((folder / name).c_str(), 0755), 0) << name;
     }
+}
+
+// A socket file that stays behind after its socket is closed, as a server's does.
+inline void make_socket(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.native().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+// One entry of each kind a search tells apart, in the fixture's folder: "plain" (5 bytes),
+// "locked" (its owner may not write it, 1 byte), ".dot" (empty), "folder", "dirlink" (a link to
+// the folder), "fifo", and "sparse" of `sparse_bytes`.
+inline void make_every_kind(const FixtureDir& fixture, off_t sparse_bytes) {
+    fixture.file("plain", "12345");
+    std::filesystem::permissions(fixture.file("locked", "1"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    fixture.file(".dot", "");
+    fixture.dir("folder");
+    std::filesystem::create_directory_symlink(fixture / "folder", fixture / "dirlink");
+    ASSERT_EQ(mkfifo((fixture / "fifo").c_str(), 0644), 0);
+    const int fd = open((fixture / "sparse").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, sparse_bytes), 0);
+    close(fd);
 }
 
 // A tmpfs of `bytes` mounted on a fresh folder (or on the folder `on`) for the life of the object,

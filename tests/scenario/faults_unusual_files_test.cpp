@@ -3,9 +3,7 @@
 // as characters. Each journey is the whole program.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,18 +17,6 @@ namespace vantro::test_support {
 namespace {
 
 namespace key = ui::key;
-
-// A socket file that stays behind after its socket is closed, as a server's does.
-void make_socket(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.native().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-}
 
 const std::string cant_open_band = "\xB3" + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
 

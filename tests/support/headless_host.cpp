@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/program.h"
@@ -108,6 +109,12 @@ void HeadlessHost::set_disk_quota(std::optional<std::uint64_t> bytes) { pf::dos_
 void HeadlessHost::mount(char drive, const std::filesystem::path& folder, const char* current_dir) {
     if (!pf::dos_mount(drive, folder.string())) throw std::runtime_error("mount failed: " + folder.string());
     if (!pf::dos_set_current(drive, current_dir)) throw std::runtime_error("no such current dir");
+}
+
+void HeadlessHost::use_linux_mode(const std::filesystem::path& current_dir) {
+    pf::dos_enable_long_names(true);
+    const std::string folder = std::filesystem::absolute(current_dir).string();
+    if (!pf::dos_set_long_name_current_dir(folder)) throw std::runtime_error("no such folder: " + folder);
 }
 
 void HeadlessHost::wait_for_key() {

@@ -74,6 +74,9 @@ public:
     void leave_heap_free(std::size_t bytes);
     void set_disk_quota(std::optional<std::uint64_t> bytes);
     void mount(char drive, const std::filesystem::path& folder, const char* current_dir = "\\");
+    // Linux mode from now on: the long-name services on, their current directory the host folder
+    // `current_dir` (a fixture's), as the terminal host's working folder would be.
+    void use_linux_mode(const std::filesystem::path& current_dir);
 
     // platform::Host
     void wait_for_key() override;

@@ -16,40 +16,14 @@
 #include "platform/dos/dos_local_time.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/zone_guard.h"
 
 namespace vantro::platform {
 namespace {
 
+using test_support::ZoneGuard;
+
 using Words = std::pair<uint16_t, uint16_t>;  // date, time
-
-// Switches TZ for one test and puts back the zone it found.
-class ZoneGuard {
-public:
-    ZoneGuard() {
-        const char* zone = std::getenv("TZ");
-        had_zone_ = zone != nullptr;
-        if (had_zone_) old_zone_ = zone;
-    }
-    ~ZoneGuard() {
-        if (had_zone_) {
-            setenv("TZ", old_zone_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ZoneGuard(const ZoneGuard&) = delete;
-    ZoneGuard& operator=(const ZoneGuard&) = delete;
-
-    void use(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-
-private:
-    bool had_zone_ = false;
-    std::string old_zone_;
-};
 
 // The words from one plain localtime_r call: what the conversion must match.
 Words plain_words(std::time_t when) {

@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 
-#include "platform/platform.h"
 #include "ui/format.h"
 
 namespace vantro::ui {
@@ -86,22 +87,20 @@ TEST(FormatDateTime, EveryCallRewritesTheOneSharedText) {
     EXPECT_STREQ(format_date_time(dos_date(1994, 3, 7), dos_time(9, 5)), "  3-07-94  9:05a");
 }
 
-TEST(FormatLocalStamp, YearMonthDayHoursMinutesForAnyYear) {
+TEST(FormatWriteTime, YearMonthDayHoursMinutesForAnyYear) {
+    setenv("TZ", "UTC", 1);
+    tzset();
     const struct {
-        platform::LocalStamp stamp;
+        int64_t write_time;
         const char* text;
     } cases[] = {
-        {{2023, 5, 25, 15, 54, 30}, "2023-05-25 15:54"},
-        {{1970, 1, 1, 0, 0, 0}, "1970-01-01 00:00"},
-        {{2200, 12, 31, 23, 59, 59}, "2200-12-31 23:59"},
-        {{812, 2, 3, 4, 5, 6}, "0812-02-03 04:05"},
-        {{292277026596, 12, 4, 15, 30, 7}, "292277026596-12-04 15:30"},
-        {{-42, 1, 1, 0, 0, 0}, "-042-01-01 00:00"},
+        {1685030070, "2023-05-25 15:54"},
+        {0, "1970-01-01 00:00"},
+        {-1, "1969-12-31 23:59"},
+        {7289654399, "2200-12-31 23:59"},
+        {-36540100494, "0812-02-03 04:05"},
     };
-    for (const auto& c : cases) {
-        StampText text;
-        EXPECT_STREQ(format_local_stamp(c.stamp, text), c.text);
-    }
+    for (const auto& c : cases) EXPECT_STREQ(format_write_time(c.write_time), c.text) << c.write_time;
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// The long-name search (find first / find next over host names): a fresh listing of the folder the
+// pattern names, reached through the path cache of host names, filtered by the pattern's last
+// component and the attribute mask. No DOS name is made and nothing is remembered per name.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_host_fd.h"
+#include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_path_cache.h"
+#include "platform/dos/dos_search_cursor.h"
+#include "platform/dos/lfn_paths.h"
+#include "platform/dos/lfn_pattern.h"
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+struct LfnSearchState {
+    SearchCursor cursor;  // its listing holds the names the record points to
+    std::string pattern;
+    bool takes_all = false;
+    uint8_t mask = 0;
+};
+
+LfnFindRecord::LfnFindRecord() = default;
+LfnFindRecord::~LfnFindRecord() = default;
+
+namespace {
+
+constexpr uint8_t special_bits = dos_attr::hidden | dos_attr::system | dos_attr::directory;
+
+bool wanted(const LfnSearchState& search, const DosEntry& entry) {
+    if ((entry.attrib & special_bits & ~search.mask) != 0) return false;
+    if (entry.is_dots()) return search.takes_all;
+    return search.takes_all || lfn_pattern_matches(search.pattern, entry.host_name);
+}
+
+int fail(LfnFindRecord& record, int error) {
+    record.state.reset();
+    record.name = "";
+    record.error = error;
+    return -1;
+}
+
+int advance(LfnFindRecord& record, int error_at_end) {
+    LfnSearchState* search = record.state.get();
+    if (search == nullptr) return fail(record, lfn_error::no_more_files);
+    const DosEntry* entry = search->cursor.advance([search](const DosEntry& e) { return wanted(*search, e); });
+    if (entry == nullptr) return fail(record, error_at_end);
+    record.attrib = entry->attrib;
+    record.size = entry->size;
+    record.write_time = entry->write_time;
+    record.name = entry->host_name;
+    record.error = 0;
+    return 0;
+}
+
+}  // namespace
+
+int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
+    record.state.reset();
+    if (pattern == nullptr) return fail(record, lfn_error::path_not_found);
+    DosFolder folder;
+    std::string_view last;
+    int error = 0;
+    if (!lfn_resolve_parent(pattern, folder, last, error)) return fail(record, error);
+    // The folder was reached, so a listing that cannot be read is one we may not read.
+    auto listing = dos_folder_search(folder);
+    if (!listing) return fail(record, lfn_error::access_denied);
+    auto search = std::make_unique<LfnSearchState>();
+    search->cursor.folder = folder.handle;
+    search->cursor.listing = std::move(listing);
+    search->pattern = last;
+    search->takes_all = lfn_pattern_takes_all(last);
+    search->mask = mask;
+    record.state = std::move(search);
+    return advance(record, lfn_error::file_not_found);
+}
+
+int lfn_find_next(LfnFindRecord& record) { return advance(record, lfn_error::no_more_files); }
+
+}  // namespace vantro::platform

@@ -1,0 +1,108 @@
+// Linux mode's report lines. The writer is binary, so "\n" reaches the file as LF alone.
+#include "report/host_report_lines.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "ui/format.h"
+#include "ui/host_text.h"
+#include "ui/text.h"
+
+namespace vantro::report {
+
+namespace pf = vantro::platform;
+
+using ui::NumberText;
+
+namespace {
+
+constexpr uint32_t narrowest_path = 8;    // "Dir Name"
+constexpr uint32_t narrowest_files = 5;   // "Files"
+constexpr uint32_t narrowest_bytes = 11;  // as wide as DOS mode's column
+constexpr uint32_t narrowest_name = 1;
+
+uint32_t digits(int64_t value) {
+    NumberText text;
+    ui::format_text(text, sizeof text, "%lld", static_cast<long long>(value));
+    return static_cast<uint32_t>(std::strlen(text));
+}
+
+uint32_t thousands_width(int64_t value) {
+    NumberText text;
+    return static_cast<uint32_t>(std::strlen(ui::format_thousands(value, text)));
+}
+
+// `text` escaped, then blanks to `columns` columns. The last write's result.
+int write_padded(pf::DosFile* file, std::string_view text, uint32_t columns) {
+    int result = 0;
+    const auto put = [file, &result](std::string_view piece) {
+        if (result >= 0) result = pf::dos_printf(file, "%.*s", static_cast<int>(piece.size()), piece.data());
+    };
+    ui::escape_host_text(text, put);
+    const uint32_t width = ui::host_text_width(text);
+    if (result >= 0 && width < columns) result = pf::dos_printf(file, "%*s", static_cast<int>(columns - width), "");
+    return result;
+}
+
+}  // namespace
+
+HostColumns measure_host_columns() {
+    HostColumns columns{narrowest_path, narrowest_files, narrowest_bytes};
+    for (int32_t i = 0; i < scan::listed_count; ++i) {
+        const scan::DirEntry& row = *scan::dir_table[i];
+        columns.path = std::max(columns.path, ui::host_text_width(row.name));
+        columns.files = std::max(columns.files, digits(row.files));
+        columns.bytes = std::max(columns.bytes, thousands_width(row.bytes));
+    }
+    return columns;
+}
+
+HostFileColumns measure_host_file_columns(int32_t count) {
+    HostFileColumns columns{narrowest_name, narrowest_bytes};
+    for (int32_t i = 0; i < count; ++i) {
+        const scan::FileEntry& entry = *scan::file_table[i];
+        columns.name = std::max(columns.name, ui::host_text_width(entry.name));
+        columns.size = std::max(columns.size, thousands_width(entry.size));
+    }
+    return columns;
+}
+
+int write_host_header(pf::DosFile* file) {
+    int64_t unreadable = 0;
+    for (int32_t i = 0; i < scan::listed_count; ++i)
+        if (scan::dir_table[i]->unreadable) ++unreadable;
+    NumberText dirs, unread, files, bytes;
+    ui::format_thousands(scan::listed_count, dirs);
+    ui::format_thousands(unreadable, unread);
+    ui::format_thousands(scan::total_files, files);
+    ui::format_thousands(scan::total_bytes, bytes);
+    pf::dos_printf(file, "     ");
+    write_padded(file, scan::scan_spec, 0);
+    if (unreadable > 0) return pf::dos_printf(file, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.\n\n", dirs, unread, files, bytes);
+    return pf::dos_printf(file, "  Dirs: %s  Files: %s  Bytes: %s.\n\n", dirs, files, bytes);
+}
+
+int write_host_column_header(pf::DosFile* file, const HostColumns& columns) {
+    return pf::dos_printf(file, "     %-*s  %*s %*s\n", static_cast<int>(columns.path), "Dir Name",
+                          static_cast<int>(columns.files), "Files", static_cast<int>(columns.bytes), "Size");
+}
+
+int write_host_dir_row(pf::DosFile* file, const scan::DirEntry& row, const HostColumns& columns) {
+    NumberText bytes;
+    pf::dos_printf(file, "     ");
+    write_padded(file, row.name, columns.path);
+    return pf::dos_printf(file, " %c%*lld %*s\n", row.unreadable ? '!' : ' ', static_cast<int>(columns.files),
+                          static_cast<long long>(row.files), static_cast<int>(columns.bytes),
+                          ui::format_thousands(row.bytes, bytes));
+}
+
+int write_host_file_row(pf::DosFile* file, const scan::FileEntry& entry, const HostFileColumns& columns) {
+    NumberText size;
+    pf::dos_printf(file, "        ");
+    write_padded(file, entry.name, columns.name);
+    return pf::dos_printf(file, " %*s %s\n", static_cast<int>(columns.size), ui::format_thousands(entry.size, size),
+                          ui::format_write_time(entry.write_time));
+}
+
+}  // namespace vantro::report

@@ -1,0 +1,131 @@
+// What the long-name scenario tests share: a headless host in Linux mode on a fixture, a
+// fixture's real host path, a chain of folders deeper than PATH_MAX made and removed relative to
+// open folders, and an independent count of a tree (readdir and lstat, none of the program's
+// code) to hold the program's figures against.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/support/headless_host.h"
+
+namespace vantro::test_support {
+
+// The folder's real path with its closing '/', as the long-name services name it.
+inline std::string host_folder(const std::filesystem::path& folder) {
+    return std::filesystem::canonical(folder).string() + "/";
+}
+
+// A test in Linux mode whose current directory is its fixture folder, `root` by its real path.
+class LinuxModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.use_linux_mode(fixture.path());
+        root = host_folder(fixture.path());
+    }
+
+    HeadlessHost host;
+    FixtureDir fixture;
+    std::string root;  // with its closing '/'
+};
+
+// `depth` folders named `name` one inside the other below `folder`, made relative to open
+// folders so that the chain may pass PATH_MAX; a file "deepest.txt" of `file_bytes` bytes at its
+// bottom. Returns the deepest folder's path (ending in '/').
+inline std::string make_chain(const std::string& folder, int depth, const std::string& name, int file_bytes = 0) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << folder;
+    std::string path = folder;
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        EXPECT_EQ(mkdirat(fd, name.c_str(), 0755), 0) << i;
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        path += name + "/";
+    }
+    if (fd < 0) return path;
+    const int file = openat(fd, "deepest.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(file, 0);
+    EXPECT_EQ(ftruncate(file, file_bytes), 0);
+    close(file);
+    close(fd);
+    return path;
+}
+
+// Removes everything below the folder open as `fd` (which it closes), relative to open folders,
+// so that a chain past PATH_MAX goes too.
+inline void remove_below(int fd) {
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) return;
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            fchmodat(dirfd(dir), d->d_name, 0755, 0);
+            const int child = openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) remove_below(child);
+            unlinkat(dirfd(dir), d->d_name, AT_REMOVEDIR);
+        } else {
+            unlinkat(dirfd(dir), d->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+// One folder's own figures, as an independent count finds them.
+struct FolderCount {
+    int64_t files = 0;
+    int64_t bytes = 0;
+    bool unreadable = false;
+    bool operator==(const FolderCount&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FolderCount& c) {
+    return out << "{" << c.files << " files, " << c.bytes << " bytes" << (c.unreadable ? ", unreadable" : "") << "}";
+}
+
+using TreeCount = std::map<std::string, FolderCount>;
+
+// Every folder of the tree below `path` (a full path ending in '/', the folder open as `fd`, which
+// it closes) into `count`, by its path: each folder's own entries that are not folders (links,
+// FIFOs, sockets and devices among them) with their lstat sizes.
+inline void count_folder(int fd, const std::string& path, TreeCount& count) {
+    FolderCount& mine = count[path];
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) close(fd);
+        mine.unreadable = true;
+        return;
+    }
+    while (const dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        struct stat st {};
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) st = {};
+        if (S_ISDIR(st.st_mode)) {
+            count_folder(openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                         path + d->d_name + "/", count);
+        } else {
+            ++count[path].files;
+            count[path].bytes += st.st_size;
+        }
+    }
+    closedir(dir);
+}
+
+inline TreeCount count_tree(const std::string& path) {
+    TreeCount count;
+    count_folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path, count);
+    return count;
+}
+
+}  // namespace vantro::test_support
