@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "browse/file_viewer.h"
-#include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/file_row.h"
@@ -20,8 +19,6 @@
 #include "ui/text.h"
 
 namespace vantro::browse {
-
-namespace pf = vantro::platform;
 
 const char* view_dir_path = "";
 

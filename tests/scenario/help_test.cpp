@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/help_screen.h"
-#include "platform/dos/dos_control.h"
 #include "scan/dir_table.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/app_steps.h"
@@ -155,7 +155,7 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
 }
 
 TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
-    platform::dos_enable_long_names(true);
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     test_support::AppSteps steps(host, {{[&] {
                                       // The first paragraphs as in DOS mode; the limits and the
                                       // drives' note give way to Linux mode's own.
@@ -175,7 +175,7 @@ TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
 
 TEST(LinuxMenu, TheFirstRowNamesNoDriveAndTheRefusalNoneEither) {
     HeadlessHost host;
-    platform::dos_enable_long_names(true);
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     test_support::Script script;
     script.key('v', [&] { EXPECT_EQ(host.text_at(26, 8, 26), "    Get New Directory     "); })
         .key('x', [&] { EXPECT_EQ(host.text_at(12, 15, 46), "Must get a directory before using this option."); })

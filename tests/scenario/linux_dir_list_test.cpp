@@ -32,7 +32,7 @@ std::string blanks(std::size_t count) { return std::string(count, ' '); }
 
 TEST(LinuxDirList, RowsShowEscapedPathsAMarkerAndNumbersAsWideAsTheirWidest) {
     HeadlessHost host;
-    test_support::fill_dir_table("/data/", {
+    test_support::fill_dir_table(host, "/data/", {
                                                {"/data/", 3, 1234},
                                                {"/data/caf\xc3\xa9/", 1, 10},
                                                {"/data/\xe6\x97\xa5\xe6\x9c\xac/", 0, 0, true},
@@ -65,7 +65,7 @@ TEST(LinuxDirList, APathWiderThanItsColumnShowsItsEndAndWholeAboveTheHeader) {
     HeadlessHost host;
     const std::string long_path = "/home/me/" + std::string(60, 'a') + "/";  // 70 columns
     const std::string longer = "/x/" + std::string(96, 'b') + "/";            // 100 columns
-    test_support::fill_dir_table("/", {{"/", 0, 0}, {long_path, 0, 0}, {longer, 0, 0}});
+    test_support::fill_dir_table(host, "/", {{"/", 0, 0}, {long_path, 0, 0}, {longer, 0, 0}});
     const auto screens = browse(host, {key::down, key::down, key::up, key::esc});
 
     // Beside "Files" and "Size" the path column has 66 columns.
@@ -83,7 +83,7 @@ TEST(LinuxDirList, APathWiderThanItsColumnShowsItsEndAndWholeAboveTheHeader) {
 TEST(LinuxDirList, TheLargestNumbersShowWholeAndThePathGivesWay) {
     HeadlessHost host;
     const std::string path = "/big/" + std::string(40, 'c') + "/";
-    test_support::fill_dir_table("/big/", {{path, INT64_MAX / 2, INT64_MAX / 2}});
+    test_support::fill_dir_table(host, "/big/", {{path, INT64_MAX / 2, INT64_MAX / 2}});
     const auto screens = browse(host, {key::esc});
     // 4,611,686,018,427,387,903 is 25 characters, twice; 25 columns are left for the path.
     EXPECT_EQ(screens[0].utf8(2, 8, 78),
@@ -93,7 +93,7 @@ TEST(LinuxDirList, TheLargestNumbersShowWholeAndThePathGivesWay) {
 TEST(LinuxDirList, TheSummarysNumbersShowWholeAndItsPathGivesWay) {
     HeadlessHost host;
     const std::string spec = "/srv/" + std::string(50, 'd') + "/";
-    test_support::fill_dir_table(spec, {{spec, 123'456'789, 123'456'789'012}, {spec + "x/", 1, 1, true}});
+    test_support::fill_dir_table(host, spec, {{spec, 123'456'789, 123'456'789'012}, {spec + "x/", 1, 1, true}});
     ui::draw_frame();
     scan::show_summary();
     const std::string numbers = "  Dirs: 2 (1 unreadable)  Files: 123,456,790  Bytes: 123,456,789,013.";
@@ -103,7 +103,7 @@ TEST(LinuxDirList, TheSummarysNumbersShowWholeAndItsPathGivesWay) {
 
 TEST(LinuxDirList, AnEmptyScanShowsTheHeaderAndNoRows) {
     HeadlessHost host;
-    test_support::fill_dir_table("/none/", {});
+    test_support::fill_dir_table(host, "/none/", {});
     const auto screens = browse(host, {key::down, key::enter, key::esc});
     EXPECT_EQ(screens[0].utf8(2, 6, 26), " Dir Name Files Size" + blanks(6));
     EXPECT_EQ(screens[0].utf8(4, 4, 40), " /none/  Dirs: 0  Files: 0  Bytes: 0." + blanks(3));

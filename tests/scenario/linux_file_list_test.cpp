@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        test_support::fill_dir_table("/data/", {{"/data/", 3, 10}});
+        test_support::fill_dir_table(host, "/data/", {{"/data/", 3, 10}});
         ui::draw_frame();
         scan::show_summary();
         view_dir_path = scan::dir_table[0]->name;
@@ -101,7 +101,7 @@ TEST_F(LinuxFileList, LongNamesWidenTheBoxToTheLeftAndShowWholeAboveIt) {
 
 TEST_F(LinuxFileList, ATitleLongerThanTheBoxShowsItsEnd) {
     const std::string path = "/very/" + std::string(50, 'p') + "/";
-    test_support::fill_dir_table(path, {{path, 1, 1}});
+    test_support::fill_dir_table(host, path, {{path, 1, 1}});
     view_dir_path = scan::dir_table[0]->name;
     const auto screens = browse({{"x", 1}}, {key::esc});
     // 37 columns between a cell of the edge either side.
@@ -112,7 +112,7 @@ TEST(LinuxFileListEmpty, NoFilesIsSaidUnderTheFolderPath) {
     HeadlessHost host;
     FixtureDir tree;
     const std::string empty = tree.dir("empty").string() + "/";
-    test_support::fill_dir_table(empty, {{empty, 0, 0}});
+    test_support::fill_dir_table(host, empty, {{empty, 0, 0}});
     ui::draw_frame();
     const auto screens = test_support::run_keys(host, {key::esc}, [] { view_files(0); });
     const std::string title = screens[0].utf8(37, 6, 41);

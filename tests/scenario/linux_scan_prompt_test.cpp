@@ -2,6 +2,7 @@
 // refusal of one that leads to no folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ using test_support::Script;
 
 TEST(LinuxScanPrompt, TakesAHostPathInUtf8AndRefusesOneThatLeadsNowhere) {
     HeadlessHost host;
-    test_support::use_linux_screens();
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     ui::draw_frame();
     const std::string path = "/no/such/caf\xc3\xa9-\xe6\x97\xa5";
     Script script;

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
+#include "tests/support/headless_host.h"
 #include "ui/text.h"
 
 namespace vantro::test_support {
@@ -35,8 +36,6 @@ inline std::size_t columns_of(const std::string& utf8) {
     return columns;
 }
 
-inline void use_linux_screens() { platform::dos_enable_long_names(true); }
-
 inline char* heap_copy(const std::string& text) {
     auto* copy = static_cast<char*>(platform::heap_alloc(text.size() + 1));
     std::memcpy(copy, text.data(), text.size() + 1);
@@ -44,9 +43,9 @@ inline char* heap_copy(const std::string& text) {
 }
 
 // Linux mode, and the directory table of a scan of `spec` that listed `rows` in this order, its
-// totals their sums and its summary taken.
-inline void fill_dir_table(const std::string& spec, const std::vector<HostRow>& rows) {
-    use_linux_screens();
+// totals their sums and its summary taken. The rows need not be there on the host.
+inline void fill_dir_table(HeadlessHost& host, const std::string& spec, const std::vector<HostRow>& rows) {
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     scan::allocate_dir_table();
     scan::total_files = 0;
     scan::total_bytes = 0;

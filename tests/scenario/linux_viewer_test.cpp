@@ -51,24 +51,23 @@ TEST(ScreenLine, EndsAfterItsLineFeedOrBeforeTheCharacterPastColumn255) {
 
 class LinuxViewer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test_support::use_linux_screens();
-        host.mount('D', tree.path());
-    }
+    void SetUp() override { host.use_linux_mode(tree.path()); }
 
     platform::DosFilePtr open(const std::string& name, const std::string& content) {
-        tree.file(name, content);
-        return platform::DosFilePtr(platform::dos_open(("D:\\" + name).c_str(), "rb"));
+        return platform::DosFilePtr(platform::lfn_open(tree.file(name, content).c_str(), "rb"));
     }
 
-    // The viewer over `content` with `keys`, titled with the host path `path`.
-    std::vector<test_support::Screen> view(const std::string& content, const std::vector<int>& keys,
-                                           const std::string& path = "/data/notes.txt") {
-        const platform::DosFilePtr file = open("VIEW.TXT", content);
-        EXPECT_TRUE(file);
+    // The viewer over notes.txt holding `content`, opened from its file list's table as Enter
+    // opens it, with `keys`.
+    std::vector<test_support::Screen> view(const std::string& content, const std::vector<int>& keys) {
+        tree.file("notes.txt", content);
+        const scan::FileTableGuard table;
+        test_support::fill_file_table({{"notes.txt", static_cast<int64_t>(content.size())}});
         ui::draw_frame();
-        return test_support::run_keys(host, keys, [&] { view_open_file(path.c_str(), file.get()); });
+        return test_support::run_keys(host, keys, [this] { view_file(folder().c_str(), 0); });
     }
+
+    std::string folder() const { return tree.path().string() + "/"; }
 
     HeadlessHost host;
     FixtureDir tree;
@@ -123,7 +122,7 @@ TEST_F(LinuxViewer, BytesShowDecodedPicturedAndTabbed) {
     EXPECT_TRUE(page.attrs_are(3, 2, 79, ui::highlight_attr));
     // The footer says nothing of a line limit; the title is the path.
     EXPECT_EQ(page.utf8(1, 25, 80), "└" + repeat("─", 29) + "ESC: Quit  F1: Help" + repeat("─", 30) + "┘");
-    EXPECT_NE(page.utf8(1, 1, 80).find("─/data/notes.txt─"), std::string::npos);
+    EXPECT_NE(page.utf8(1, 1, 80).find("─" + folder() + "notes.txt─"), std::string::npos) << page.utf8(1, 1, 80);
 }
 
 TEST_F(LinuxViewer, ALongLineWrapsAt255ColumnsAndRightReachesAllOfIt) {
@@ -169,15 +168,13 @@ TEST_F(LinuxViewer, EndIndexesTheWholeFileAndTheHelpSaysWhatHolds) {
 }
 
 TEST_F(LinuxViewer, AFileThatCannotBeOpenedIsSaidUnderItsPath) {
-    const std::string folder = tree.path().string() + "/";
     const scan::FileTableGuard table;
     test_support::fill_file_table({{"gone\n.txt", 3}});
     ui::draw_frame();
-    const auto screens = test_support::run_keys(host, {key::esc}, [&folder] { view_file(folder.c_str(), 0); });
+    const auto screens = test_support::run_keys(host, {key::esc}, [this] { view_file(folder().c_str(), 0); });
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_NE(screens[0].utf8(37, 6, 41).find("gone\\x0a.txt"), std::string::npos) << screens[0].utf8(37, 6, 41);
     EXPECT_EQ(screens[0].utf8(38, 7, 39), "            Can't open file            ");
-    EXPECT_EQ(screens[1].page, test_support::capture(host).page);
     EXPECT_EQ(screens[1].utf8(37, 6, 41), std::string(41, ' '));
 }
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
@@ -148,7 +148,7 @@ TEST_F(EditLineTest, KeySequences) {
 // a whole character, the text shown through the page's text cells.
 TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
     using namespace key;
-    pf::dos_enable_long_names(true);
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     const std::string e_acute = "\xc3\xa9", wide = "\xe6\x97\xa5", mark = "\xcc\x81";
     struct LinuxCase {
         const char* name;
@@ -189,7 +189,7 @@ TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
 }
 
 TEST_F(EditLineTest, InLinuxModeTheRowsWidthLimitsWhatIsTyped) {
-    pf::dos_enable_long_names(true);
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     char buffer[200] = {};
     // 53 columns, then a wide character would need two of the one left.
     std::string text(53, 'a');
