@@ -1,7 +1,8 @@
 // Linux mode's views on the headless host, where trees and files get large: the directory list
 // over 1,000,000 rows against one of 100 (the first page, and each of Down, PgDn, End and Home),
-// and the viewer's first page of a 1 GB file, a sparse one, so that it costs no disk. Each figure
-// is the program's own time: from the key given (or the view opened) to its next wait for a key.
+// and the viewer's first page of a 1 GB file, a sparse one, so that it costs no disk, and its End,
+// which indexes all of it. Each figure is the program's own time: from the key given (or the view
+// opened) to its next wait for a key.
 // Usage: linux_views_bench [rounds].
 #include <fcntl.h>
 #include <unistd.h>
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     sparse_gigabyte(tree);
     folder_of_files = tree.path().string() + "/";
     std::vector<double> first_page;
+    double end_of_file = 0;
     {
         const vantro::scan::FileTableGuard table;
         vantro::test_support::fill_file_table({{"big.txt", gigabyte}});
@@ -129,6 +131,9 @@ int main(int argc, char** argv) {
             const std::vector<double> t = timed_keys(host, {key::pgdn, key::esc}, view_first_file);
             first_page.push_back(t.empty() ? 0 : t[0]);
         }
+        // End reads the whole of it, once.
+        const std::vector<double> t = timed_keys(host, {key::end, key::esc}, view_first_file);
+        end_of_file = t.size() > 1 ? t[1] : 0;
     }
 
     std::printf("directory list of 100 rows, first page: %.3f ms (median of %d)\n", median(small.first_page), rounds);
@@ -147,5 +152,6 @@ int main(int argc, char** argv) {
     keys("1000000", large);
     std::printf("first page / first page of 100 rows: %.2f\n", median(large.first_page) / median(small.first_page));
     std::printf("viewer first page of a 1 GB file: %.2f ms (median of %d)\n", median(first_page), rounds);
+    std::printf("viewer End of a 1 GB file: %.0f ms (%.0f MB/s)\n", end_of_file, gigabyte / 1e3 / end_of_file);
     return 0;
 }

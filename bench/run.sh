@@ -85,6 +85,7 @@ row "Linux mode: first page over 1,000,000 rows / over 100 rows" \
     "$(both linux 'first page / first page of 100 rows')" "about 1"
 row "Linux mode: the viewer's first page of a 1 GB file, ms" \
     "$(both linux 'viewer first page of a 1 GB file')" "under 200"
+row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(both linux 'viewer End of a 1 GB file')"
 for view in "directory list" "file list" "viewer"; do
     row "bytes sent, $view: repaint / Down" \
         "$(value "all cores-browse" "bytes for the $view") / $(value "all cores-browse" "bytes for the $view" 3)"
