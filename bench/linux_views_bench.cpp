@@ -19,6 +19,7 @@
 #include "browse/file_viewer.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
+#include "scan/scan_command.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/host_tables.h"
 #include "tests/support/stepping_host.h"
@@ -68,13 +69,16 @@ void fill_rows(HeadlessHost& host, int rows) {
 }
 
 struct ListFigures {
-    std::vector<double> first_page, down, pgdn, end, home;
+    std::vector<double> summary, first_page, down, pgdn, end, home;
 };
 
 ListFigures list_figures(HeadlessHost& host, int rows, int rounds) {
     fill_rows(host, rows);
-    vantro::ui::draw_frame();
     ListFigures figures;
+    // The one pass over the rows that a scan's end makes for the summary line and the columns.
+    for (int r = 0; r < rounds; ++r)
+        figures.summary.push_back(vantro::bench::timed_ms([] { vantro::scan::summarise_listed_rows(); }));
+    vantro::ui::draw_frame();
     for (int r = 0; r < rounds; ++r) {
         // Down past the window's bottom too, so that it scrolls.
         const std::vector<int> keys = {key::down, key::pgdn, key::down, key::end, key::home, key::esc};
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     keys("100", small);
     keys("1000000", large);
     std::printf("first page / first page of 100 rows: %.2f\n", median(large.first_page) / median(small.first_page));
+    std::printf("summary of 1000000 rows when the scan ends: %.1f ms (median of %d)\n", median(large.summary), rounds);
     std::printf("viewer first page of a 1 GB file: %.2f ms (median of %d)\n", median(first_page), rounds);
     std::printf("viewer End of a 1 GB file: %.0f ms (%.0f MB/s)\n", end_of_file, gigabyte / 1e3 / end_of_file);
     return 0;

@@ -83,6 +83,7 @@ row "Linux mode: slowest of Down, PgDn, End, Home over 1,000,000 rows, ms" \
     "$(both linux 'directory list of 1000000 rows, slowest key')" "under 1"
 row "Linux mode: first page over 1,000,000 rows / over 100 rows" \
     "$(both linux 'first page / first page of 100 rows')" "about 1"
+row "Linux mode: the rows' summary when a scan of 1,000,000 ends, ms" "$(both linux 'summary of 1000000 rows when the scan ends')"
 row "Linux mode: the viewer's first page of a 1 GB file, ms" \
     "$(both linux 'viewer first page of a 1 GB file')" "under 200"
 row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(both linux 'viewer End of a 1 GB file')"
