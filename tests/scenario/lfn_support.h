@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "tests/support/headless_host.h"
 
@@ -25,6 +28,34 @@ namespace vantro::test_support {
 inline std::string host_folder(const std::filesystem::path& folder) {
     return std::filesystem::canonical(folder).string() + "/";
 }
+
+// Writes `content` into the file at `path`, making its folders.
+inline void write_file(const std::filesystem::path& path, std::string_view content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// HOME for one test, and the one it found put back.
+class HomeGuard {
+public:
+    explicit HomeGuard(const std::string& home) {
+        if (const char* old = std::getenv("HOME"); old != nullptr) saved_ = old;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeGuard() {
+        if (saved_.empty()) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", saved_.c_str(), 1);
+        }
+    }
+    HomeGuard(const HomeGuard&) = delete;
+    HomeGuard& operator=(const HomeGuard&) = delete;
+
+private:
+    std::string saved_;
+};
 
 // A test in Linux mode whose current directory is its fixture folder, `root` by its real path.
 class LinuxModeTest : public ::testing::Test {
@@ -110,8 +141,10 @@ inline void count_folder(int fd, const std::string& path, TreeCount& count) {
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         struct stat st {};
+        // What cannot be looked at (in a folder we may read but not search) is what its listing
+        // says, with no size.
         if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) st = {};
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) || (st.st_mode == 0 && d->d_type == DT_DIR)) {
             count_folder(openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
                          path + d->d_name + "/", count);
         } else {
