@@ -2,9 +2,11 @@
 #include "app/help_screen.h"
 
 #include <cstdint>
+#include <span>
 
 #include "scan/scan_command.h"
 #include "ui/colours.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -36,6 +38,19 @@ constexpr HelpLine help_page[] = {
     {24, "VANTRO V1.3 directory report. Press any key to return to the main menu."},
 };
 
+// Linux mode's page: the same first paragraphs, then what holds for the host's names and sizes.
+constexpr HelpLine host_help_page[] = {
+    help_page[0], help_page[1], help_page[2], help_page[3],
+    help_page[4], help_page[5], help_page[6], help_page[7], help_page[8],
+    {15, "In Linux mode VANTRO shows the host's own names and paths and exact totals,"},
+    {16, "as many directories and files as memory holds, and every line of a file"},
+    {17, "(lines wider than 255 columns wrap to the next line)."},
+    {19, "A name that is not printable shows escaped, as ls -b shows it; a folder"},
+    {20, "that could not be read is marked ! and counted in the summary line."},
+    {22, "The directory or report file name can be edited with the cursor, Ins keys."},
+    help_page[15],
+};
+
 constexpr uint8_t text_column = 3;
 
 void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
@@ -44,7 +59,9 @@ void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
 
 void show_help() {
     blank_page();
-    for (const HelpLine& line : help_page) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
+    const std::span<const HelpLine> page = ui::linux_mode() ? std::span<const HelpLine>(host_help_page)
+                                                            : std::span<const HelpLine>(help_page);
+    for (const HelpLine& line : page) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
     ui::get_key();
     blank_page();
     scan::show_summary();

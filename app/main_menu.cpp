@@ -41,6 +41,14 @@ constexpr MenuItem main_menu[main_menu_count] = {
     {26, 12, 'Q', "       Quit Program       "},
 };
 
+constexpr MenuItem host_main_menu[main_menu_count] = {
+    {26, 8, 'G', "    Get New Directory     "},
+    main_menu[1],
+    main_menu[2],
+    main_menu[3],
+    main_menu[4],
+};
+
 uint8_t run_menu(const MenuItem* items, uint8_t count, uint8_t initial, uint8_t normal,
                  uint8_t highlight) {
     // No row to choose: nothing to draw and no index that would stay inside the table.

@@ -14,6 +14,8 @@ struct MenuItem {
 
 inline constexpr int main_menu_count = 5;
 extern const MenuItem main_menu[main_menu_count];
+// Linux mode's: the same rows and keys, the first naming no drive, since the host has none.
+extern const MenuItem host_main_menu[main_menu_count];
 
 // Shows the rows and moves the highlight until Enter or a hot key; returns the chosen index.
 uint8_t run_menu(const MenuItem* items, uint8_t count, uint8_t initial, uint8_t normal,

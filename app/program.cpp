@@ -11,6 +11,7 @@
 #include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -26,6 +27,7 @@ constexpr uint8_t select_save = 2;
 constexpr uint8_t select_help = 3;
 
 constexpr char no_scan_text[] = "Must get drive, directory before using this option.";
+constexpr char host_no_scan_text[] = "Must get a directory before using this option.";
 
 // Each command returns the menu row to highlight on the next pass.
 uint8_t run_scan() { return scan_then_view() == -1 ? select_scan : select_view; }
@@ -50,7 +52,7 @@ constexpr uint8_t (*commands[main_menu_count])() = {run_scan, run_view, run_save
 void refuse_without_scan() {
     ui::show_cursor(0);
     ui::beep();
-    ui::put_text(12, 15, no_scan_text, ui::normal_attr);
+    ui::put_text(12, 15, ui::linux_mode() ? host_no_scan_text : no_scan_text, ui::normal_attr);
     ui::get_key();
     ui::clear_region(7, 15, 78, 15, ui::normal_attr);
     ui::show_cursor(1);
@@ -77,7 +79,8 @@ void program_main(int argc, char** argv) {
         if (pending_scan != 0) {
             selection = select_scan;
         } else {
-            selection = run_menu(main_menu, main_menu_count, selection, ui::normal_attr, ui::highlight_attr);
+            selection = run_menu(ui::linux_mode() ? host_main_menu : main_menu, main_menu_count, selection,
+                                 ui::normal_attr, ui::highlight_attr);
         }
         if ((selection == select_view || selection == select_save) && scan::dir_count == -1) {
             refuse_without_scan();

@@ -1,14 +1,18 @@
 // The directory list view: header, rows and key footer around the list browser.
 #include "browse/dir_list_view.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "browse/file_list_view.h"
 #include "scan/dir_table.h"
+#include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
+#include "ui/host_text.h"
 #include "ui/list_browser.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -80,19 +84,66 @@ void draw_dir_row(const DirColumns& columns, int32_t item, int16_t column, int16
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), line, attr);
 }
 
-void view_directories() {
-    ui::show_cursor(0);
+namespace {
 
-    const DirColumns columns = dir_columns();
-    char header[max_row_chars + 1];
-    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
+// ---- Linux mode -------------------------------------------------------------------------------
+// The host's paths, escaped, in a column as wide as the widest needs up to what leaves the
+// numbers room (cut from the left past it), a marker column for a folder that could not be read,
+// and the numbers as wide as their widest, never cut. The widths come from the scan's summary
+// of its rows, so that opening a list of a million rows costs what opening one of a hundred does.
+
+constexpr int16_t whole_path_row = 5;
+constexpr int files_heading = 5;  // "Files"
+constexpr int bytes_heading = 4;  // "Size"
+constexpr int narrowest_path = 8; // "Dir Name"
+
+struct HostColumns {
+    int path, files, bytes;
+};
+
+int number_width(int64_t value) {
+    ui::NumberText text;
+    return static_cast<int>(std::strlen(ui::format_thousands(value, text)));
+}
+
+HostColumns host_columns() {
+    const scan::ListedSummary& widest = scan::listed_summary;
+    HostColumns columns{0, std::max(files_heading, number_width(widest.most_files)),
+                        std::max(bytes_heading, number_width(widest.most_bytes))};
+    // At least 23 columns are left, even beside the largest numbers there are.
+    const int room = static_cast<int>(max_row_chars) - 3 - columns.files - columns.bytes;
+    const auto path = static_cast<int>(std::min<uint32_t>(widest.widest_path, max_row_chars));
+    columns.path = std::clamp(path, narrowest_path, room);
+    return columns;
+}
+
+// The highlighted row's whole path where its column cuts it, on the row between the summary and
+// the header (its end, behind the marker, when even that row is too narrow); blank otherwise.
+void show_whole_path(const scan::DirEntry& entry, const HostColumns& columns) {
+    const bool cut = ui::host_text_width(entry.name) > static_cast<uint32_t>(columns.path);
+    ui::put_host_text(list_column, whole_path_row, cut ? entry.name : "", static_cast<int>(max_row_chars),
+                      ui::Cut::keep_end, ui::normal_attr);
+}
+
+void draw_host_row(const HostColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr) {
+    if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
+    const scan::DirEntry& entry = *scan::dir_table[item];
+    ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), " ", attr);
+    ui::put_host_text(column + 1, row, entry.name, columns.path, ui::Cut::keep_end, attr);
+    ui::NumberText files, bytes;
+    char tail[2 * sizeof(ui::NumberText) + 4];
+    ui::format_text(tail, sizeof tail, "%c%*s %*s", entry.unreadable ? '!' : ' ', columns.files,
+                    ui::format_thousands(entry.files, files), columns.bytes, ui::format_thousands(entry.bytes, bytes));
+    ui::put_text(static_cast<uint16_t>(column + 1 + columns.path), static_cast<uint16_t>(row), tail, attr);
+    if (attr == ui::highlight_attr) show_whole_path(entry, columns);
+}
+
+// The list between its header and the frame's footer, until Esc; then the rows from
+// `first_blanked` down blank again.
+void browse_rows(const char* header, const ui::DrawRow& draw, uint8_t first_blanked) {
     ui::put_text(list_column, header_row, header, ui::normal_attr);
     ui::show_frame_footer(footer_text);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
-
-    const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-        draw_dir_row(columns, item, column, row, attr);
-    };
     ui::browse_list({.column = list_column,
                      .marker_row = marker_row,
                      .height = list_height,
@@ -101,9 +152,32 @@ void view_directories() {
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = view_files});
-
     ui::show_frame_footer("");
-    ui::clear_region(list_column, header_row, last_text_column, last_list_row, ui::normal_attr);
+    ui::clear_region(list_column, first_blanked, last_text_column, last_list_row, ui::normal_attr);
+}
+
+}  // namespace
+
+void view_directories() {
+    ui::show_cursor(0);
+
+    char header[max_row_chars + 1];
+    if (ui::linux_mode()) {
+        const HostColumns columns = host_columns();
+        ui::format_text(header, sizeof header, " %-*s %*s %*s", columns.path, "Dir Name", columns.files, "Files",
+                        columns.bytes, "Size");
+        const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+            draw_host_row(columns, item, column, row, attr);
+        };
+        browse_rows(header, draw, whole_path_row);
+        return;
+    }
+    const DirColumns columns = dir_columns();
+    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
+    const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        draw_dir_row(columns, item, column, row, attr);
+    };
+    browse_rows(header, draw, header_row);
 }
 
 }  // namespace vantro::browse

@@ -1,7 +1,9 @@
 // The file list view: one directory's files, read afresh, in a box over the directory list.
 #include "browse/file_list_view.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "browse/file_viewer.h"
 #include "scan/dir_table.h"
@@ -9,13 +11,16 @@
 #include "scan/file_row.h"
 #include "ui/box.h"
 #include "ui/colours.h"
+#include "ui/format.h"
+#include "ui/host_text.h"
 #include "ui/list_browser.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
 namespace vantro::browse {
 
-char view_dir_path[80] = {};
+const char* view_dir_path = "";
 
 namespace {
 
@@ -30,6 +35,10 @@ constexpr std::size_t max_pattern_title_chars = 41;
 constexpr std::size_t file_row_chars = box_width - 2;
 
 constexpr char footer_text[] = "ESC: Quit  ENTER: View File";
+// Linux mode: the row above the box, where the highlighted file's whole name shows.
+constexpr uint8_t whole_name_row = 5;
+constexpr uint8_t whole_name_column = 2;
+constexpr uint8_t whole_name_width = 78;
 constexpr char no_files_text[] = " No files in this directory ";
 
 // The last `count` characters of `text`, or all of it when it is no longer.
@@ -39,8 +48,12 @@ const char* last_chars(const char* text, std::size_t count) {
 }
 
 void show_no_files() {
-    // Room for the longest path and "*.*": the title keeps only its tail anyway.
-    char pattern[sizeof view_dir_path + 3];
+    if (ui::linux_mode()) {
+        ui::host_message_box(box_column, box_row, box_width, view_dir_path, no_files_text);
+        return;
+    }
+    // Room for the longest DOS path and "*.*": the title keeps only its tail anyway.
+    char pattern[scan::dos_text_size + 3];
     ui::copy_text(pattern, view_dir_path);
     ui::append_text(pattern, "*.*");
     ui::message_box(box_column, box_row, box_width, last_chars(pattern, max_pattern_title_chars), "",
@@ -51,15 +64,19 @@ void show_out_of_memory() {
     ui::message_box(box_column, box_row, memory_box_width, "", "", ui::out_of_memory_text);
 }
 
-void browse_files(int32_t count) {
-    const ui::OpenBox box(box_column, box_row, box_width, box_height,
-                          last_chars(view_dir_path, max_title_chars), footer_text, ui::normal_attr);
+// The box and its list, until Esc. In Linux mode the title is the folder's host path.
+void browse_in_box(uint8_t column, uint8_t width, int32_t count, const ui::DrawRow& draw) {
+    const bool host_title = ui::linux_mode();
+    // The row above the box shows the highlighted file's whole name meanwhile.
+    const std::optional<ui::SavedRegion> name_row =
+        host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column, whole_name_row, whole_name_width, 1)
+                   : std::nullopt;
+    const ui::OpenBox box(column, box_row, width, box_height, host_title ? "" : last_chars(view_dir_path, max_title_chars),
+                          footer_text, ui::normal_attr);
     if (!box.opened()) return;
-    const auto draw = [](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-        draw_file_row(item, column, row, attr);
-    };
+    if (host_title) ui::put_host_title(column, box_row, width, view_dir_path);
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };
-    ui::browse_list({.column = box_column + 1,
+    ui::browse_list({.column = static_cast<int16_t>(column + 1),
                      .marker_row = box_row + 1,
                      .height = box_height - 2,
                      .count = count,
@@ -69,11 +86,87 @@ void browse_files(int32_t count) {
                      .on_enter = view});
 }
 
+// ---- Linux mode -------------------------------------------------------------------------------
+// The host's names, escaped and cut with the marker; the size as wide as the widest; the date and
+// time as "2023-05-25 15:54". The box keeps its right side and grows to the left, up to the
+// frame, to give the names room.
+
+constexpr uint8_t box_right = box_column + box_width - 1;
+constexpr int widest_inner = box_right - 3;  // a box from column 2 to its right side
+
+struct FileColumns {
+    int name, size, date;
+    uint8_t column, width;  // the box's
+};
+
+int number_width(int64_t value) {
+    ui::NumberText text;
+    return static_cast<int>(std::strlen(ui::format_thousands(value, text)));
+}
+
+int stamp_width(int64_t write_time) { return static_cast<int>(std::strlen(ui::format_write_time(write_time))); }
+
+// One pass over the listed files. A date is as wide as its year, which is widest at the earliest
+// or the latest time.
+FileColumns file_columns(int32_t count) {
+    uint32_t name = 1;
+    int64_t largest = 0, earliest = 0, latest = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const scan::FileEntry& entry = *scan::file_table[i];
+        name = std::max(name, ui::host_text_width(entry.name));
+        largest = std::max(largest, entry.size);
+        earliest = i == 0 ? entry.write_time : std::min(earliest, entry.write_time);
+        latest = i == 0 ? entry.write_time : std::max(latest, entry.write_time);
+    }
+    FileColumns columns{};
+    columns.size = number_width(largest);
+    columns.date = std::max(stamp_width(earliest), stamp_width(latest));
+    const int others = 2 + columns.size + columns.date;
+    const int wanted = static_cast<int>(std::min<uint32_t>(name, widest_inner)) + others;
+    const int inner = std::clamp(wanted, static_cast<int>(file_row_chars), widest_inner);
+    columns.name = std::max(1, inner - others);
+    columns.width = static_cast<uint8_t>(inner + 2);
+    columns.column = static_cast<uint8_t>(box_right + 1 - columns.width);
+    return columns;
+}
+
+void draw_host_file_row(const FileColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr) {
+    if (scan::file_table == nullptr || item < 0 || item >= scan::file_capacity || scan::file_table[item] == nullptr)
+        return;
+    const scan::FileEntry& entry = *scan::file_table[item];
+    ui::put_host_text(column, row, entry.name, columns.name, ui::Cut::keep_start, attr);
+    ui::NumberText size;
+    char tail[sizeof size + 64];
+    ui::format_text(tail, sizeof tail, " %*s %-*s", columns.size, ui::format_thousands(entry.size, size),
+                    columns.date, ui::format_write_time(entry.write_time));
+    ui::put_text(static_cast<uint16_t>(column + columns.name), static_cast<uint16_t>(row), tail, attr);
+    // The highlighted file's whole name, where its column cuts it, above the box.
+    if (attr != ui::highlight_attr) return;
+    const bool cut = ui::host_text_width(entry.name) > static_cast<uint32_t>(columns.name);
+    ui::put_host_text(whole_name_column, whole_name_row, cut ? entry.name : "", whole_name_width, ui::Cut::keep_start,
+                      ui::normal_attr);
+}
+
 }  // namespace
+
+void browse_listed_files(int32_t count) {
+    if (ui::linux_mode()) {
+        const FileColumns columns = file_columns(count);
+        const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+            draw_host_file_row(columns, item, column, row, attr);
+        };
+        browse_in_box(columns.column, columns.width, count, draw);
+        return;
+    }
+    const auto draw = [](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        draw_file_row(item, column, row, attr);
+    };
+    browse_in_box(box_column, box_width, count, draw);
+}
 
 void view_files(int32_t directory_index) {
     if (scan::dir_table == nullptr || directory_index < 0 || directory_index >= scan::listed_count) return;
-    ui::copy_text(view_dir_path, scan::dir_table[directory_index]->name);
+    view_dir_path = scan::dir_table[directory_index]->name;
 
     {
         const scan::FileTableGuard listing;
@@ -83,7 +176,7 @@ void view_files(int32_t directory_index) {
         } else if (count == 0) {
             show_no_files();
         } else {
-            browse_files(count);
+            browse_listed_files(count);
         }
     }
     // The nested browser showed the cursor; the directory list runs with it hidden.
@@ -100,6 +193,6 @@ void draw_file_row(int32_t item, int16_t column, int16_t row, uint8_t attr) {
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), line, attr);
 }
 
-void reset_browse_state() { view_dir_path[0] = '\0'; }
+void reset_browse_state() { view_dir_path = ""; }
 
 }  // namespace vantro::browse

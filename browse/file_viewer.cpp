@@ -2,13 +2,18 @@
 // from the open file, so the text itself is never held in memory.
 #include "browse/file_viewer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "ui/box.h"
 #include "ui/colours.h"
+#include "ui/host_text.h"
 #include "ui/list_browser.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -53,10 +58,81 @@ constexpr HelpLine help_lines[] = {
     {16, "\x1A", "Right 8 columns"},
     {17, "Ctrl \x1B", "First column"},
     {18, "Ctrl Home", "First 21 lines, first column"},
+};
+
+// What the help says of lines, by mode.
+constexpr HelpLine dos_notes[] = {
     {20, nullptr, "Lines longer than 255 characters wrap"},
     {21, nullptr, "to next line.  Only first 16,000 lines"},
     {22, nullptr, "can be viewed."},
 };
+constexpr HelpLine host_notes[] = {
+    {20, nullptr, "Lines longer than 255 columns wrap to"},
+    {21, nullptr, "the next line.  Every line of the file"},
+    {22, nullptr, "can be viewed."},
+};
+
+void put_help_lines(std::span<const HelpLine> lines) {
+    for (const HelpLine& help : lines) {
+        char line[48];
+        if (help.key != nullptr)
+            ui::format_text(line, sizeof line, "%-11s%s", help.key, help.text);
+        else
+            ui::copy_text(line, help.text);
+        ui::put_text(39, help.row, line, ui::normal_attr);
+    }
+}
+
+// ---- Linux mode -------------------------------------------------------------------------------
+// The file opened by its host path and read as UTF-8, each line indexed only once the browser
+// needs it; a line wraps at 255 columns.
+
+// An index that shows " Reading file " while it reads far ahead (End), and says once that it
+// could not grow.
+struct HostReach {
+    LineIndex& index;
+    const char* path;
+    bool told = false;
+
+    int32_t operator()(int32_t wanted) {
+        const bool far = wanted - index.count() > shown_chars * 100;
+        if (far) ui::put_text(reading_column, reading_row, reading_text, ui::highlight_attr);
+        const int32_t known = index.reach(wanted);
+        if (far) blank_reading_text();
+        if (index.out_of_memory() && !told) {
+            told = true;
+            ui::host_message_box(message_column, message_row, message_width, path, ui::out_of_memory_text);
+        }
+        return known;
+    }
+};
+
+// `path` joined from the folder's and the file's own, in a heap block of its own size.
+pf::HeapPtr<char> join_path(const char* dir_path, const char* name) {
+    const std::size_t dir = std::strlen(dir_path);
+    const std::size_t file = std::strlen(name);
+    pf::HeapPtr<char> path(static_cast<char*>(pf::heap_alloc(dir + file + 1)));
+    if (!path) return path;
+    std::memcpy(path.get(), dir_path, dir);
+    std::memcpy(path.get() + dir, name, file + 1);
+    return path;
+}
+
+void view_host_file(const char* dir_path, const scan::FileEntry& entry) {
+    const pf::HeapPtr<char> path = join_path(dir_path, entry.name);
+    if (!path) {
+        ui::message_box(message_column, message_row, message_width, "", "", ui::out_of_memory_text);
+        return;
+    }
+    ui::put_text(reading_column, reading_row, reading_text, ui::highlight_attr);
+    const pf::DosFilePtr file(pf::lfn_open(path.get(), "rb"));
+    blank_reading_text();
+    if (!file) {
+        ui::host_message_box(message_column, message_row, message_width, path.get(), cant_open_text);
+        return;
+    }
+    view_open_file(path.get(), file.get());
+}
 
 }  // namespace
 
@@ -78,6 +154,12 @@ void view_file(const char* dir_path, int32_t file_index) {
         scan::file_table[file_index] == nullptr)
         return;
     const scan::FileEntry& entry = *scan::file_table[file_index];
+    if (ui::linux_mode()) {
+        view_host_file(dir_path, entry);
+        // The nested browser showed the cursor; the file list runs with it hidden.
+        ui::show_cursor(0);
+        return;
+    }
     // A name cut to fit could name another file, so a name that does not fit is not opened.
     char full_name[80];
     const bool whole = ui::copy_text(full_name, dir_path) && ui::append_text(full_name, entry.name) &&
@@ -157,15 +239,55 @@ void draw_text_line(const ShownFile& shown, int32_t line, int16_t column, int16_
 void show_viewer_help() {
     const ui::OpenBox box(37, 6, 43, 18, " File View Help ", "", ui::normal_attr);
     if (!box.opened()) return;
-    for (const HelpLine& help : help_lines) {
-        char line[48];
-        if (help.key != nullptr)
-            ui::format_text(line, sizeof line, "%-11s%s", help.key, help.text);
-        else
-            ui::copy_text(line, help.text);
-        ui::put_text(39, help.row, line, ui::normal_attr);
-    }
+    put_help_lines(help_lines);
+    put_help_lines(ui::linux_mode() ? std::span<const HelpLine>(host_notes) : std::span<const HelpLine>(dos_notes));
     ui::get_key();
+}
+
+void view_open_file(const char* path, pf::DosFile* file) {
+    LineIndex index(file);
+    if (!index.start()) {
+        ui::host_message_box(message_column, message_row, message_width, path, ui::out_of_memory_text);
+        return;
+    }
+    HostReach reach{index, path};
+    const ShownLines shown{index, file};
+    const auto draw = [&shown](int32_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+        draw_host_line(shown, line, column, row, offset, attr);
+    };
+    const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, "", footer_text, ui::normal_attr);
+    if (!box.opened()) return;
+    ui::put_host_title(1, 1, pf::screen_columns, path);
+    ui::browse_list({.column = 2,
+                     .marker_row = 2,
+                     .height = pf::screen_rows - 2,
+                     .count = index.count(),
+                     .highlight_attr = ui::highlight_attr,
+                     .normal_attr = ui::normal_attr,
+                     .draw_row = draw,
+                     .on_help = show_viewer_help,
+                     .reach = reach});
+}
+
+void draw_host_line(const ShownLines& shown, int32_t line, int16_t column, int16_t row, int16_t offset,
+                    uint8_t attr) {
+    offset = std::clamp<int16_t>(offset, 0, ui::max_offset);
+    char text[max_screen_line_bytes + 1];
+    std::size_t length = 0;
+    if (line >= 0 && line < shown.index.count()) {
+        const int64_t begin = shown.index.begin(line);
+        const auto wanted = static_cast<std::size_t>(shown.index.end(line) - begin);
+        // A line ends at its only line feed, so one read takes it whole (or what is left of a
+        // file cut short since).
+        if (wanted <= max_screen_line_bytes && pf::dos_seek(shown.stream, begin) == 0 &&
+            pf::dos_gets(text, static_cast<int>(wanted + 1), shown.stream) != nullptr)
+            length = static_cast<std::size_t>(std::clamp<int64_t>(pf::dos_tell(shown.stream) - begin, 0,
+                                                                  static_cast<int64_t>(wanted)));
+    }
+    std::string_view shown_text(text, length);
+    if (shown_text.ends_with('\n')) shown_text.remove_suffix(1);
+    if (shown_text.ends_with('\r')) shown_text.remove_suffix(1);
+    ui::put_text_columns(column, row, shown_text, offset, shown_chars, attr);
 }
 
 }  // namespace vantro::browse

@@ -13,6 +13,8 @@
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
+#include "ui/host_text.h"
+#include "ui/mode.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -33,6 +35,10 @@ constexpr uint16_t summary_row = 4;
 constexpr uint16_t last_text_column = 79;
 
 constexpr char invalid_text[] = "Invalid drive and/or directory, or drive is empty.";
+// Linux mode's, for a host path.
+constexpr char prompt_text[] = "Enter drive:\\dir(opt): ";
+constexpr char host_prompt_text[] = "Enter directory:       ";
+constexpr char host_invalid_text[] = "No such directory, or it cannot be read.";
 
 // put_text wraps onto the next row; a long text is cut so the frame stays whole.
 void put_line(uint16_t column, uint16_t row, const char* text) {
@@ -44,8 +50,14 @@ void put_line(uint16_t column, uint16_t row, const char* text) {
 }
 
 // The normalised answer over the edited one, and blanks after it to the frame, so that no
-// character of a longer edited text stays beside it.
+// character of a longer edited text stays beside it. In Linux mode it shows as the editor shows
+// it, its end when it is wider than the row.
 void put_answer(const char* text) {
+    if (ui::linux_mode()) {
+        ui::put_host_text(field_column, prompt_row, text, last_text_column - field_column + 1, ui::Cut::keep_end,
+                          ui::normal_attr, ui::Unprintable::pictured);
+        return;
+    }
     put_line(field_column, prompt_row, text);
     const std::size_t shown = std::min<std::size_t>(std::strlen(text), last_text_column - field_column + 1);
     const auto after = static_cast<uint8_t>(field_column + shown);
@@ -54,7 +66,7 @@ void put_answer(const char* text) {
 }
 
 int16_t refuse_answer(const char* saved_spec) {
-    ui::put_text(3, message_row, invalid_text, ui::normal_attr);
+    ui::put_text(3, message_row, ui::linux_mode() ? host_invalid_text : invalid_text, ui::normal_attr);
     pf::console_goto(53, message_row);
     ui::beep();
     ui::get_key();
@@ -66,16 +78,46 @@ int16_t refuse_answer(const char* saved_spec) {
 
 void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memory_text); }
 
+// Linux mode's summary line: the numbers whole after the path, which takes what room is left.
+void show_host_summary() {
+    ui::NumberText dirs, unreadable, files, bytes;
+    ui::format_thousands(listed_count, dirs);
+    ui::format_thousands(listed_summary.unreadable, unreadable);
+    ui::format_thousands(total_files, files);
+    ui::format_thousands(total_bytes, bytes);
+    char tail[4 * sizeof(ui::NumberText) + 48];
+    if (listed_summary.unreadable > 0)
+        ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.", dirs, unreadable, files, bytes);
+    else
+        ui::format_text(tail, sizeof tail, "  Dirs: %s  Files: %s  Bytes: %s.", dirs, files, bytes);
+    const int line = last_text_column - summary_column + 1;
+    const int room = line - 1 - static_cast<int>(std::strlen(tail));
+    if (room < 1) {
+        // Numbers past any tree's: the line cut at the frame, as DOS mode cuts it.
+        char whole[sizeof tail + 1] = " ";
+        ui::append_text(whole, tail);
+        put_line(summary_column, summary_row, whole);
+        return;
+    }
+    const int path = static_cast<int>(std::min<uint32_t>(ui::host_text_width(scan_spec), static_cast<uint32_t>(room)));
+    ui::put_text(summary_column, summary_row, " ", ui::normal_attr);
+    ui::put_host_text(summary_column + 1, summary_row, scan_spec, path, ui::Cut::keep_end, ui::normal_attr);
+    ui::put_text(static_cast<uint16_t>(summary_column + 1 + path), summary_row, tail, ui::normal_attr);
+}
+
 }  // namespace
 
 int16_t scan_command(bool from_command_line) {
     char saved_spec[host_text_size];
     ui::copy_text(saved_spec, scan_spec);
 
-    ui::put_text(3, prompt_row, "Enter drive:\\dir(opt): ", ui::normal_attr);
+    const bool host = ui::linux_mode();
+    ui::put_text(3, prompt_row, host ? host_prompt_text : prompt_text, ui::normal_attr);
     pf::console_goto(field_column, prompt_row);
-    // Esc keeps the edited text and scans it all the same.
-    if (!from_command_line) ui::edit_line(scan_spec, "", max_answer, 0);
+    // Esc keeps the edited text and scans it all the same. A host path may be as long as
+    // scan_spec holds, where the row lets it.
+    const auto longest = static_cast<uint16_t>(host ? path_text_capacity() - 1 : max_answer);
+    if (!from_command_line) ui::edit_line(scan_spec, "", longest, 0);
 
     if (!normalise_scan_spec(scan_spec)) return refuse_answer(saved_spec);
     put_answer(scan_spec);
@@ -87,7 +129,9 @@ int16_t scan_command(bool from_command_line) {
     progress_col = 23;
     progress_row = message_row;
 
-    switch (build_dir_table(start)) {
+    const ScanOutcome outcome = build_dir_table(start);
+    summarise_listed_rows();
+    switch (outcome) {
     case ScanOutcome::no_table:
         show_out_of_memory();
         ui::draw_frame();
@@ -104,8 +148,26 @@ int16_t scan_command(bool from_command_line) {
     return 0;
 }
 
+ListedSummary listed_summary;
+
+void summarise_listed_rows() {
+    listed_summary = {};
+    if (!ui::linux_mode() || dir_table == nullptr) return;
+    for (int32_t i = 0; i < listed_count; ++i) {
+        const DirEntry& row = *dir_table[i];
+        if (row.unreadable) ++listed_summary.unreadable;
+        listed_summary.most_files = std::max(listed_summary.most_files, row.files);
+        listed_summary.most_bytes = std::max(listed_summary.most_bytes, row.bytes);
+        listed_summary.widest_path = std::max(listed_summary.widest_path, ui::host_text_width(row.name));
+    }
+}
+
 void show_summary() {
     if (dir_count < 0) return;
+    if (ui::linux_mode()) {
+        show_host_summary();
+        return;
+    }
     ui::NumberText bytes;
     ui::NumberText files;
     ui::format_thousands(total_bytes, bytes);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "ui/border.h"
 #include "ui/colours.h"
+#include "ui/host_text.h"
 #include "ui/mode.h"
 #include "ui/screen.h"
 
@@ -83,13 +84,37 @@ uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, co
     return block;
 }
 
-void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
-                 const char* message) {
-    const OpenBox box(column, row, width, 3, title, footer, ui::normal_attr);
-    if (!box.opened()) return;
+namespace {
+
+// A message box's middle row, then the key that closes it.
+void show_message(uint8_t column, uint8_t row, uint8_t width, const char* message) {
     put_centred(column, row + 1, width, message, ui::highlight_attr);
     get_key();
 }
+
+}  // namespace
+
+void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
+                 const char* message) {
+    const OpenBox box(column, row, width, 3, title, footer, ui::normal_attr);
+    if (box.opened()) show_message(column, row, width, message);
+}
+
+void put_host_title(uint8_t column, uint8_t row, uint8_t width, const char* host_path) {
+    put_centred_host_text(column + 2, row, width - 4, host_path, Cut::keep_end, ui::normal_attr);
+}
+
+void host_message_box(uint8_t column, uint8_t row, uint8_t width, const char* host_title, const char* message) {
+    const OpenBox box(column, row, width, 3, "", "", ui::normal_attr);
+    if (!box.opened()) return;
+    put_host_title(column, row, width, host_title);
+    show_message(column, row, width, message);
+}
+
+SavedRegion::SavedRegion(uint8_t column, uint8_t row, uint8_t width, uint8_t height)
+    : block_(save_region(column, row, width, height)), column_(column), row_(row), width_(width), height_(height) {}
+
+SavedRegion::~SavedRegion() { restore_region(block_, column_, row_, width_, height_); }
 
 OpenBox::OpenBox(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
                  const char* footer, uint8_t attr)

@@ -25,6 +25,26 @@ uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, co
 void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
                  const char* message);
 
+// Linux mode: a host path as the title in the top edge of the box at (column, row) of `width`,
+// its end shown and centred with at least one cell of the edge left either side.
+void put_host_title(uint8_t column, uint8_t row, uint8_t width, const char* host_path);
+// message_box with a host path for its title, put as put_host_title puts it, and no footer.
+void host_message_box(uint8_t column, uint8_t row, uint8_t width, const char* host_title, const char* message);
+
+// Sole owner of one saved rectangle: gives its cells back when it leaves scope (nothing when
+// the heap could not hold them).
+class SavedRegion {
+public:
+    SavedRegion(uint8_t column, uint8_t row, uint8_t width, uint8_t height);
+    ~SavedRegion();
+    SavedRegion(const SavedRegion&) = delete;
+    SavedRegion& operator=(const SavedRegion&) = delete;
+
+private:
+    uint8_t* block_;
+    uint8_t column_, row_, width_, height_;
+};
+
 // Sole owner of one open box (or saved region): restores it when it leaves scope.
 class OpenBox {
 public:

@@ -278,6 +278,32 @@ void put_centred_host_text(int column, int row, int columns, std::string_view te
     put_host_text(column + (columns - shown) / 2, row, text, shown, cut, attr);
 }
 
+void put_text_columns(int column, int row, std::string_view line, int skip, int columns, uint8_t attr) {
+    CellPen pen(column, row, attr);
+    const int last = column + columns;  // the first column past the window
+    int at_column = 0;                  // of the line, where the next piece starts
+    for (std::size_t at = 0; at < line.size() && at_column < skip + columns;) {
+        if (line[at] == '\t') {
+            const int next = (at_column / tab_columns + 1) * tab_columns;
+            pen.blanks_to(std::min(column + next - skip, last));
+            at_column = next;
+            ++at;
+            continue;
+        }
+        const HostChar piece = next_host_char(line.substr(at), Unprintable::pictured);
+        at += piece.length;
+        const int starts = at_column;
+        at_column += piece.width;
+        if (at_column <= skip) continue;
+        if (starts < skip || at_column > skip + columns) {
+            pen.blanks_to(std::min(column + at_column - skip, last));  // half of it is outside
+            continue;
+        }
+        pen.put(piece);
+    }
+    pen.blanks_to(last);
+}
+
 void escape_host_text(std::string_view text, TextSink sink) {
     std::size_t run = 0;  // where the bytes that go out as they are began
     std::size_t at = 0;

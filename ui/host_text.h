@@ -66,6 +66,13 @@ void put_host_text(int column, int row, std::string_view text, int columns, Cut 
 // nothing for an empty text.
 void put_centred_host_text(int column, int row, int columns, std::string_view text, Cut cut, uint8_t attr);
 
+// Tabs in a file's text reach the next multiple of this many columns.
+inline constexpr int tab_columns = 8;
+// Columns [skip, skip + columns) of a line of a file, pictured, each tab reaching the next
+// multiple of tab_columns, into the page and its text cells from (column, row) in `attr`, padded
+// with blanks; a double-width character that either edge cuts shows as a blank.
+void put_text_columns(int column, int row, std::string_view line, int skip, int columns, uint8_t attr);
+
 // The escaped form of `text`, handed to `sink` in pieces, for the report: no length limit.
 using TextSink = Action<void(std::string_view)>;
 void escape_host_text(std::string_view text, TextSink sink);

@@ -21,9 +21,19 @@ struct Browser {
     int count, rows;
     int top = 0, selection = 0, previous = 0, offset = 0;
     bool two_row = false;
+    bool whole = true;  // every item is known
 
     int last_item() const { return std::max(count - 1, 0); }
     int last_top() const { return count - rows; }
+
+    // At least `wanted` items known, or all there are. Every move asks only for what it needs to
+    // decide, so a list that is read as it goes is read no further than it is shown.
+    void know(int wanted) {
+        if (whole || count >= wanted) return;
+        const int known = std::max<int>(list.reach(static_cast<int32_t>(wanted)), count);
+        whole = known < wanted;
+        count = known;
+    }
 
     void draw(int item) const {
         list.draw_row(static_cast<int32_t>(item), list.column,
@@ -31,7 +41,8 @@ struct Browser {
                       item == selection ? list.highlight_attr : list.normal_attr);
     }
 
-    void paint() const {
+    void paint() {
+        know(top + rows + 1);  // whether the lower marker shows "More"
         if (two_row) {
             draw(selection);
             draw(previous);
@@ -60,6 +71,7 @@ struct Browser {
         }
     }
     void down() {
+        know(selection + 2);
         if (selection >= count - 1) return;
         ++selection;
         if (selection > top + rows - 1) {
@@ -77,6 +89,8 @@ struct Browser {
         }
     }
     void page_down() {
+        // Enough to know whether a page is left below, and where the window stops.
+        know(selection + 2 * rows + 2);
         if (selection + rows < count - 1) {
             selection += rows;
             top = std::min(selection, last_top());
@@ -86,6 +100,7 @@ struct Browser {
     }
     void home() { selection = top = 0; }
     void end() {
+        know(INT32_MAX);
         selection = last_item();
         top = last_top();
     }
@@ -120,10 +135,14 @@ constexpr KeyAction key_actions[] = {
 
 int32_t browse_list(const BrowseList& list) {
     show_cursor(0);
-    const int n = std::max<int>(list.count, 0);
+    Browser b{list, std::max<int>(list.count, 0), 0};
+    b.whole = !list.reach;
+    // Enough items known to fill the window, and one more for the lower marker.
+    b.know(std::max(list.height - 1, 1));
+    const int n = b.count;
     // A window too low for its rows still shows the selection.
     const int rows = std::clamp(list.height - 2, std::min(n, 1), n);
-    Browser b{list, n, rows};
+    b.rows = rows;
     // Callers start at 0; anything else is brought inside the list with the selection shown.
     b.selection = std::clamp<int>(list.selection, 0, b.last_item());
     b.top = std::clamp<int>(list.first_shown, 0, b.last_top());

@@ -15,6 +15,10 @@ using DrawRow = Action<void(int32_t item, int16_t column, int16_t row, int16_t o
 using OnEnter = Action<void(int32_t item)>;
 // F1. Empty: F1 does nothing.
 using OnHelp = Action<void()>;
+// A list whose length is found as it is read (Linux mode's viewer indexes a file's lines as far as
+// they are shown): asked to know of at least `wanted` items (INT32_MAX: all of them), returns how
+// many are known now, never fewer than before. Fewer than `wanted` means that is all there is.
+using ReachItems = Action<int32_t(int32_t wanted)>;
 
 inline constexpr int16_t max_offset = 177;
 
@@ -25,12 +29,13 @@ struct BrowseList {
     int32_t first_shown = 0;
     int16_t height;          // screen rows of the window, both marker rows included
     int32_t selection = 0;
-    int32_t count;
+    int32_t count;           // the items known at the start (all of them, without `reach`)
     uint8_t highlight_attr;  // the selected row
     uint8_t normal_attr;     // every other row and the markers
     DrawRow draw_row;
     OnEnter on_enter = {};
     OnHelp on_help = {};
+    ReachItems reach = {};   // empty: `count` is the whole list
 };
 
 // Returns the selection when Esc was pressed. Hides the cursor while it runs, shows it on return.

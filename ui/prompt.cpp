@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "ui/colours.h"
+#include "ui/host_text.h"
+#include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -22,19 +25,53 @@ bool in_set(const char* set, uint8_t c) {
     return false;
 }
 
+// The bytes of one UTF-8 character led by `lead`, or 0 for a byte that leads none.
+int utf8_length(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 // One edit's state. The field never reaches column 80: a text ending there would make the
 // console wrap the cursor onto the next row, so the text stops at column 79 and the cursor after
 // it stands at column 80 at most.
+//
+// In Linux mode the text is the host's: UTF-8, a character typed as its bytes one key each, and
+// every move, deletion and overwrite takes a whole character with its combining marks. It shows
+// through the page's text cells, each character one or two columns wide and any byte that is not
+// printable as a visible picture; what may be typed is what the buffer holds and the row shows.
 struct Field {
     char* text;
     const char* allowed;
     int column, row;
     int room;        // cells from the start column to column 79
-    int max_length;  // what may be typed: the caller's limit, cut to the room
-    int index = 0;
+    int max_length;  // what may be typed: the caller's limit (DOS mode: cut to the room)
+    int index = 0;   // bytes before the cursor
     bool insert;
+    bool host = false;         // Linux mode
+    char pending[5] = {};      // the bytes of a character typed so far
+    int pending_length = 0;
 
     int length() const { return static_cast<int>(std::strlen(text)); }
+    std::string_view view(int from, int to) const {
+        return std::string_view(text + from, static_cast<std::size_t>(to - from));
+    }
+    int columns(int from, int to) const {
+        return static_cast<int>(host_text_width(view(from, to), Unprintable::pictured));
+    }
+
+    // The character (with its marks) after `at`, and the one before it.
+    int next(int at) const {
+        if (!host || at >= length()) return std::min(at + 1, length());
+        return at + static_cast<int>(next_host_char(view(at, length()), Unprintable::pictured).length);
+    }
+    int previous(int at) const {
+        if (!host) return std::max(at - 1, 0);
+        int before = 0;
+        for (int i = 0; i < at; i = next(i)) before = i;
+        return before;
+    }
 
     // One character of the text at the cursor, which moves one right. A text from the command
     // line may hold a carriage return or a line feed: shown as its character like any other
@@ -51,16 +88,22 @@ struct Field {
 
     // Writes the text (as much as the row shows) and, when it got shorter, one blank after it.
     void rewrite(bool blank_after) const {
+        if (host) {
+            put_host_text(column, row, text, room, Cut::keep_start, ui::normal_attr, Unprintable::pictured);
+            return;
+        }
         pf::console_goto(column, row);
         const int shown = std::min(length(), room);
         for (int i = 0; i < shown; ++i) show(text[i]);
         if (blank_after && shown < room) pf::console_put_char(' ');
     }
 
-    void place_cursor(int at) const { pf::console_goto(column + std::min(at, room), row); }
+    void place_cursor(int at) const {
+        pf::console_goto(column + std::min(host ? columns(0, at) : at, room), row);
+    }
 
     bool accepts(uint8_t c) const {
-        if (*allowed == '\0') return c >= 32 && c <= 127;
+        if (*allowed == '\0') return (c >= 32 && c <= 127) || (host && c >= 128);
         return in_set(allowed, upper_byte(c));
     }
 
@@ -69,19 +112,65 @@ struct Field {
             beep();
             return;
         }
-        if (!insert && index < length()) {
-            text[index] = static_cast<char>(c);
-            if (index < room) show(static_cast<char>(c));
-            ++index;
+        if (!host) {
+            put_character(view_of(c));
             return;
         }
-        if (length() >= max_length) {
+        // A character comes as its bytes; it is typed once they are all in. One broken off by
+        // the next character's first byte is refused, and so is a byte that starts none.
+        if (pending_length > 0 && (c & 0xC0) == 0x80) {
+            pending[pending_length++] = static_cast<char>(c);
+        } else {
+            if (pending_length > 0) beep();
+            pending_length = 0;
+            if (c >= 0x80 && utf8_length(c) == 0) {
+                beep();
+                return;
+            }
+            pending[pending_length++] = static_cast<char>(c);
+        }
+        const int needed = utf8_length(static_cast<uint8_t>(pending[0]));
+        if (pending_length < std::max(needed, 1)) return;
+        const std::string_view typed(pending, static_cast<std::size_t>(pending_length));
+        pending_length = 0;
+        put_character(typed);
+    }
+
+    static std::string_view view_of(const uint8_t& c) { return std::string_view(reinterpret_cast<const char*>(&c), 1); }
+
+    void put_character(std::string_view typed) {
+        const auto size = static_cast<int>(typed.size());
+        if (!insert && index < length()) {
+            const int replaced = next(index);
+            if (host && (length() - (replaced - index) + size > max_length || !fits(index, replaced, typed))) {
+                beep();
+                return;
+            }
+            delete_chars(text, index, replaced - index);
+            insert_bytes(typed);
+            if (host) {
+                rewrite(false);
+            } else if (index - size < room) {
+                show(typed[0]);
+            }
+            return;
+        }
+        if (length() + size > max_length || (host && !fits(index, index, typed))) {
             beep();
             return;
         }
-        insert_char(text, index, static_cast<char>(c));
-        ++index;
+        insert_bytes(typed);
         rewrite(false);
+    }
+
+    // Whether the text with `typed` in place of bytes [from, to) is no wider than the row.
+    bool fits(int from, int to, std::string_view typed) const {
+        return columns(0, from) + static_cast<int>(host_text_width(typed, Unprintable::pictured)) + columns(to, length()) <=
+               room;
+    }
+
+    void insert_bytes(std::string_view typed) {
+        for (const char c : typed) insert_char(text, index++, c);
     }
 
     void backspace() {
@@ -89,8 +178,9 @@ struct Field {
             beep();
             return;
         }
-        --index;
-        delete_chars(text, index, 1);
+        const int from = previous(index);
+        delete_chars(text, from, index - from);
+        index = from;
         rewrite(true);
     }
 
@@ -99,7 +189,7 @@ struct Field {
             beep();
             return;
         }
-        if (index < length()) delete_chars(text, index, 1);
+        if (index < length()) delete_chars(text, index, next(index) - index);
         rewrite(true);
     }
 
@@ -107,7 +197,7 @@ struct Field {
         if (index == 0) {
             beep();
         } else {
-            --index;
+            index = previous(index);
         }
     }
 
@@ -115,7 +205,7 @@ struct Field {
         if (index == length()) {
             beep();
         } else {
-            ++index;
+            index = next(index);
         }
     }
 
@@ -145,14 +235,18 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
     set_edit_cursor(insert);
     const int column = pf::console_column();
     const int room = pf::screen_columns - column;
-    const int max_text = std::min<int>(max_length, room);
-    Field field{buffer, allowed, column, pf::console_row(), room, max_text, 0, insert != 0};
+    const bool host = linux_mode();
+    const int max_text = host ? max_length : std::min<int>(max_length, room);
+    Field field{buffer, allowed, column, pf::console_row(), room, max_text, 0, insert != 0, host};
     field.rewrite(false);
     field.place_cursor(0);
 
     int16_t result = 0;
     for (bool done = false; !done;) {
         const pf::BiosKey key = pf::bios_read_key();
+        // A character broken off by any key but its own next byte is dropped.
+        if (key.ascii == 0 || key.ascii == key::backspace || key.ascii == key::enter || key.ascii == key::esc)
+            field.pending_length = 0;
         if (key.ascii != 0) {
             switch (key.ascii) {
             case key::backspace: field.backspace(); break;

@@ -316,7 +316,7 @@ KeyLookup match_control_sequence(Bytes after_esc, bool complete) {
     return found(s.length, letter_key(s, ss3));
 }
 
-KeyLookup match_utf8(Bytes bytes, std::size_t offset, bool complete) {
+KeyLookup match_utf8(Bytes bytes, std::size_t offset, bool complete, bool text_bytes = false) {
     const Utf8Char c = utf8_decode(as_text(bytes.subspan(offset)));
     switch (c.status) {
     case Utf8Char::Status::incomplete:
@@ -325,6 +325,13 @@ KeyLookup match_utf8(Bytes bytes, std::size_t offset, bool complete) {
         return found(offset + 1, unknown_key);
     case Utf8Char::Status::complete:
         break;
+    }
+    // Linux mode's text is UTF-8; a C1 control is no text.
+    if (text_bytes && offset == 0) {
+        if (c.code_point < 0xA0) return found(c.length, unknown_key);
+        KeyLookup typed = found(c.length, std::nullopt);
+        typed.as_bytes = true;
+        return typed;
     }
     // Only the upper half: a typed glyph of the control range must not act as Enter or Esc.
     const auto byte = unicode_to_cp437(c.code_point);
@@ -364,14 +371,14 @@ KeyLookup match_escape(Bytes bytes, bool complete) {
 
 }  // namespace
 
-KeyLookup key_sequence_to_bios(std::span<const uint8_t> bytes, bool complete) {
+KeyLookup key_sequence_to_bios(std::span<const uint8_t> bytes, bool complete, bool text_bytes) {
     if (bytes.empty()) return {Match::not_a_key, 0, std::nullopt};
     const uint8_t first = bytes[0];
     if (first == esc) return match_escape(bytes, complete);
     for (const SingleByteKey& k : single_byte_keys)
         if (k.byte == first) return found(1, k.key);
     if (first < 0x80) return found(1, BiosKey{first, ascii_scans[first]});
-    return match_utf8(bytes, 0, complete);
+    return match_utf8(bytes, 0, complete, text_bytes);
 }
 
 void KeyDecoder::feed(std::span<const uint8_t> bytes, std::vector<BiosKey>& keys) {
@@ -422,7 +429,7 @@ void KeyDecoder::decode_held(bool complete, std::vector<BiosKey>& keys) {
     std::size_t start = 0;
     while (start < held_count_) {
         const KeyLookup k =
-            key_sequence_to_bios(std::span(held_.data() + start, held_count_ - start), complete);
+            key_sequence_to_bios(std::span(held_.data() + start, held_count_ - start), complete, text_bytes_);
         if (k.match == Match::opens_string) {
             string_ = InString::yes;
             string_ends_at_bell_ = k.ends_at_bell;
@@ -436,6 +443,8 @@ void KeyDecoder::decode_held(bool complete, std::vector<BiosKey>& keys) {
         }
         if (k.match != Match::found) break;
         if (k.key) keys.push_back(*k.key);
+        if (k.as_bytes)
+            for (std::size_t i = 0; i < k.length; ++i) keys.push_back(BiosKey{held_[start + i], 0});
         start += std::max<std::size_t>(k.length, 1);
     }
     std::copy(held_.begin() + start, held_.begin() + held_count_, held_.begin());

@@ -27,11 +27,14 @@ struct KeyLookup {
     std::size_t length = 0;       // bytes taken when found, or the string's opening
     std::optional<BiosKey> key;   // none: found but swallowed (mouse report, paste marker)
     bool ends_at_bell = false;    // opens_string: BEL ends the string as ST does
+    bool as_bytes = false;        // found: each of the `length` bytes is a key of its own
 };
 
 // Looks at the first key in `bytes`. With `complete` (no further byte is coming soon) the
-// answer is never need_more: a lone ESC is Esc and a cut-off sequence is swallowed whole.
-KeyLookup key_sequence_to_bios(std::span<const uint8_t> bytes, bool complete);
+// answer is never need_more: a lone ESC is Esc and a cut-off sequence is swallowed whole. A typed
+// character beyond ASCII is its code page 437 byte, or with `text_bytes` (Linux mode, where the
+// program edits UTF-8) its own bytes, each a key; one that is neither is an unknown key.
+KeyLookup key_sequence_to_bios(std::span<const uint8_t> bytes, bool complete, bool text_bytes = false);
 
 class KeyDecoder {
 public:
@@ -42,6 +45,8 @@ public:
     void flush(std::vector<BiosKey>& keys);
     // True while bytes of an unfinished sequence (or a lone ESC) are held.
     bool holding() const { return held_count_ > 0; }
+    // Typed characters as their UTF-8 bytes from now on (see key_sequence_to_bios).
+    void set_text_bytes(bool on) { text_bytes_ = on; }
 
 private:
     enum class InString : uint8_t { no, yes, after_esc };
@@ -60,6 +65,7 @@ private:
     // up to its terminator.
     InString string_ = InString::no;
     bool string_ends_at_bell_ = false;
+    bool text_bytes_ = false;
 };
 
 }  // namespace vantro::platform

@@ -114,6 +114,7 @@ bool TerminalHost::read_keys() {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n == 0) return false;
     if (n < 0) return errno == EINTR || errno == EAGAIN;
+    decoder_.set_text_bytes(lfn_active());
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), decoded_);
     return true;
 }

@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_control.h"
 #include "platform/pc/heap_control.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/screen_text.h"
@@ -229,7 +229,7 @@ TEST_F(BoxTest, TheTextCellsUnderABoxComeBackInLinuxMode) {
     EXPECT_EQ(platform::heap_bytes_in_use() - bytes_before, 20u * 4 * 2);
     restore_region(dos_block, 10, 5, 20, 4);
 
-    platform::dos_enable_long_names(true);
+    host.use_linux_mode(std::filesystem::temp_directory_path());
     put_host_text(12, 6, "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", 10, Cut::keep_start, 0x1F);
     const std::string shown = host.text_utf8_at(12, 6, 10);
     const auto page_before = host.page();

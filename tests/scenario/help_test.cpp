@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,35 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
         EXPECT_TRUE(menu_back);
         EXPECT_EQ(host.beeps(), 0);
     }
+}
+
+TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    test_support::AppSteps steps(host, {{[&] {
+                                      // The first paragraphs as in DOS mode; the limits and the
+                                      // drives' note give way to Linux mode's own.
+                                      for (int row = 1; row <= 13; ++row)
+                                          EXPECT_EQ(host.row_text(row), help_screen[row - 1]) << row;
+                                      EXPECT_EQ(inside(host, 15), " In Linux mode VANTRO shows the host's own names and paths and exact totals,");
+                                      EXPECT_EQ(inside(host, 17), " (lines wider than 255 columns wrap to the next line).");
+                                      EXPECT_EQ(inside(host, 20), " that could not be read is marked ! and counted in the summary line.");
+                                      EXPECT_EQ(inside(host, 22), " The directory or report file name can be edited with the cursor, Ins keys.");
+                                      EXPECT_EQ(host.row_text(24), help_screen[23]);
+                                      for (int row = 4; row <= 24; ++row)
+                                          EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
+                                  },
+                                  'x'}});
+    show_help();
+}
+
+TEST(LinuxMenu, TheFirstRowNamesNoDriveAndTheRefusalNoneEither) {
+    HeadlessHost host;
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    test_support::Script script;
+    script.key('v', [&] { EXPECT_EQ(host.text_at(26, 8, 26), "    Get New Directory     "); })
+        .key('x', [&] { EXPECT_EQ(host.text_at(12, 15, 46), "Must get a directory before using this option."); })
+        .key('q', [&] { EXPECT_EQ(test_support::highlighted_menu_row(host), 8); });
+    EXPECT_EQ(test_support::run_script(host, script), 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // scrolling, the two-row repaint, the horizontal offset, the markers and the actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,9 @@ struct Browse {
 
 class ListBrowserTest : public ::testing::Test {
 protected:
-    // Browses `count` items with the keys and then Esc.
-    Browse browse(int count, int height, const std::vector<int>& keys) {
+    // Browses `count` items with the keys and then Esc. A `lazy` list makes known only as many
+    // items as the browser asks for, `asked` the most it asked for.
+    Browse browse(int count, int height, const std::vector<int>& keys, bool lazy = false) {
         record = {};
         std::vector<int> then_esc = keys;
         then_esc.push_back(key::esc);
@@ -61,20 +64,27 @@ protected:
         };
         const auto enter = [this](int32_t item) { record.entered.push_back(item); };
         const auto help = [this] { ++record.helped; };
+        const auto reach = [this, count](int32_t wanted) {
+            asked = std::max(asked, wanted);
+            return std::min(wanted, static_cast<int32_t>(count));
+        };
+        asked = 0;
         run.result = browse_list({.column = list_column,
                                   .marker_row = marker_row,
                                   .height = static_cast<int16_t>(height),
-                                  .count = count,
+                                  .count = lazy ? 0 : count,
                                   .highlight_attr = hi,
                                   .normal_attr = lo,
                                   .draw_row = draw,
                                   .on_enter = enter,
-                                  .on_help = help});
+                                  .on_help = help,
+                                  .reach = lazy ? ReachItems(reach) : ReachItems()});
         return run;
     }
 
     HeadlessHost host;
     Record record;
+    int32_t asked = 0;
 };
 
 // Every row drawn stays inside the list and the window, with exactly one highlighted row a pass.
@@ -225,6 +235,45 @@ TEST_F(ListBrowserTest, CursorHiddenWhileBrowsingAndShownOnReturn) {
     EXPECT_FALSE(host.cursor_hidden());
     EXPECT_EQ(host.cursor_shape(), shape);
     EXPECT_EQ(run.result, 2);
+}
+
+TEST_F(ListBrowserTest, AListReadAsItGoesShowsWhatTheWholeListShowsAndIsReadOnlyAsFarAsShown) {
+    using namespace key;
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<int> keys;
+        int32_t asked;  // the most items asked for
+    };
+    const Case cases[] = {
+        {"the first page of 100", 100, {}, 17},
+        {"Down inside the window", 100, {down, down, down}, 17},
+        {"Down past the window", 100, Script().times(down, 20).codes(), 22},
+        {"PgDn twice", 100, {pgdn, pgdn}, 50},
+        {"End, Up, Home", 100, {end, up, home}, INT32_MAX},
+        {"PgDn to the end of 30", 30, {pgdn, pgdn, pgdn}, 34},
+        {"fewer than the window", 5, {down, pgdn, end}, 17},
+        {"none at all", 0, {down, end, enter}, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Browse whole = browse(c.count, 18, c.keys);
+        const Record whole_record = record;
+        const auto whole_page = host.page();
+        const Browse lazy = browse(c.count, 18, c.keys, true);
+        EXPECT_EQ(lazy.result, whole.result);
+        EXPECT_EQ(host.page(), whole_page);
+        EXPECT_EQ(record.entered, whole_record.entered);
+        ASSERT_EQ(lazy.passes.size(), whole.passes.size());
+        for (std::size_t i = 0; i < lazy.passes.size(); ++i) {
+            ASSERT_EQ(lazy.passes[i].size(), whole.passes[i].size()) << i;
+            for (std::size_t k = 0; k < lazy.passes[i].size(); ++k) {
+                EXPECT_EQ(lazy.passes[i][k].item, whole.passes[i][k].item) << i;
+                EXPECT_EQ(lazy.passes[i][k].attr, whole.passes[i][k].attr) << i;
+            }
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 }  // namespace

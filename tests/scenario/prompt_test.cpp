@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,33 @@ struct EditCase {
     const char* allowed = "";
 };
 
+// What one edit of `initial` at the field gave back, and the cursor at each of its waits.
+struct Edited {
+    std::string text;
+    int16_t result;
+    std::vector<Seen> seen;
+};
+
 class EditLineTest : public ::testing::Test {
 protected:
+    Edited edit(const std::string& initial, const std::vector<int>& keys, const char* allowed, uint16_t max_length,
+                uint16_t insert) {
+        char buffer[80] = {};
+        std::strcpy(buffer, initial.c_str());
+        host.clear_sound();
+        pf::console_goto(field_column, field_row);
+        SteppingHost stepper(host, keys);
+        CursorWatch watch(stepper, host);
+        const int16_t result = edit_line(buffer, allowed, max_length, insert);
+        return {buffer, result, watch.seen};
+    }
+
+    // The field blank again, the cursor out of it, for the next case.
+    void clear_field() {
+        pf::console_goto(1, 1);
+        put_text(field_column, field_row, std::string(54, ' ').c_str(), 0x07);
+    }
+
     HeadlessHost host;
 };
 
@@ -97,19 +123,14 @@ TEST_F(EditLineTest, KeySequences) {
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        char buffer[80] = {};
-        std::strcpy(buffer, c.initial.c_str());
-        host.clear_sound();
-        pf::console_goto(field_column, field_row);
-        SteppingHost stepper(host, c.keys);
-        CursorWatch watch(stepper, host);
-        const int16_t result = edit_line(buffer, c.allowed, 48, c.insert);
-        EXPECT_EQ(buffer, c.text);
+        const Edited edited = edit(c.initial, c.keys, c.allowed, 48, c.insert);
+        const int16_t result = edited.result;
+        EXPECT_EQ(edited.text, c.text);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(host.beeps(), c.beeps);
-        ASSERT_EQ(watch.seen.size(), c.keys.size());
-        EXPECT_EQ(watch.seen.back().column, field_column + c.index);
-        EXPECT_EQ(watch.seen.back().shape, c.shape);
+        ASSERT_EQ(edited.seen.size(), c.keys.size());
+        EXPECT_EQ(edited.seen.back().column, field_column + c.index);
+        EXPECT_EQ(edited.seen.back().shape, c.shape);
         // Every edit ends with the underline and, after Enter or Shift+Tab, just after the text.
         EXPECT_EQ(host.cursor_shape(), underline);
         if (result >= 0) {
@@ -119,9 +140,67 @@ TEST_F(EditLineTest, KeySequences) {
         // The row shows the final text, with the cell after it blank.
         EXPECT_EQ(host.text_at(field_column, field_row, static_cast<int>(c.text.size()) + 1),
                   c.text + " ");
-        pf::console_goto(1, 1);
-        put_text(field_column, field_row, std::string(54, ' ').c_str(), 0x07);
+        clear_field();
     }
+}
+
+// Linux mode: the bytes of UTF-8 characters as typed one key each, every move and deletion over
+// a whole character, the text shown through the page's text cells.
+TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
+    using namespace key;
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    const std::string e_acute = "\xc3\xa9", wide = "\xe6\x97\xa5", mark = "\xcc\x81";
+    struct LinuxCase {
+        const char* name;
+        std::string initial;
+        uint16_t insert;
+        std::vector<int> keys;  // the last one ends the edit
+        std::string text;
+        std::string shown;      // the field's first cells, as the terminal shows them
+        int column;             // the cursor's, from the field's start, at the last key
+        int beeps;
+    };
+    const std::vector<LinuxCase> cases = {
+        {"typing caf\xc3\xa9", "", 1, {'c', 'a', 'f', 0xC3, 0xA9, enter}, "caf" + e_acute, "caf\xc3\xa9 ", 4, 0},
+        {"a wide character takes two columns", "", 1, {0xE6, 0x97, 0xA5, 'x', enter}, wide + "x", wide + "x ", 3, 0},
+        {"Left moves over a whole character", "a" + e_acute + "b", 1, {end, left, left, 'X', enter},
+         "aX" + e_acute + "b", "aX\xc3\xa9" "b", 2, 0},
+        {"Backspace takes a whole character", "a" + wide, 0, {end, backspace, enter}, "a", "a  ", 1, 0},
+        {"Del takes a letter with its mark", "e" + mark + "z", 0, {del, enter}, "z", "z ", 0, 0},
+        {"overwrite replaces a whole character", wide + "b", 0, {'a', enter}, "ab", "ab", 1, 0},
+        {"a lead byte broken off is refused", "", 1, {0xC3, 'a', 0xA9, enter}, "a", "a ", 1, 2},
+        {"a key between the bytes drops them", "", 1, {0xC3, left, 0xA9, 'b', enter}, "b", "b ", 1, 2},
+        {"a control byte from the command line shows as its picture", "a\rb", 0, {end, enter}, "a\rb",
+         "a\u240db", 3, 0},
+        {"a backslash is itself", "", 1, {'\\', enter}, "\\", "\\ ", 1, 0},
+    };
+    for (const LinuxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Edited edited = edit(c.initial, c.keys, "", 79, c.insert);
+        EXPECT_EQ(edited.text, c.text);
+        EXPECT_EQ(edited.result, static_cast<int16_t>(c.text.size()));
+        EXPECT_EQ(host.beeps(), c.beeps);
+        ASSERT_EQ(edited.seen.size(), c.keys.size());
+        EXPECT_EQ(edited.seen.back().column, field_column + c.column);
+        const std::string shown = host.text_utf8_at(field_column, field_row, 20);
+        EXPECT_EQ(shown.substr(0, c.shown.size()), c.shown);
+        clear_field();
+    }
+}
+
+TEST_F(EditLineTest, InLinuxModeTheRowsWidthLimitsWhatIsTyped) {
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    char buffer[200] = {};
+    // 53 columns, then a wide character would need two of the one left.
+    std::string text(53, 'a');
+    std::strcpy(buffer, text.c_str());
+    pf::console_goto(field_column, field_row);
+    using namespace key;
+    SteppingHost stepper(host, {end, 0xE6, 0x97, 0xA5, 'z', 'y', enter});
+    EXPECT_EQ(edit_line(buffer, "", 199, 1), 54);
+    EXPECT_EQ(std::string(buffer), text + "z");
+    EXPECT_EQ(host.beeps(), 2);
+    EXPECT_EQ(host.text_utf8_at(field_column, field_row, 54), text + "z");
 }
 
 TEST_F(EditLineTest, ShowsTheTextWithTheCursorOnItsFirstCharacter) {

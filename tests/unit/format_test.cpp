@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -83,6 +85,22 @@ TEST(FormatDateTime, EveryCallRewritesTheOneSharedText) {
     EXPECT_STREQ(first, " 11-30-01 12:15a");
     // A one-digit month after a two-digit one blanks the tens place again.
     EXPECT_STREQ(format_date_time(dos_date(1994, 3, 7), dos_time(9, 5)), "  3-07-94  9:05a");
+}
+
+TEST(FormatWriteTime, YearMonthDayHoursMinutesForAnyYear) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const struct {
+        int64_t write_time;
+        const char* text;
+    } cases[] = {
+        {1685030070, "2023-05-25 15:54"},
+        {0, "1970-01-01 00:00"},
+        {-1, "1969-12-31 23:59"},
+        {7289654399, "2200-12-31 23:59"},
+        {-36540100494, "0812-02-03 04:05"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(format_write_time(c.write_time), c.text) << c.write_time;
 }
 
 }  // namespace

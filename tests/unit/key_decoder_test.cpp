@@ -161,6 +161,25 @@ TEST(KeyDecoder, Utf8InputGivesItsPcCodeOrAnUnusedKey) {
     EXPECT_EQ(show(decode("\xc3")), show({unknown_key}));
 }
 
+TEST(KeyDecoder, InLinuxModeTypedTextIsItsUtf8BytesOneKeyEach) {
+    KeyDecoder decoder;
+    decoder.set_text_bytes(true);
+    std::vector<BiosKey> keys;
+    // Whole characters, split across reads or not; C1 controls, stray bytes and a character cut
+    // off are no text.
+    for (std::string_view burst : {"caf\xc3\xa9 \xe6\x97", "\xa5\xf0\x9f\x98\x80", "\xc2\x9b\xff", "\x1b[A\xe2\x82"})
+        decoder.feed(bytes_of(burst), keys);
+    decoder.flush(keys);
+    EXPECT_EQ(show(keys), show({{'c', 0x2E}, {'a', 0x1E}, {'f', 0x21}, {0xC3, 0}, {0xA9, 0}, {' ', 0x39},
+                                {0xE6, 0}, {0x97, 0}, {0xA5, 0}, {0xF0, 0}, {0x9F, 0}, {0x98, 0}, {0x80, 0},
+                                unknown_key, unknown_key, ext(0x48), unknown_key}));
+    // And back to code page 437 when asked.
+    decoder.set_text_bytes(false);
+    keys.clear();
+    decoder.feed(bytes_of("\xc3\xa9"), keys);
+    EXPECT_EQ(show(keys), show({{0x82, 0}}));
+}
+
 TEST(KeyDecoder, ControlStringsAreSwallowedWholeUpToTheirTerminator) {
     const struct {
         std::string bytes;

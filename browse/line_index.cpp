@@ -1,0 +1,120 @@
+// The viewer's screen lines in Linux mode: where each one ends, and the index of their starts,
+// read from the file through a buffer of its own as far as it is asked for.
+#include "browse/line_index.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "ui/host_text.h"
+
+namespace vantro::browse {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+constexpr int32_t first_capacity = 4096;
+constexpr std::size_t buffer_bytes = 65536;
+// The list browser's items are 32-bit.
+constexpr int32_t most_lines = INT32_MAX - 1;
+
+}  // namespace
+
+std::size_t screen_line_length(std::string_view text) {
+    const std::size_t feed = text.find('\n');
+    const std::size_t ends = feed == std::string_view::npos ? text.size() : feed;
+    // Without a tab no byte takes more than a column, so a short line needs no closer look.
+    if (ends <= static_cast<std::size_t>(wrap_columns) && text.substr(0, ends).find('\t') == std::string_view::npos)
+        return feed == std::string_view::npos ? ends : feed + 1;
+
+    int column = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '\n') return at + 1;
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
+        if (text[at] == '\t') {
+            // A tab that would pass the last column fills the line to it, and ends it.
+            column = (column / ui::tab_columns + 1) * ui::tab_columns;
+            ++at;
+            if (column >= wrap_columns) return at;
+            continue;
+        }
+        const ui::HostChar piece = ui::next_host_char(text.substr(at), ui::Unprintable::pictured);
+        if (column + piece.width > wrap_columns) return at;
+        column += piece.width;
+        at += piece.length;
+    }
+    return at;
+}
+
+bool LineIndex::start() {
+    offsets_.reset(static_cast<int64_t*>(pf::heap_alloc(static_cast<std::size_t>(first_capacity) * sizeof(int64_t))));
+    buffer_.reset(static_cast<char*>(pf::heap_alloc(buffer_bytes)));
+    if (!offsets_ || !buffer_) return false;
+    capacity_ = first_capacity;
+    offsets_.get()[0] = 0;
+    return true;
+}
+
+void LineIndex::fill() {
+    if (last_ - first_ >= max_screen_line_bytes || at_eof_) return;
+    char* data = buffer_.get();
+    std::memmove(data, data + first_, last_ - first_);
+    last_ -= first_;
+    first_ = 0;
+    // The viewer's rows read the same file: carry on from where the index had got to.
+    if (pf::dos_tell(file_) != read_at_ && pf::dos_seek(file_, read_at_) != 0) {
+        at_eof_ = true;
+        return;
+    }
+    // One line at a time, since that is how the file reads; each adds what it held.
+    while (last_ + 1 < buffer_bytes) {
+        const auto room = static_cast<int>(std::min<std::size_t>(buffer_bytes - last_, INT_MAX));
+        if (pf::dos_gets(data + last_, room, file_) == nullptr) {
+            at_eof_ = true;
+            return;
+        }
+        const int64_t now = pf::dos_tell(file_);
+        const int64_t got = now - read_at_;
+        if (got <= 0) {
+            at_eof_ = true;
+            return;
+        }
+        last_ += static_cast<std::size_t>(got);
+        read_at_ = now;
+    }
+}
+
+bool LineIndex::grow() {
+    if (capacity_ >= most_lines) return false;
+    const int32_t bigger = capacity_ > most_lines / 2 ? most_lines + 1 : capacity_ * 2;
+    pf::HeapPtr<int64_t> grown(static_cast<int64_t*>(pf::heap_alloc(static_cast<std::size_t>(bigger) * sizeof(int64_t))));
+    if (!grown) return false;
+    std::memcpy(grown.get(), offsets_.get(), static_cast<std::size_t>(count_ + 1) * sizeof(int64_t));
+    offsets_ = std::move(grown);
+    capacity_ = bigger;
+    return true;
+}
+
+int32_t LineIndex::reach(int32_t wanted) {
+    while (count_ < wanted && !complete_ && !out_of_memory_) {
+        fill();
+        if (first_ == last_) {
+            complete_ = true;
+            break;
+        }
+        if (count_ + 1 >= capacity_ && !grow()) {
+            out_of_memory_ = true;
+            break;
+        }
+        const std::size_t length = screen_line_length(std::string_view(buffer_.get() + first_, last_ - first_));
+        first_ += length;
+        int64_t* offsets = offsets_.get();
+        offsets[count_ + 1] = offsets[count_] + static_cast<int64_t>(length);
+        if (++count_ == most_lines) complete_ = true;
+    }
+    return count_;
+}
+
+}  // namespace vantro::browse
