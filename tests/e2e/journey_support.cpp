@@ -67,6 +67,14 @@ std::string HostTree::command(const std::string& arguments) const {
     return "cd '" + out().string() + "' && env TZ=UTC LC_ALL=C " VANTRO_BINARY " " + arguments;
 }
 
+bool others_can_run_the_program() {
+    for (std::filesystem::path path = VANTRO_BINARY; path != path.root_path(); path = path.parent_path())
+        if ((std::filesystem::status(path).permissions() & std::filesystem::perms::others_exec) ==
+            std::filesystem::perms::none)
+            return false;
+    return true;
+}
+
 std::string thousands(int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");

@@ -43,6 +43,9 @@ private:
     std::filesystem::path root_;
 };
 
+// Whether the user nobody can run the built program: every folder on its path searchable by all.
+bool others_can_run_the_program();
+
 inline constexpr const char* fixed_date_text = " 11-30-01 12:15a";
 
 std::string thousands(int64_t value);

@@ -235,13 +235,6 @@ TEST(ReportCommandE2e, ATargetThatMustNotBeReplacedIsRefusedBeforeTheScan) {
     ::close(listener);
 }
 
-// Whether the user nobody can run the built program: every folder on its path searchable by all.
-bool others_can_run_the_program() {
-    for (fs::path path = VANTRO_BINARY; path != path.root_path(); path = path.parent_path())
-        if ((fs::status(path).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-    return true;
-}
-
 TEST(ReportCommandE2e, AFolderThatCannotTakeTheFileIsRefused) {
     if (::geteuid() == 0 && !others_can_run_the_program())
         GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
