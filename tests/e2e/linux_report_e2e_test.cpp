@@ -28,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // Names a DOS program never met: UTF-8 of one and two columns, a control byte, a newline, a
 // backslash, invalid UTF-8, case twins, a leading dot, and a file of more than 4 GiB (sparse).
 struct HostileTree : HostTree {
@@ -54,35 +47,6 @@ struct HostileTree : HostTree {
         fs::resize_file(big, (int64_t{5} << 30) + 7);
     }
 };
-
-// Save Report To File in the full screen in Linux mode, without details then with them.
-struct Saved {
-    std::string brief, detailed;
-};
-
-Saved save_both_in_the_screen(const HostTree& tree) {
-    Saved saved;
-    SessionOptions options = tree.options(tree.tree().string());
-    options.args.insert(options.args.begin(), "-l");
-    PtySession s(options);
-    EXPECT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
-    s.press({"Esc"});
-    EXPECT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
-    for (const char* answer : {"n", "y"}) {
-        s.press({"s", answer});
-        EXPECT_TRUE(s.wait_for_text("Enter file name (ESC: Cancel): ")) << s.dump();
-        s.press({"Enter"});
-        EXPECT_TRUE(s.wait_for_text("Done.")) << s.dump();
-        const fs::path written = tree.out() / "vantro.lst";
-        (answer[0] == 'n' ? saved.brief : saved.detailed) = read_file(written);
-        fs::remove(written);
-        s.press({"Space"});
-        EXPECT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Done."); })) << s.dump();
-    }
-    s.press({"q"});
-    EXPECT_EQ(s.wait_exit(), 1);
-    return saved;
-}
 
 RunResult report(const std::vector<std::string>& args, const std::string& working_dir) {
     RunOptions options;
@@ -166,7 +130,7 @@ std::map<std::string, Counts> find_counts(const fs::path& tree) {
 
 TEST(LinuxReportE2e, SaveReportToFileAndReportWriteTheSameBytes) {
     HostileTree tree;
-    const Saved saved = save_both_in_the_screen(tree);
+    const SavedReports saved = save_both_in_the_screen(tree, tree.tree().string(), true);
     ASSERT_FALSE(saved.brief.empty());
     ASSERT_GT(saved.detailed.size(), saved.brief.size());
 
