@@ -17,16 +17,11 @@ using ui::NumberText;
 
 namespace {
 
-constexpr uint32_t narrowest_path = 8;    // "Dir Name"
-constexpr uint32_t narrowest_files = 5;   // "Files"
-constexpr uint32_t narrowest_bytes = 11;  // as wide as DOS mode's column
+// The columns are as wide as their headings at least, as the directory list has them.
+constexpr uint32_t narrowest_path = 8;   // "Dir Name"
+constexpr uint32_t narrowest_files = 5;  // "Files"
+constexpr uint32_t narrowest_bytes = 4;  // "Size"
 constexpr uint32_t narrowest_name = 1;
-
-uint32_t digits(int64_t value) {
-    NumberText text;
-    ui::format_text(text, sizeof text, "%lld", static_cast<long long>(value));
-    return static_cast<uint32_t>(std::strlen(text));
-}
 
 uint32_t thousands_width(int64_t value) {
     NumberText text;
@@ -52,14 +47,14 @@ HostColumns measure_host_columns() {
     for (int32_t i = 0; i < scan::listed_count; ++i) {
         const scan::DirEntry& row = *scan::dir_table[i];
         columns.path = std::max(columns.path, ui::host_text_width(row.name));
-        columns.files = std::max(columns.files, digits(row.files));
+        columns.files = std::max(columns.files, thousands_width(row.files));
         columns.bytes = std::max(columns.bytes, thousands_width(row.bytes));
     }
     return columns;
 }
 
 HostFileColumns measure_host_file_columns(int32_t count) {
-    HostFileColumns columns{narrowest_name, narrowest_bytes};
+    HostFileColumns columns{narrowest_name, narrowest_files};
     for (int32_t i = 0; i < count; ++i) {
         const scan::FileEntry& entry = *scan::file_table[i];
         columns.name = std::max(columns.name, ui::host_text_width(entry.name));
@@ -84,16 +79,16 @@ int write_host_header(pf::DosFile* file) {
 }
 
 int write_host_column_header(pf::DosFile* file, const HostColumns& columns) {
-    return pf::dos_printf(file, "     %-*s  %*s %*s\n", static_cast<int>(columns.path), "Dir Name",
+    return pf::dos_printf(file, "     %-*s %*s %*s\n", static_cast<int>(columns.path), "Dir Name",
                           static_cast<int>(columns.files), "Files", static_cast<int>(columns.bytes), "Size");
 }
 
 int write_host_dir_row(pf::DosFile* file, const scan::DirEntry& row, const HostColumns& columns) {
-    NumberText bytes;
+    NumberText files, bytes;
     pf::dos_printf(file, "     ");
     write_padded(file, row.name, columns.path);
-    return pf::dos_printf(file, " %c%*lld %*s\n", row.unreadable ? '!' : ' ', static_cast<int>(columns.files),
-                          static_cast<long long>(row.files), static_cast<int>(columns.bytes),
+    return pf::dos_printf(file, "%c%*s %*s\n", row.unreadable ? '!' : ' ', static_cast<int>(columns.files),
+                          ui::format_thousands(row.files, files), static_cast<int>(columns.bytes),
                           ui::format_thousands(row.bytes, bytes));
 }
 

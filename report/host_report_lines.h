@@ -12,8 +12,8 @@
 
 namespace vantro::report {
 
-// The widths of the directory rows: the widest path in terminal columns, the widest count and
-// the widest byte total, at least as wide as their headings are in DOS mode.
+// The widths of the directory rows, as the directory list has them: the widest path in terminal
+// columns, the widest count and the widest byte total, each at least as wide as its heading.
 struct HostColumns {
     uint32_t path;
     uint32_t files;

@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
+#include "ui/mode.h"
+#include "ui/text.h"
 
 namespace vantro::scan {
 
@@ -29,6 +31,15 @@ void filter_rows() {
     listed_count = kept;
 }
 
+// Linux mode's wildcard narrows the walk itself to the start's folders that match scan_spec's
+// last component: the same rows as DOS mode's filter would keep, with nothing else read.
+bool walk_matching(const char* start) {
+    char name_pattern[host_text_size];
+    ui::copy_text(name_pattern, scan_spec + std::strlen(start));
+    name_pattern[std::strcspn(name_pattern, "/")] = '\0';
+    return walk_matching_folders(start, name_pattern, dir_count, dir_table, dir_capacity, name_width) == 0;
+}
+
 }  // namespace
 
 ScanOutcome build_dir_table(const ScanStart& start) {
@@ -36,7 +47,10 @@ ScanOutcome build_dir_table(const ScanStart& start) {
 
     total_files = 0;
     total_bytes = 0;
-    if (walk_directory(start.path, dir_count, dir_table, dir_capacity, name_width) < 0) {
+    const bool narrowed = start.filter && ui::linux_mode();
+    const bool walked = narrowed ? walk_matching(start.path)
+                                 : walk_directory(start.path, dir_count, dir_table, dir_capacity, name_width) >= 0;
+    if (!walked) {
         // Every touched slot is counted so the next scan frees it; the rows themselves are
         // unsorted and partly counted, so none of them is listed or totalled.
         ++dir_count;
@@ -48,7 +62,7 @@ ScanOutcome build_dir_table(const ScanStart& start) {
 
     ++dir_count;
     listed_count = dir_count;
-    if (start.filter) filter_rows();
+    if (start.filter && !narrowed) filter_rows();
     std::qsort(dir_table, static_cast<std::size_t>(listed_count), sizeof(DirEntry*), compare_dir_names);
     return ScanOutcome::listed;
 }

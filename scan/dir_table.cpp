@@ -1,9 +1,8 @@
 // The directory table's globals, its growth in Linux mode and its release.
 #include "scan/dir_table.h"
 
-#include <cstring>
-
 #include "platform/platform.h"
+#include "scan/table_growth.h"
 #include "ui/mode.h"
 
 namespace vantro::scan {
@@ -49,15 +48,7 @@ bool allocate_dir_table() {
 
 bool dir_table_room_for(DirEntry**& table, int32_t& capacity, int32_t index) {
     if (index < capacity) return true;
-    if (!ui::linux_mode() || capacity < 1 || capacity > INT32_MAX / 2) return false;
-    const int32_t grown = capacity * 2;
-    auto* bigger = static_cast<DirEntry**>(pf::heap_alloc_zeroed(static_cast<std::size_t>(grown), sizeof(DirEntry*)));
-    if (bigger == nullptr) return false;
-    std::memcpy(bigger, table, static_cast<std::size_t>(capacity) * sizeof(DirEntry*));
-    pf::heap_free(table);
-    table = bigger;
-    capacity = grown;
-    return index < capacity;
+    return ui::linux_mode() && grow_pointer_table(table, capacity, index);
 }
 
 void free_dir_table() {

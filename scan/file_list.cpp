@@ -1,4 +1,4 @@
-// One directory's files, read afresh from DOS into the shared file table.
+// One directory's files, read afresh through the mode's search into the shared file table.
 #include "scan/file_list.h"
 
 #include <cstdlib>
@@ -6,6 +6,10 @@
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
+#include "scan/folder_search.h"
+#include "scan/path_text.h"
+#include "scan/table_growth.h"
+#include "ui/mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -21,15 +25,19 @@ namespace {
 constexpr uint8_t file_mask =
     pf::dos_attr::read_only | pf::dos_attr::hidden | pf::dos_attr::system | pf::dos_attr::archive;
 
-// A record for the DOS name `found`: its stem in the block after the record, its extension.
-FileEntry* make_entry(const pf::FindRecord& found) {
-    char name[sizeof found.name];
-    ui::copy_text(name, found.name);
-    char* dot = std::strrchr(name, '.');
+// A record for the entry `found`, its name in the block after the record: a DOS name's stem and
+// extension apart, a host name whole.
+FileEntry* make_entry(const FolderSearch& found) {
+    char stem[sizeof pf::FindRecord::name];
     char ext[sizeof FileEntry::ext] = {};
-    if (dot != nullptr) {
-        ui::copy_text(ext, dot);
-        *dot = '\0';
+    const char* name = found.name();
+    if (!found.long_names()) {
+        ui::copy_text(stem, name);
+        if (char* dot = std::strrchr(stem, '.'); dot != nullptr) {
+            ui::copy_text(ext, dot);
+            *dot = '\0';
+        }
+        name = stem;
     }
     const std::size_t length = std::strlen(name);
     auto* entry = static_cast<FileEntry*>(pf::heap_alloc(file_record_size(length)));
@@ -37,10 +45,10 @@ FileEntry* make_entry(const pf::FindRecord& found) {
     entry->name = reinterpret_cast<char*>(entry + 1);
     std::memcpy(entry->name, name, length + 1);
     std::memcpy(entry->ext, ext, sizeof ext);
-    entry->size = found.size;
-    entry->date = found.date;
-    entry->time = found.time;
-    entry->write_time = 0;
+    entry->size = found.size();
+    entry->date = found.long_names() ? 0 : found.dos_date();
+    entry->time = found.long_names() ? 0 : found.dos_time();
+    entry->write_time = found.long_names() ? found.write_time() : 0;
     return entry;
 }
 
@@ -71,16 +79,24 @@ void free_file_table() {
     file_capacity = 0;
 }
 
+bool file_table_room_for(int32_t index) {
+    if (index < file_capacity) return true;
+    return ui::linux_mode() && grow_pointer_table(file_table, file_capacity, index);
+}
+
 int list_files(const char* dir_path, int32_t& count) {
     count = 0;
     if (file_table == nullptr) return -1;
-    // A pattern that would not fit is not searched at all rather than searched cut short.
-    char pattern[dos_text_size];
-    if (!ui::copy_text(pattern, dir_path) || !ui::append_text(pattern, "*.*")) return 0;
+    // A pattern that would not fit DOS's buffer is not searched at all rather than searched cut.
+    PathText pattern(ui::linux_mode());
+    if (!pattern.append(dir_path) || !pattern.append(every_entry_pattern())) return pattern.grows() ? -1 : 0;
 
-    pf::FindRecord found;
-    for (int more = pf::dos_find_first(pattern, file_mask, found); more == 0 && count < file_capacity;
-         more = pf::dos_find_next(found)) {
+    FolderSearch found;
+    for (int more = found.first(pattern.c_str(), file_mask); more == 0; more = found.next()) {
+        if (!file_table_room_for(count)) {
+            if (found.long_names()) return -1;
+            break;  // DOS mode keeps the first 2,048
+        }
         FileEntry* entry = make_entry(found);
         file_table[count] = entry;
         if (entry == nullptr) return -1;

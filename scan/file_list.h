@@ -29,6 +29,9 @@ constexpr std::size_t file_record_size(std::size_t name_length) { return sizeof(
 
 // file_table with file_table_slots null slots; false when the heap has no room.
 bool allocate_file_table();
+// Room in file_table for a record at slot `index`: in DOS mode only within file_table_slots; in
+// Linux mode the table is doubled when full. False when there is no room.
+bool file_table_room_for(int32_t index);
 // Frees the records in slots [from, to) and nulls those slots.
 void free_file_records(int32_t from, int32_t to);
 // Frees every record still held and the table; file_table becomes null. Safe when none.

@@ -1,10 +1,13 @@
 // The scan's answer normalised, its start path found and checked, and the wildcard match.
 #include "scan/scan_answer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
+#include "scan/folder_search.h"
+#include "ui/mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -32,6 +35,31 @@ bool start_is_searchable(const char* start) {
     return pf::dos_find_first(pattern, pf::dos_attr::directory, found) == 0;
 }
 
+bool has_wildcard(const char* text, std::size_t length) {
+    return std::find_if(text, text + length, [](char c) { return c == '*' || c == '?'; }) != text + length;
+}
+
+// Linux mode's answer: a host path made full (an empty answer is the current directory), its
+// folder part followed to the real folder as cd follows links, with a closing '/'; wildcards only
+// in its last component. False when that is no folder or does not fit.
+bool normalise_host_spec(char* answer) {
+    char full[host_text_size];
+    if (!pf::lfn_full_path(answer, full, sizeof full)) return false;
+    std::size_t length = std::strlen(full);
+    if (length > 1 && full[length - 1] == '/') full[--length] = '\0';
+    const char* last = std::strrchr(full, '/') + 1;
+    const auto folder_length = static_cast<std::size_t>(last - full);
+    if (has_wildcard(full, folder_length)) return false;
+    char pattern[host_text_size];
+    ui::copy_text(pattern, last);
+    const bool filtered = has_wildcard(pattern, std::strlen(pattern));
+    if (filtered) full[folder_length] = '\0';
+    char real[host_text_size];
+    if (!pf::lfn_real_folder(full, real, sizeof real)) return false;
+    if (filtered && (!ui::append_text(real, pattern) || !ui::append_text(real, "/"))) return false;
+    return ui::copy_text(answer, path_text_capacity(), real);
+}
+
 }  // namespace
 
 char* complete_path(char* buffer) {
@@ -47,6 +75,7 @@ char* complete_path(char* buffer) {
 }
 
 bool normalise_scan_spec(char* answer) {
+    if (ui::linux_mode()) return normalise_host_spec(answer);
     ui::upper_text(answer);
     if (answer[0] == '*') answer[0] = '\0';
     if (answer[0] == '\0') {
@@ -70,7 +99,7 @@ bool make_start_path(const char* answer, char* start, bool& filter) {
     filter = wildcard != nullptr;
     if (wildcard == nullptr) return true;
     *wildcard = '\0';
-    if (char* last = std::strrchr(start, '\\'); last != nullptr) {
+    if (char* last = std::strrchr(start, path_separator()); last != nullptr) {
         last[1] = '\0';
         return true;
     }
@@ -81,7 +110,8 @@ bool make_start_path(const char* answer, char* start, bool& filter) {
 }
 
 bool find_scan_start(const char* answer, ScanStart& start) {
-    return make_start_path(answer, start.path, start.filter) && start_is_searchable(start.path);
+    // In Linux mode the answer's normalisation has found its folder already.
+    return make_start_path(answer, start.path, start.filter) && (ui::linux_mode() || start_is_searchable(start.path));
 }
 
 int16_t match_pattern(const char* pattern, const char* path, int32_t count) {

@@ -15,8 +15,10 @@ struct ScanStart {
 };
 
 // The answer turned into a full directory text in place: upper case, a drive, a closing
-// backslash. `answer` holds path_text_capacity() bytes. False when the result would not fit
-// (invalid input).
+// backslash. In Linux mode a host path, case kept: made full (an empty answer is the current
+// directory), its folder followed to the real one as cd follows links, a closing '/', wildcards
+// only in its last component. `answer` holds path_text_capacity() bytes. False when the result
+// would not fit (invalid input), and in Linux mode when it names no folder.
 bool normalise_scan_spec(char* answer);
 // Puts the current drive in front of a text that names none. `buffer` holds path_text_capacity()
 // bytes. Returns
@@ -27,7 +29,9 @@ char* complete_path(char* buffer);
 // `filter` says whether the rows must be matched against `answer`. False when no start is left.
 bool make_start_path(const char* answer, char* start, bool& filter);
 // make_start_path, then DOS's test that the start holds at least one directory or normal file
-// (a root without any counts as empty). False: "Invalid drive and/or directory".
+// (a root without any counts as empty); in Linux mode normalise_scan_spec has found the folder,
+// and one that cannot be read is scanned as its marked row. False: "Invalid drive and/or
+// directory".
 bool find_scan_start(const char* answer, ScanStart& start);
 // 0 when `path` matches the first `count` characters of `pattern` (? one character, * the rest).
 int16_t match_pattern(const char* pattern, const char* path, int32_t count);

@@ -1,9 +1,15 @@
-// The recursive tree walk through DOS find first / find next.
+// The tree walk, through the mode's find first / find next, with a stack of its own instead of
+// recursion so that no depth of the host's can overflow the program's: the levels from the start
+// down to the folder being walked, each with its search in progress.
 #include "scan/tree_walk.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/platform.h"
+#include "scan/folder_search.h"
+#include "scan/path_text.h"
+#include "ui/mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -17,6 +23,10 @@ constexpr uint8_t walk_mask = pf::dos_attr::read_only | pf::dos_attr::hidden |
                               pf::dos_attr::system | pf::dos_attr::directory |
                               pf::dos_attr::archive;
 
+// "C:\" and 32 folders of one character fill DOS's 67 characters: no DOS walk goes deeper, so
+// DOS mode's levels all stand in place and take nothing from the heap.
+constexpr int levels_in_place = 34;
+
 bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
@@ -28,44 +38,159 @@ void show_progress(int32_t counter) {
     pf::console_put_text(text);
 }
 
+// One folder being walked.
+struct Level {
+    DirEntry* row = nullptr;
+    std::size_t path_length = 0;  // of its text, separator included
+    FolderSearch search;
+    int more = -1;        // 0 while the search holds an entry not yet taken
+    bool taken = false;   // its entry was taken: the search moves on when the walk is back here
+};
+
+// The levels from the start down: a block of them in place, and further blocks (Linux mode's
+// depths) from the platform heap. Levels never move, so a reference to one stays good.
+class LevelStack {
+public:
+    LevelStack() = default;
+    ~LevelStack() {
+        while (top_block_ != &first_) drop_block();
+    }
+    LevelStack(const LevelStack&) = delete;
+    LevelStack& operator=(const LevelStack&) = delete;
+
+    bool empty() const { return top_block_ == &first_ && used_ == 0; }
+    Level& top() { return top_block_->levels[used_ - 1]; }
+    // A fresh level on top; null when the heap has no room for another block.
+    Level* push() {
+        if (used_ == levels_in_place) {
+            void* raw = pf::heap_alloc(sizeof(Block));
+            if (raw == nullptr) return nullptr;
+            top_block_ = new (raw) Block{{}, top_block_};
+            used_ = 0;
+        }
+        Level& level = top_block_->levels[used_++];
+        level.row = nullptr;
+        level.path_length = 0;
+        level.more = -1;
+        level.taken = false;
+        return &level;
+    }
+    // Pre: the top level's search has ended (and let go of its folder), as it has once it
+    // returned -1.
+    void pop() {
+        if (--used_ == 0 && top_block_ != &first_) {
+            drop_block();
+            used_ = levels_in_place;
+        }
+    }
+
+private:
+    struct Block {
+        Level levels[levels_in_place];
+        Block* below;
+    };
+    void drop_block() {
+        Block* below = top_block_->below;
+        top_block_->~Block();
+        pf::heap_free(top_block_);
+        top_block_ = below;
+    }
+
+    Block first_{{}, nullptr};
+    Block* top_block_ = &first_;
+    int used_ = 0;
+};
+
+// The row of the folder `path` (`length` bytes) in the next slot of the table; null when the
+// table or the heap has no room.
+DirEntry* record_row(const char* path, std::size_t length, int32_t& counter, DirEntry**& table, int32_t& capacity,
+                     uint32_t& widest) {
+    if (counter == INT32_MAX - 1 || !dir_table_room_for(table, capacity, counter + 1)) return nullptr;
+    ++counter;
+    auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry)));
+    table[counter] = row;
+    if (row == nullptr) return nullptr;
+    row->name = static_cast<char*>(pf::heap_alloc(length + 1));
+    if (row->name == nullptr) return nullptr;
+    std::memcpy(row->name, path, length + 1);
+    if (length > widest) widest = static_cast<uint32_t>(length);
+    return row;
+}
+
+// Starts the search of the folder whose text `text` holds, for `level`. A pattern that would not
+// fit DOS's buffer is not searched rather than searched cut; false when the heap has no room.
+bool start_search(Level& level, DirEntry* row, PathText& text, bool searchable) {
+    level.row = row;
+    level.path_length = text.length();
+    searchable = searchable && text.append(every_entry_pattern());
+    if (!searchable) return !text.grows();
+    level.more = level.search.first(text.c_str(), walk_mask);
+    text.cut(level.path_length);
+    if (level.more != 0 && level.search.denied()) row->unreadable = true;
+    return true;
+}
+
 }  // namespace
 
 int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, int32_t& capacity,
                        uint32_t& widest) {
-    if (counter == INT32_MAX - 1 || !dir_table_room_for(table, capacity, counter + 1)) return -1;
-    ++counter;
-    auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry)));
-    table[counter] = row;
-    if (row == nullptr) return -1;
-    const std::size_t length = std::strlen(path);
-    row->name = static_cast<char*>(pf::heap_alloc(length + 1));
-    if (row->name == nullptr) return -1;
-    std::memcpy(row->name, path, length + 1);
-    if (length > widest) widest = static_cast<uint32_t>(length);
-
-    // One buffer and one search record per level, so the nested searches never meet. A pattern
-    // or child path that would not fit the buffer is not searched rather than searched cut.
-    char buffer[80];
-    pf::FindRecord found;
-    const bool listable = ui::copy_text(buffer, path) && ui::append_text(buffer, "*.*");
-    for (int more = listable ? pf::dos_find_first(buffer, walk_mask, found) : -1; more == 0;
-         more = pf::dos_find_next(found)) {
-        if (is_dot_entry(found.name)) continue;
-        if ((found.attrib & pf::dos_attr::directory) != 0) {
-            if (!ui::copy_text(buffer, path) || !ui::append_text(buffer, found.name) ||
-                !ui::append_text(buffer, "\\"))
-                continue;
-            if (walk_directory(buffer, counter, table, capacity, widest) < 0) return -1;
+    PathText text(ui::linux_mode());
+    const bool fits = text.append(path);
+    if (!fits && text.grows()) return -1;
+    const char separator[] = {path_separator(), '\0'};
+    LevelStack levels;
+    DirEntry* row = record_row(path, std::strlen(path), counter, table, capacity, widest);
+    Level* level = row != nullptr ? levels.push() : nullptr;
+    if (level == nullptr || !start_search(*level, row, text, fits)) return -1;
+    for (;;) {
+        Level& top = levels.top();
+        if (top.taken) {
+            top.more = top.search.next();
+            top.taken = false;
+        }
+        if (top.more != 0) {
+            if (counter % 4 == 1) show_progress(counter);
+            levels.pop();
+            if (levels.empty()) return counter;
+            text.cut(levels.top().path_length);
             continue;
         }
-        row->files = add_files(row->files, 1);
-        row->bytes = add_bytes(row->bytes, found.size);
-        total_files = add_files(total_files, 1);
-        total_bytes = add_bytes(total_bytes, found.size);
+        top.taken = true;
+        const char* name = top.search.name();
+        if (is_dot_entry(name)) continue;
+        if (!top.search.is_directory()) {
+            top.row->files = add_files(top.row->files, 1);
+            top.row->bytes = add_bytes(top.row->bytes, top.search.size());
+            total_files = add_files(total_files, 1);
+            total_bytes = add_bytes(total_bytes, top.search.size());
+            continue;
+        }
+        // A child path that would not fit DOS's buffer is not walked.
+        if (!text.append(name) || !text.append(separator)) {
+            if (text.grows()) return -1;
+            text.cut(top.path_length);
+            continue;
+        }
+        DirEntry* child = record_row(text.c_str(), text.length(), counter, table, capacity, widest);
+        Level* below = child != nullptr ? levels.push() : nullptr;
+        if (below == nullptr || !start_search(*below, child, text, true)) return -1;
     }
+}
 
-    if (counter % 4 == 1) show_progress(counter);
-    return counter;
+int walk_matching_folders(const char* folder, const char* name_pattern, int32_t& counter, DirEntry**& table,
+                          int32_t& capacity, uint32_t& widest) {
+    PathText text(true);
+    if (!text.append(folder) || !text.append(name_pattern)) return -1;
+    const std::size_t folder_length = std::strlen(folder);
+    FolderSearch matching;
+    for (int more = matching.first(text.c_str(), pf::dos_attr::hidden | pf::dos_attr::directory); more == 0;
+         more = matching.next()) {
+        if (!matching.is_directory() || is_dot_entry(matching.name())) continue;
+        text.cut(folder_length);
+        if (!text.append(matching.name()) || !text.append("/")) return -1;
+        if (walk_directory(text.c_str(), counter, table, capacity, widest) < 0) return -1;
+    }
+    return 0;
 }
 
 }  // namespace vantro::scan

@@ -1,4 +1,4 @@
-// The recursive walk of a directory tree into the directory table.
+// The walk of a directory tree into the directory table, in pre-order, at any depth.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,10 @@ namespace vantro::scan {
 // progress_row). Returns the counter, or -1 (table full or heap exhausted).
 int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, int32_t& capacity,
                        uint32_t& widest);
+// Linux mode's wildcard scan: each folder of `folder` (a path ending in '/') whose name matches
+// `name_pattern` (? and *) walked as walk_directory walks it; `folder` itself gets no row and no
+// other folder is read. 0, or -1 (heap exhausted).
+int walk_matching_folders(const char* folder, const char* name_pattern, int32_t& counter, DirEntry**& table,
+                          int32_t& capacity, uint32_t& widest);
 
 }  // namespace vantro::scan

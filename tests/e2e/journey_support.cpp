@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -65,6 +66,45 @@ SessionOptions HostTree::options(const std::string& argument) const {
 
 std::string HostTree::command(const std::string& arguments) const {
     return "cd '" + out().string() + "' && env TZ=UTC LC_ALL=C " VANTRO_BINARY " " + arguments;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+SavedReports save_both_in_the_screen(const HostTree& tree, const std::string& argument, bool linux_mode) {
+    SavedReports saved;
+    SessionOptions options = tree.options(argument);
+    if (linux_mode) options.args.insert(options.args.begin(), "-l");
+    PtySession s(options);
+    EXPECT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    s.press({"Esc"});
+    EXPECT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
+    for (const char* answer : {"n", "y"}) {
+        s.press({"s", answer});
+        EXPECT_TRUE(s.wait_for_text("Enter file name (ESC: Cancel): ")) << s.dump();
+        s.press({"Enter"});
+        EXPECT_TRUE(s.wait_for_text("Done.")) << s.dump();
+        const std::filesystem::path written = tree.out() / (linux_mode ? "vantro.lst" : "VANTRO.LST");
+        (answer[0] == 'n' ? saved.brief : saved.detailed) = read_file(written);
+        std::filesystem::remove(written);
+        s.press({"Space"});
+        EXPECT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Done."); })) << s.dump();
+    }
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1);
+    return saved;
+}
+
+bool others_can_run_the_program() {
+    for (std::filesystem::path path = VANTRO_BINARY; path != path.root_path(); path = path.parent_path())
+        if ((std::filesystem::status(path).permissions() & std::filesystem::perms::others_exec) ==
+            std::filesystem::perms::none)
+            return false;
+    return true;
 }
 
 std::string thousands(int64_t value) {

@@ -43,6 +43,20 @@ private:
     std::filesystem::path root_;
 };
 
+// The bytes of a host file.
+std::string read_file(const std::filesystem::path& path);
+
+// Save Report To File in the full screen after a scan of `argument` (in Linux mode when
+// `linux_mode`): without details, then with them, each taken away as soon as it is written so the
+// next save asks nothing.
+struct SavedReports {
+    std::string brief, detailed;
+};
+SavedReports save_both_in_the_screen(const HostTree& tree, const std::string& argument, bool linux_mode = false);
+
+// Whether the user nobody can run the built program: every folder on its path searchable by all.
+bool others_can_run_the_program();
+
 inline constexpr const char* fixed_date_text = " 11-30-01 12:15a";
 
 std::string thousands(int64_t value);

@@ -28,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -58,34 +51,6 @@ struct MixedTree : HostTree {
     }
 };
 
-// Save Report To File in the full screen after a scan of `argument`: without details, then
-// with them, each taken away as soon as it is written so the next save asks nothing.
-struct Saved {
-    std::string brief, detailed;
-};
-
-Saved save_both_in_the_screen(const HostTree& tree, const std::string& argument) {
-    Saved saved;
-    PtySession s(tree.options(argument));
-    EXPECT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
-    s.press({"Esc"});
-    EXPECT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
-    for (const char* answer : {"n", "y"}) {
-        s.press({"s", answer});
-        EXPECT_TRUE(s.wait_for_text("Enter file name (ESC: Cancel): ")) << s.dump();
-        s.press({"Enter"});
-        EXPECT_TRUE(s.wait_for_text("Done.")) << s.dump();
-        const fs::path written = tree.out() / "VANTRO.LST";
-        (answer[0] == 'n' ? saved.brief : saved.detailed) = read_file(written);
-        fs::remove(written);
-        s.press({"Space"});
-        EXPECT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Done."); })) << s.dump();
-    }
-    s.press({"q"});
-    EXPECT_EQ(s.wait_exit(), 1);
-    return saved;
-}
-
 RunResult report(const std::vector<std::string>& args, const std::string& working_dir) {
     RunOptions options;
     options.args = args;
@@ -97,7 +62,7 @@ TEST(ReportCommandE2e, WritesWhatSaveReportToFileWritesForTheSameScan) {
     MixedTree tree;
     for (const std::string& scanned : {tree.tree().string(), tree.dos() + "A*", (tree.tree() / "a*").string()}) {
         SCOPED_TRACE(scanned);
-        const Saved saved = save_both_in_the_screen(tree, scanned);
+        const SavedReports saved = save_both_in_the_screen(tree, scanned);
         ASSERT_FALSE(saved.brief.empty());
         ASSERT_GT(saved.detailed.size(), saved.brief.size());
 
@@ -233,13 +198,6 @@ TEST(ReportCommandE2e, ATargetThatMustNotBeReplacedIsRefusedBeforeTheScan) {
     EXPECT_EQ(names_in(tree.out()),
               (std::vector<std::string>{"dir", "fifo", "link.lst", "old.lst", "read-only.lst", "socket"}));
     ::close(listener);
-}
-
-// Whether the user nobody can run the built program: every folder on its path searchable by all.
-bool others_can_run_the_program() {
-    for (fs::path path = VANTRO_BINARY; path != path.root_path(); path = path.parent_path())
-        if ((fs::status(path).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-    return true;
 }
 
 TEST(ReportCommandE2e, AFolderThatCannotTakeTheFileIsRefused) {

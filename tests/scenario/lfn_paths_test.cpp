@@ -32,27 +32,6 @@ std::string real_folder(const std::string& path) {
     return lfn_real_folder(path.c_str(), out.data(), out.size()) ? out.c_str() : "(none)";
 }
 
-// HOME for one test, and the one it found put back.
-class HomeGuard {
-public:
-    explicit HomeGuard(const std::string& home) {
-        if (const char* old = std::getenv("HOME"); old != nullptr) saved_ = old;
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeGuard() {
-        if (saved_.empty()) {
-            unsetenv("HOME");
-        } else {
-            setenv("HOME", saved_.c_str(), 1);
-        }
-    }
-    HomeGuard(const HomeGuard&) = delete;
-    HomeGuard& operator=(const HomeGuard&) = delete;
-
-private:
-    std::string saved_;
-};
-
 class LfnPaths : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,7 +46,7 @@ protected:
 };
 
 TEST_F(LfnPaths, FullPathsAreMadeByTheirTextAsAShellReadsThem) {
-    const HomeGuard home("/home/me");
+    const test_support::HomeGuard home("/home/me");
     const passwd* root_user = getpwnam("root");
     ASSERT_NE(root_user, nullptr);
     const std::string work = root + "work/";

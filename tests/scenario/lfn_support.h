@@ -12,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 
+#include "tests/support/deep_chain.h"
 #include "tests/support/headless_host.h"
 
 namespace vantro::test_support {
@@ -25,6 +29,34 @@ namespace vantro::test_support {
 inline std::string host_folder(const std::filesystem::path& folder) {
     return std::filesystem::canonical(folder).string() + "/";
 }
+
+// Writes `content` into the file at `path`, making its folders.
+inline void write_file(const std::filesystem::path& path, std::string_view content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// HOME for one test, and the one it found put back.
+class HomeGuard {
+public:
+    explicit HomeGuard(const std::string& home) {
+        if (const char* old = std::getenv("HOME"); old != nullptr) saved_ = old;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeGuard() {
+        if (saved_.empty()) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", saved_.c_str(), 1);
+        }
+    }
+    HomeGuard(const HomeGuard&) = delete;
+    HomeGuard& operator=(const HomeGuard&) = delete;
+
+private:
+    std::string saved_;
+};
 
 // A test in Linux mode whose current directory is its fixture folder, `root` by its real path.
 class LinuxModeTest : public ::testing::Test {
@@ -38,49 +70,6 @@ protected:
     FixtureDir fixture;
     std::string root;  // with its closing '/'
 };
-
-// `depth` folders named `name` one inside the other below `folder`, made relative to open
-// folders so that the chain may pass PATH_MAX; a file "deepest.txt" of `file_bytes` bytes at its
-// bottom. Returns the deepest folder's path (ending in '/').
-inline std::string make_chain(const std::string& folder, int depth, const std::string& name, int file_bytes = 0) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_GE(fd, 0) << folder;
-    std::string path = folder;
-    for (int i = 0; i < depth && fd >= 0; ++i) {
-        EXPECT_EQ(mkdirat(fd, name.c_str(), 0755), 0) << i;
-        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        close(fd);
-        fd = next;
-        path += name + "/";
-    }
-    if (fd < 0) return path;
-    const int file = openat(fd, "deepest.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    EXPECT_GE(file, 0);
-    EXPECT_EQ(ftruncate(file, file_bytes), 0);
-    close(file);
-    close(fd);
-    return path;
-}
-
-// Removes everything below the folder open as `fd` (which it closes), relative to open folders,
-// so that a chain past PATH_MAX goes too.
-inline void remove_below(int fd) {
-    DIR* dir = fdopendir(fd);
-    if (dir == nullptr) return;
-    while (const dirent* d = readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-        struct stat st {};
-        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-            fchmodat(dirfd(dir), d->d_name, 0755, 0);
-            const int child = openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0) remove_below(child);
-            unlinkat(dirfd(dir), d->d_name, AT_REMOVEDIR);
-        } else {
-            unlinkat(dirfd(dir), d->d_name, 0);
-        }
-    }
-    closedir(dir);
-}
 
 // One folder's own figures, as an independent count finds them.
 struct FolderCount {
@@ -110,8 +99,10 @@ inline void count_folder(int fd, const std::string& path, TreeCount& count) {
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         struct stat st {};
+        // What cannot be looked at (in a folder we may read but not search) is what its listing
+        // says, with no size.
         if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) st = {};
-        if (S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) || (st.st_mode == 0 && d->d_type == DT_DIR)) {
             count_folder(openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
                          path + d->d_name + "/", count);
         } else {

@@ -1,0 +1,21 @@
+// The mode's search: the DOS pair or the long-name pair.
+#include "scan/folder_search.h"
+
+#include "ui/mode.h"
+
+namespace vantro::scan {
+
+namespace pf = vantro::platform;
+
+char path_separator() { return ui::linux_mode() ? '/' : '\\'; }
+
+const char* every_entry_pattern() { return ui::linux_mode() ? "*" : "*.*"; }
+
+int FolderSearch::first(const char* pattern, uint8_t mask) {
+    long_names_ = ui::linux_mode();
+    return long_names_ ? pf::lfn_find_first(pattern, mask, lfn_) : pf::dos_find_first(pattern, mask, dos_);
+}
+
+int FolderSearch::next() { return long_names_ ? pf::lfn_find_next(lfn_) : pf::dos_find_next(dos_); }
+
+}  // namespace vantro::scan

@@ -1,0 +1,40 @@
+// One folder's search in the run's mode, for the walk and the file list: DOS's find first / find
+// next (8.3 names, 32-bit sizes, DOS date and time words), or in Linux mode the long-name pair
+// (the host's names, exact sizes, full time stamps), behind one face.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace vantro::scan {
+
+// The mode's separator of path components, and the pattern that takes every entry of a folder.
+char path_separator();
+const char* every_entry_pattern();
+
+class FolderSearch {
+public:
+    // Starts the search of `pattern` (a folder's text and its last component's wildcards) for
+    // entries of `mask`, in the mode of the run. 0 while an entry is found, -1 when none is left.
+    int first(const char* pattern, uint8_t mask);
+    int next();
+
+    const char* name() const { return long_names_ ? lfn_.name : dos_.name; }  // until the next call
+    uint8_t attrib() const { return long_names_ ? lfn_.attrib : dos_.attrib; }
+    bool is_directory() const { return (attrib() & platform::dos_attr::directory) != 0; }
+    int64_t size() const { return long_names_ ? lfn_.size : dos_.size; }
+    uint16_t dos_date() const { return dos_.date; }  // DOS mode
+    uint16_t dos_time() const { return dos_.time; }
+    int64_t write_time() const { return lfn_.write_time; }  // Linux mode
+    // After -1 from first: the folder exists but could not be read (only Linux mode can tell).
+    bool denied() const { return long_names_ && lfn_.error == platform::lfn_error::access_denied; }
+    bool long_names() const { return long_names_; }
+
+private:
+    bool long_names_ = false;
+    platform::FindRecord dos_;
+    platform::LfnFindRecord lfn_;
+};
+
+}  // namespace vantro::scan

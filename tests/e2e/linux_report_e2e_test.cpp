@@ -1,0 +1,223 @@
+// Linux mode's report as a whole process: the same bytes from Save Report To File and from
+// --report, every folder's files and bytes as an independent count of the tree gives them, and
+// host names that can never break a line or act on a terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "journey_support.h"
+#include "tests/support/deep_chain.h"
+#include "tests/support/pty/program_run.h"
+#include "tests/support/pty/pty_session.h"
+
+namespace vantro::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names a DOS program never met: UTF-8 of one and two columns, a control byte, a newline, a
+// backslash, invalid UTF-8, case twins, a leading dot, and a file of more than 4 GiB (sparse).
+struct HostileTree : HostTree {
+    HostileTree() {
+        file("caf\xc3\xa9.txt", "accent");
+        file("\xe6\x97\xa5\xe6\x9c\xac/\xe8\xaa\x9e.txt", std::string(3000, 'j'));
+        file("ctl\x01name", "c");
+        file("new\nline/inner", "nl");
+        file("back\\slash", "bs");
+        file("bad\xff\xfe/x", "invalid");
+        file("README", "upper");
+        file("readme", "lower");
+        file(".hidden/.dot", "dot");
+        folder("empty");
+        const fs::path big = tree() / "big.img";
+        { std::ofstream(big, std::ios::binary) << ""; }
+        fs::resize_file(big, (int64_t{5} << 30) + 7);
+    }
+};
+
+RunResult report(const std::vector<std::string>& args, const std::string& working_dir) {
+    RunOptions options;
+    options.args = args;
+    options.working_dir = working_dir;
+    return run_program(options);
+}
+
+// A report's text read back: each `\xNN` and `\\` of a name undone.
+std::string unescaped(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            bytes += '\\';
+            ++i;
+        } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+struct Counts {
+    int64_t files = 0;
+    int64_t bytes = 0;
+    bool operator==(const Counts&) const = default;
+};
+
+std::string without_commas(const std::string& number) {
+    std::string digits;
+    for (char c : number)
+        if (c != ',') digits += c;
+    return digits;
+}
+
+// The directory rows of a report without details: path (as written) to its counts. A row is
+// five blanks, the escaped path padded with blanks, a marker, the count, a blank, the bytes.
+std::map<std::string, Counts> report_rows(const std::string& report) {
+    std::map<std::string, Counts> rows;
+    std::istringstream lines(report);
+    std::string line;
+    for (int number = 0; std::getline(lines, line); ++number) {
+        if (number < 3) continue;  // the totals, the empty line, the column header
+        const std::size_t end = line.rfind('/') + 1;
+        std::istringstream numbers(line.substr(end));
+        std::string files, bytes;
+        numbers >> files >> bytes;
+        rows[unescaped(line.substr(5, end - 5))] = {std::stoll(without_commas(files)), std::stoll(without_commas(bytes))};
+    }
+    return rows;
+}
+
+// What find counts in the same tree: every folder, and each entry that is no folder as a file of
+// its folder with its own size (a link's own).
+std::map<std::string, Counts> find_counts(const fs::path& tree) {
+    const std::string command = "find '" + tree.string() + "' -printf '%y %s %h/\\0%p/\\0'";
+    std::map<std::string, Counts> counts;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string all;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) all += static_cast<char>(c);
+    ::pclose(pipe);
+    std::istringstream fields(all);
+    for (std::string head, path; std::getline(fields, head, '\0') && std::getline(fields, path, '\0');) {
+        const std::size_t space = head.find(' ');
+        const std::size_t second = head.find(' ', space + 1);
+        const char type = head[0];
+        const int64_t size = std::stoll(head.substr(space + 1, second - space - 1));
+        const std::string folder = head.substr(second + 1);
+        if (type == 'd') {
+            counts[path];
+            continue;
+        }
+        counts[folder].files += 1;
+        counts[folder].bytes += size;
+    }
+    return counts;
+}
+
+TEST(LinuxReportE2e, SaveReportToFileAndReportWriteTheSameBytes) {
+    HostileTree tree;
+    const SavedReports saved = save_both_in_the_screen(tree, tree.tree().string(), true);
+    ASSERT_FALSE(saved.brief.empty());
+    ASSERT_GT(saved.detailed.size(), saved.brief.size());
+
+    const RunResult brief = report({"-l", "--report", "-", tree.tree().string()}, tree.out().string());
+    EXPECT_EQ(brief.status, 0) << brief.err;
+    EXPECT_EQ(brief.err, "");
+    EXPECT_EQ(brief.out, saved.brief);
+    const RunResult detailed = report({"--details", tree.tree().string(), "--report=-", "--linux"}, tree.out().string());
+    EXPECT_EQ(detailed.status, 0) << detailed.err;
+    EXPECT_EQ(detailed.out, saved.detailed);
+
+    // One row a line, LF alone, no byte that could act on a terminal.
+    for (const char c : saved.detailed) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || byte >= 0x20) << static_cast<int>(byte);
+        EXPECT_NE(byte, 0x7F);
+    }
+    EXPECT_EQ(saved.detailed.find('\r'), std::string::npos);
+    EXPECT_NE(saved.detailed.find("ctl\\x01name"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("new\\x0aline/"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("back\\\\slash"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("bad\\xff\\xfe/"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("caf\xc3\xa9.txt"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("5,368,709,127"), std::string::npos) << "the 5 GiB file, exact";
+}
+
+TEST(LinuxReportE2e, EveryFolderCountsWhatFindCounts) {
+    HostileTree tree;
+    // Folders a DOS program could not hold or reach: more than 2,048 of them, and a chain
+    // whose path passes what the host takes in one piece.
+    for (int i = 0; i < 2100; ++i) tree.file("many/d" + std::to_string(i) + "/f", std::to_string(i));
+    tree.folder("chain");
+    const std::string chain = test_support::make_chain((tree.tree() / "chain/").string(), 300, "level-of-the-chain", 7);
+    ASSERT_GT(chain.size(), std::size_t{PATH_MAX});
+
+    const RunResult run = report({"-l", "--report", "-", tree.tree().string()}, tree.out().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto rows = report_rows(run.out);
+    EXPECT_EQ(rows, find_counts(tree.tree()));
+    ASSERT_TRUE(rows.contains(chain));
+    EXPECT_EQ(rows.at(chain), (Counts{1, 7}));
+    EXPECT_GT(rows.size(), std::size_t{2400});
+    test_support::remove_below(::open((tree.tree() / "chain").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+TEST(LinuxReportE2e, EveryColumnIsAsWideAsItsWidestValueByTheColumnsItShows) {
+    HostTree tree;
+    tree.file("a/x.txt", "hello");
+    tree.file("a/longer name.txt", std::string(1234567, 'n'));
+    tree.file("\xe6\x97\xa5\xe6\x9c\xac/\xc3\xa9", "12345678901");
+    const RunResult run = report({"-l", "--report", "-", "--details", "."}, tree.tree().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string root = fs::canonical(tree.tree()).string() + "/";
+    // The widest path is the one with two double-width characters: 3 columns more than root.
+    const int path = static_cast<int>(root.size()) + 5;
+    const auto pad = [](const std::string& text, int columns) { return text + std::string(static_cast<std::size_t>(columns), ' '); };
+    const std::string expected =
+        "     " + root + "  Dirs: 3  Files: 3  Bytes: 1,234,583.\n\n" +
+        "     " + pad("Dir Name", path - 8) + " Files      Size\n" +
+        "     " + pad(root, path - static_cast<int>(root.size())) + "     0         0\n" +
+        "     " + pad(root + "a/", path - static_cast<int>(root.size()) - 2) + "     2 1,234,572\n\n" +
+        "        longer name.txt 1,234,567 2001-11-30 00:15\n" +
+        "        x.txt                   5 2001-11-30 00:15\n\n" +
+        "     " + root + "\xe6\x97\xa5\xe6\x9c\xac/     1        11\n\n" +
+        "        \xc3\xa9    11 2001-11-30 00:15\n\n";
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST(LinuxReportE2e, AFolderThatCannotBeReadIsMarkedAndCounted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to run the program as another user";
+    if (!others_can_run_the_program()) GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    HostTree tree;
+    tree.file("open/a", "1");
+    tree.file("shut/b", "22");
+    fs::permissions(tree.tree().parent_path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(tree.tree(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(tree.tree() / "open", fs::perms::all, fs::perm_options::add);
+    fs::permissions(tree.tree() / "shut", fs::perms::none);
+    RunOptions options;
+    options.args = {"-l", "--report", "-", tree.tree().string()};
+    options.as_ordinary_user = true;
+    const RunResult run = run_program(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Dirs: 3 (1 unreadable)"), std::string::npos) << run.out;
+    const std::string shut_row = (tree.tree() / "shut").string() + "/!    0    0\n";
+    EXPECT_NE(run.out.find(shut_row), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace vantro::e2e
