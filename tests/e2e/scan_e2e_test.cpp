@@ -149,6 +149,7 @@ TEST(ScanE2e, AWildcardThatMatchesNothingGivesAnEmptyListWhereEveryKeyIsHarmless
     const int bells = s.bells();
     s.press({"Up", "Down", "PgUp", "PgDn", "Home", "End", "Left", "Right", "C-Left", "C-Home",
              "Enter", "F1", "\x1b[99~"});
+    ASSERT_TRUE(s.settle()) << s.dump();
     EXPECT_EQ(snapshot(s), before);
     s.press({"Esc"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();

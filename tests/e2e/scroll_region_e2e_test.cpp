@@ -308,15 +308,8 @@ TEST(ScrollRegion, TheViewerScrollsToWholeLinesInAPseudoTerminal) {
     for (const std::string& key : scrolling_keys) {
         const ViewerScreen before = viewer_screen(session);
         session.press({key});
-        ViewerScreen after;
-        session.wait_until([&](PtySession& s) { return (after = viewer_screen(s)) != before; }, 5s);
-        // A screen read while the diff is on its way may show it half drawn: read until it stays.
-        session.wait_until([&](PtySession& s) {
-            ViewerScreen again = viewer_screen(s);
-            const bool stayed = again == after;
-            after = std::move(again);
-            return stayed;
-        }, 5s);
+        session.wait_until([&](PtySession& s) { return viewer_screen(s) != before; });
+        const ViewerScreen after = viewer_screen(session);
         expect_whole_lines(after.rows, after.highlighted_rows, key);
     }
 }
