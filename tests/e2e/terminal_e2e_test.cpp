@@ -162,6 +162,7 @@ TEST(TerminalE2e, ALongPasteAtThePromptIsTakenAtInputSpeedWithoutABellPerByte) {
     s.press({"g"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
     s.press({"Del", "Del", "Del"});  // the field empty
+    ASSERT_TRUE(s.settle()) << s.dump();
     const int bells = s.bells();
     // 100 KB: the field keeps its 48 characters; every byte past them is refused.
     std::string text(100 * 1024, 'p');
