@@ -109,6 +109,7 @@ TEST(ScanE2e, AFolderThatDoesNotExistIsRefusedAndThePreviousScanKept) {
         return p.cursor().visible && p.text_cp437(26, 14, 48).starts_with(tree.dos());
     })) << s.dump();
     for (std::size_t i = 0; i < tree.dos().size(); ++i) s.press({"Del"});
+    ASSERT_TRUE(s.settle()) << s.dump();
     const int bells = s.bells();
     s.send("c:\\no_such_dir\r");
     ASSERT_TRUE(s.wait_for_text(invalid_text)) << s.dump();
@@ -149,6 +150,7 @@ TEST(ScanE2e, AWildcardThatMatchesNothingGivesAnEmptyListWhereEveryKeyIsHarmless
     const int bells = s.bells();
     s.press({"Up", "Down", "PgUp", "PgDn", "Home", "End", "Left", "Right", "C-Left", "C-Home",
              "Enter", "F1", "\x1b[99~"});
+    ASSERT_TRUE(s.settle()) << s.dump();
     EXPECT_EQ(snapshot(s), before);
     s.press({"Esc"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();

@@ -266,11 +266,8 @@ void expect_same_in_tmux(bool text_cells) {
         std::vector<std::vector<std::string>> captures;
         for (const std::string* bytes : {&streams.scrolled, &streams.cells}) {
             const BytesFile file("vantro-tmux-" + std::to_string(getpid()) + "-" + std::to_string(captures.size()), *bytes);
-            // cat draws no page again when the pane's size settles, so it waits for 25 rows first;
-            // the shell then stays, as a pane that ends has tmux write its notice over the page.
-            TmuxSession tmux("until [ \"$(stty size)\" = \"25 80\" ]; do sleep 0.01; done; cat " + file.path().string() +
-                             "; sleep 60");
-            // tmux may still be reading what cat wrote when it has ended: wait for the last page.
+            // cat draws no page again when the pane's size settles, so it waits for 25 rows first.
+            TmuxSession tmux("until [ \"$(stty size)\" = \"25 80\" ]; do sleep 0.01; done; cat " + file.path().string());
             ASSERT_TRUE(tmux.wait_until([&](const std::vector<std::string>& rows) {
                 for (int row = 1; row <= pf::screen_rows; ++row) {
                     if (rows.size() < static_cast<std::size_t>(row) ||
@@ -368,15 +365,8 @@ TEST(ScrollRegion, TheViewerScrollsToWholeLinesInAPseudoTerminal) {
     for (const std::string& key : scrolling_keys) {
         const ViewerScreen before = viewer_screen(session);
         session.press({key});
-        ViewerScreen after;
-        session.wait_until([&](PtySession& s) { return (after = viewer_screen(s)) != before; }, 5s);
-        // A screen read while the diff is on its way may show it half drawn: read until it stays.
-        session.wait_until([&](PtySession& s) {
-            ViewerScreen again = viewer_screen(s);
-            const bool stayed = again == after;
-            after = std::move(again);
-            return stayed;
-        }, 5s);
+        session.wait_until([&](PtySession& s) { return viewer_screen(s) != before; });
+        const ViewerScreen after = viewer_screen(session);
         expect_whole_lines(after.rows, after.highlighted_rows, key);
     }
 }
@@ -394,15 +384,8 @@ TEST(ScrollRegion, TheViewerScrollsToWholeLinesInTmux) {
     for (const std::string& key : scrolling_keys) {
         const auto before = tmux.capture_with_attributes();
         tmux.send_keys({key});
-        tmux.wait_until([&](const auto&) { return tmux.capture_with_attributes() != before; }, 2s);
-        // The pane once tmux has taken all the program wrote: two captures alike in a row.
-        auto with_attributes = tmux.capture_with_attributes();
-        tmux.wait_until([&](const auto&) {
-            auto again = tmux.capture_with_attributes();
-            const bool stable = again == with_attributes;
-            with_attributes = std::move(again);
-            return stable;
-        }, 2s);
+        tmux.wait_until([&](const auto&) { return tmux.capture_with_attributes() != before; });
+        const auto with_attributes = tmux.capture_with_attributes();
         int highlighted_rows = 0;
         for (int row = 3; row <= 23; ++row)
             if (with_attributes[static_cast<std::size_t>(row - 1)].find("\x1b[41m") != std::string::npos) ++highlighted_rows;

@@ -162,6 +162,7 @@ TEST(TerminalE2e, ALongPasteAtThePromptIsTakenAtInputSpeedWithoutABellPerByte) {
     s.press({"g"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.cursor().visible; })) << s.dump();
     s.press({"Del", "Del", "Del"});  // the field empty
+    ASSERT_TRUE(s.settle()) << s.dump();
     const int bells = s.bells();
     // 100 KB: the field keeps its 48 characters; every byte past them is refused.
     std::string text(100 * 1024, 'p');
@@ -297,7 +298,7 @@ TEST_F(BigTreeE2e, SigtermOrSighupDuringTheScanRestoresTheTerminalAndWritesNothi
     for (const int signal_number : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
         PtySession s(tree_->options(tree_->tree().string()));
-        ASSERT_TRUE(s.wait_for_text("Scanning directory: ")) << s.dump();
+        ASSERT_TRUE(s.wait_mid_work_for_text("Scanning directory: ")) << s.dump();
         s.signal(signal_number);
         expect_ended_cleanly(s, signal_number);
         // Caught in the middle: the prompt with the argument as normalised, no list.
@@ -328,7 +329,7 @@ TEST_F(BigTreeE2e, SigtermWhileTheReportIsWrittenLeavesWhatWasWrittenAndNoMore) 
     PtySession s(tree_->options(tree_->tree().string()));
     start_report(s, "part.lst");
     // Well into the directories, long before the end.
-    ASSERT_TRUE(s.wait_until([](PtySession& p) {
+    ASSERT_TRUE(s.wait_mid_work_until([](PtySession& p) {
         const std::string count = p.text_cp437(33, 17, 4);
         return count.size() == 4 && count[3] != ' ' && count[0] >= '1';
     }, 60s)) << s.dump();

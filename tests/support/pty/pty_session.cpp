@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/terminal/cp437.h"
+#include "tests/support/pty/process_rest.h"
 #include "tests/support/pty/program_command.h"
 
 namespace vantro::e2e {
@@ -160,13 +161,15 @@ PtySession::~PtySession() {
     if (vterm_ != nullptr) vterm_free(vterm_);
 }
 
-void PtySession::pump(std::chrono::milliseconds timeout) {
+bool PtySession::pump(std::chrono::milliseconds timeout) {
     pollfd fd{master_, POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
+    if (::poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    bool read_any = false;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) break;
+        read_any = true;
         output_.append(buffer, static_cast<std::size_t>(n));
         unfed_.append(buffer, static_cast<std::size_t>(n));
         // libvterm takes a character cut off at the end of its input as broken (U+FFFD) rather
@@ -175,6 +178,7 @@ void PtySession::pump(std::chrono::milliseconds timeout) {
         vterm_input_write(vterm_, unfed_.data(), whole);
         unfed_.erase(0, whole);
     }
+    return read_any;
 }
 
 void PtySession::send(std::string_view bytes) {
@@ -323,19 +327,55 @@ std::string PtySession::dump() {
     return text;
 }
 
-bool PtySession::wait_until(const std::function<bool(PtySession&)>& ready,
-                            std::chrono::milliseconds deadline) {
+bool PtySession::input_unread() const {
+    // Polling the terminal's own side first moves what is still on its way there into it.
+    pollfd fd{slave_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
+bool PtySession::settled() {
+    pump(0ms);
+    // The keys first: once none is left unread, a program seen waiting afterwards has done with
+    // every one of them. The other way round, a key could come between the two looks.
+    const bool keys_left = input_unread();
+    const ProcessRest rest = status_ ? ProcessRest::ended : process_rest(child_);
+    if (rest == ProcessRest::busy || (rest == ProcessRest::waiting && keys_left)) return false;
+    // Whatever it wrote before it came to rest can be read by now; a read that finds more means
+    // the screen was not whole a moment ago, so look again.
+    return !pump(0ms);
+}
+
+bool PtySession::poll_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
     const auto until = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-        pump(0ms);
-        if (ready(*this)) return true;
+        if (done()) return true;
         if (std::chrono::steady_clock::now() >= until) return false;
-        pump(20ms);
+        pump(5ms);
     }
+}
+
+bool PtySession::wait_until(const std::function<bool(PtySession&)>& ready, std::chrono::milliseconds deadline) {
+    return poll_until([&] { return settled() && ready(*this); }, deadline);
 }
 
 bool PtySession::wait_for_text(std::string_view utf8, std::chrono::milliseconds deadline) {
     return wait_until([&](PtySession& s) { return s.screen_has(utf8); }, deadline);
+}
+
+bool PtySession::settle(std::chrono::milliseconds deadline) {
+    return poll_until([&] { return settled(); }, deadline);
+}
+
+bool PtySession::wait_mid_work_until(const std::function<bool(PtySession&)>& ready,
+                                     std::chrono::milliseconds deadline) {
+    return poll_until([&] {
+        pump(0ms);
+        return ready(*this);
+    }, deadline);
+}
+
+bool PtySession::wait_mid_work_for_text(std::string_view utf8, std::chrono::milliseconds deadline) {
+    return wait_mid_work_until([&](PtySession& s) { return s.screen_has(utf8); }, deadline);
 }
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds deadline) {

@@ -2,6 +2,11 @@
 // emulator (libvterm), as a user would see it. Keys go in as xterm sends them. Every wait polls
 // the screen against a deadline; only a lone Esc is followed by a fixed pause, so the program
 // can tell it from the start of a sequence.
+//
+// A drawing is one write of up to a few KB, which may come in more than one read: a wait that
+// saw one piece of it does not know the rest is there. So the waits look at a settled screen,
+// one the program has finished drawing (see settled()), and check their condition there; only
+// the mid-work waits, for what shows while the program works, look at the screen as it is.
 #pragma once
 
 #include <termios.h>
@@ -78,10 +83,24 @@ public:
     // The whole screen as text, for failure messages.
     std::string dump();
 
-    // Polls until `ready` holds; false after the deadline.
+    // True when the program has written everything it is going to write for now, and all of it
+    // is on the screen: it (and whatever it started) waits with no deadline for input on its
+    // terminal, is stopped or has ended; no key sent is left for it to read; and nothing it wrote
+    // is left unread.
+    bool settled();
+    // Polls until the screen is settled and `ready` holds on it; false after the deadline.
     bool wait_until(const std::function<bool(PtySession&)>& ready,
                     std::chrono::milliseconds deadline = 10s);
     bool wait_for_text(std::string_view utf8, std::chrono::milliseconds deadline = 10s);
+    // Polls until the screen is settled, whatever it shows.
+    bool settle(std::chrono::milliseconds deadline = 10s);
+    // Polls until `ready` holds on the screen as it is now, the program still at work and maybe
+    // halfway through a drawing: for what shows only during long work (a scan's or a report's
+    // progress), to catch the program in the middle of it. Nothing else on the screen is known
+    // to be drawn yet.
+    bool wait_mid_work_until(const std::function<bool(PtySession&)>& ready,
+                             std::chrono::milliseconds deadline = 10s);
+    bool wait_mid_work_for_text(std::string_view utf8, std::chrono::milliseconds deadline = 10s);
     // The exit status once the program ends (128 + the signal when a signal ended it); none
     // after the deadline.
     std::optional<int> wait_exit(std::chrono::milliseconds deadline = 10s);
@@ -107,7 +126,12 @@ public:
 
 private:
     // Feeds what the program wrote into the emulator; waits up to `timeout` for the first byte.
-    void pump(std::chrono::milliseconds timeout);
+    // True when it read any.
+    bool pump(std::chrono::milliseconds timeout);
+    // Polls `done` (which reads the screen itself) until it holds; false after the deadline.
+    bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds deadline);
+    // True when bytes sent to the program wait in the terminal for it to read them.
+    bool input_unread() const;
 
     int master_ = -1;
     int slave_ = -1;  // kept open so that the settings can be read after the program ends

@@ -1,6 +1,11 @@
 // Drives the built program inside a detached tmux session of its own server, so that the keys it
 // reads are a real terminal's own sequences. Used by the journey tests.
+//
+// tmux takes the program's drawing in its own time, so a capture may hold part of one. The waits
+// look at a settled pane (see settled()) and check their condition on a capture taken then.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
@@ -11,7 +16,8 @@ namespace vantro::e2e {
 
 class TmuxSession {
 public:
-    // Starts `command` (run by /bin/sh) in a session of columns x rows.
+    // Starts `command` (run by /bin/sh) in a session of columns x rows. The shell stays once the
+    // command has ended, waiting for a line, so that the pane keeps what the command left.
     TmuxSession(const std::string& command, int columns = 80, int rows = 25);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
@@ -27,12 +33,17 @@ public:
     std::vector<std::string> capture_with_attributes() const;
     // Every line the pane holds, from the oldest of its scrollback to its last row.
     std::vector<std::string> capture_with_scrollback() const;
-    // Polls until `ready` holds for the captured rows; false after the deadline.
+    // True when the pane shows all the command is going to write for now: the command (and the
+    // shell above it) waits with no deadline for input on the pane's terminal, or has ended; no key
+    // sent is left unread; and tmux has taken everything written on the pane.
+    bool settled() const;
+    // Polls until the pane is settled and `ready` holds for its rows then; false after the
+    // deadline.
     bool wait_until(const std::function<bool(const std::vector<std::string>&)>& ready,
                     std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
     bool wait_for_text(const std::string& text,
                        std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
-    // True once the program has ended; its exit status in `status`.
+    // True once the command has ended and the pane is settled; its exit status in `status`.
     bool wait_exit(int& status, std::chrono::milliseconds deadline = std::chrono::seconds(15)) const;
     void resize(int columns, int rows);
 
@@ -40,9 +51,17 @@ public:
 
 private:
     std::string tmux(const std::string& arguments) const;
+    // Writes a new title on the pane's terminal and waits until tmux shows it (see the .cpp).
+    bool mark_taken() const;
+    bool input_unread() const;
+
     std::string socket_;
     std::string config_;
     std::string status_file_;
+    pid_t server_ = -1;  // tmux's server, a child of this process
+    pid_t shell_ = -1;   // the pane's shell, which runs the command
+    int pane_fd_ = -1;   // the pane's terminal, opened here too
+    mutable int marks_ = 0;
 };
 
 // Finds `needle` anywhere in the captured rows.
