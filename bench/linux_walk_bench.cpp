@@ -1,7 +1,8 @@
 // Linux mode's scan (the program's walk through the long-name services into the directory table,
 // as the scan command runs it, on the headless host) against `du -sb` of the same tree in the
-// same run; with --memory, one scan and the process's peak resident memory once its table stands.
-// Usage: linux_walk_bench TREE [rounds] | linux_walk_bench TREE --memory
+// same run, or with --whole the whole program's `PROGRAM --linux --report - TREE` against it;
+// with --memory, one scan and the process's peak resident memory once its table stands.
+// Usage: linux_walk_bench TREE [rounds [--whole PROGRAM]] | linux_walk_bench TREE --memory
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,7 @@ Scanned scan_tree(const std::string& tree) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: linux_walk_bench TREE [rounds] | linux_walk_bench TREE --memory\n");
+        std::fprintf(stderr, "usage: linux_walk_bench TREE [rounds [--whole PROGRAM]] | linux_walk_bench TREE --memory\n");
         return 2;
     }
     const std::string tree = argv[1];
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const char* whole = argc > 4 && std::string(argv[3]) == "--whole" ? argv[4] : nullptr;
     std::vector<double> scan_ms;
     std::vector<double> du_ms;
     Scanned scanned;
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
         double s = 0;
         double d = 0;
         const auto run_scan = [&] {
+            if (whole != nullptr) {
+                s = vantro::bench::command_ms("linux_walk_bench", {whole, "--linux", "--report", "-", tree});
+                return;
+            }
             scan::free_dir_table();
             s = timed_ms([&] { scanned = scan_tree(tree); });
         };
@@ -89,8 +95,13 @@ int main(int argc, char** argv) {
         du_ms.push_back(d);
     }
     scan::free_dir_table();
-    std::printf("scanned: %d folders, %ld files, %ld bytes\n", scanned.folders, scanned.files, scanned.bytes);
     std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(du_ms), rounds);
+    if (whole != nullptr) {
+        std::printf("--linux --report - TREE: %.1f ms (median of %d rounds)\n", median(scan_ms), rounds);
+        std::printf("ratio: %.2f (whole program / du)\n", median(scan_ms) / median(du_ms));
+        return 0;
+    }
+    std::printf("scanned: %d folders, %ld files, %ld bytes\n", scanned.folders, scanned.files, scanned.bytes);
     std::printf("Linux-mode scan: %.1f ms (median of %d rounds)\n", median(scan_ms), rounds);
     std::printf("ratio: %.2f (scan / du)\n", median(scan_ms) / median(du_ms));
     return 0;

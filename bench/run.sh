@@ -71,6 +71,10 @@ run linux-large "Linux-mode scan against du -sb, 50,000 folders and 1,000,000 fi
     taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds"
 run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds"
+run linux-whole-large "vantro --linux --report - TREE against du -sb, 50,000 folders (one core)" \
+    taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro"
+run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder's shape (one core)" \
+    taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds" --whole "$build/vantro"
 for tree in large bare home; do
     run "linux-memory-$tree" "Linux-mode scan's peak memory, $tree tree" "$build/bench/linux_walk_bench" "$base/$tree" --memory
 done
@@ -99,6 +103,8 @@ row "viewer indexing, us per line" "$(both browse 'viewer indexing')"
 row "viewer full page drawn, us per line" "$(both browse 'viewer page drawn')"
 row "Linux-mode scan / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-large ratio)" "at most 1.0"
 row "Linux-mode scan / du -sb, home folder's shape (one core)" "$(value linux-home ratio)" "at most 1.0"
+row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-whole-large ratio)" "at most 1.0"
+row "--linux --report - DIR / du -sb, home folder's shape (one core)" "$(value linux-whole-home ratio)" "at most 1.0"
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
     "$(value linux-memory-large 'peak memory') / $(value linux-memory-bare 'peak memory')" "at most 24; files add none"
 row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory')"
