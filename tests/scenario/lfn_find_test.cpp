@@ -238,5 +238,16 @@ TEST_F(LfnFind, AFolderChangedOnThePathIsSeenAtOnce) {
     EXPECT_EQ(find_one(root + "a/b").attrib, 0x20);
 }
 
+TEST_F(LfnFind, NoFolderBelowTheRootIsHeldOnceTheProgramWaitsForAKey) {
+    fixture.file("a/b/c/note.txt", "n");
+    // The folder the fixture stands in: nothing below it, the fixture included, stays open.
+    const fs::path above = fs::path(root).parent_path().parent_path();
+    ASSERT_EQ(lfn_found(root + "a/b/c/*"), (Names{".", "..", "note.txt"}));
+    ASSERT_FALSE(test_support::folders_held_below(above).empty());
+    dos_release_folders();
+    EXPECT_EQ(test_support::folders_held_below(above), std::vector<std::string>{});
+    EXPECT_EQ(lfn_found(root + "a/b/c/*"), (Names{".", "..", "note.txt"}));
+}
+
 }  // namespace
 }  // namespace vantro::platform
