@@ -48,6 +48,8 @@ pass() {
     run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
         "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
     run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
+    run "$tag-linux" "Linux mode's views over 1,000,000 rows and a 1 GB file, on the headless host ($tag)" \
+        "$@" "$build/bench/linux_views_bench" "$rounds"
     run "$tag-release" "a deep folder's search after the folders kept on paths were let go ($tag)" \
         "$@" "$build/bench/release_bench" "$deep" "$rounds"
     run "$tag-report" "--report without the screen against the full-screen scan ($tag)" \
@@ -101,6 +103,14 @@ row "deepest folder's search, folders let go / kept, us" \
 row "letting go of the folders after a walk, us" "$(both release 'letting go after a walk of the tree')"
 row "viewer indexing, us per line" "$(both browse 'viewer indexing')"
 row "viewer full page drawn, us per line" "$(both browse 'viewer page drawn')"
+row "Linux mode: slowest of Down, PgDn, End, Home over 1,000,000 rows, ms" \
+    "$(both linux 'directory list of 1000000 rows, slowest key')" "under 1"
+row "Linux mode: first page over 1,000,000 rows / over 100 rows" \
+    "$(both linux 'first page / first page of 100 rows')" "about 1"
+row "Linux mode: the rows' summary when a scan of 1,000,000 ends, ms" "$(both linux 'summary of 1000000 rows when the scan ends')"
+row "Linux mode: the viewer's first page of a 1 GB file, ms" \
+    "$(both linux 'viewer first page of a 1 GB file')" "under 200"
+row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(both linux 'viewer End of a 1 GB file')"
 row "Linux-mode scan / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-large ratio)" "at most 1.0"
 row "Linux-mode scan / du -sb, home folder's shape (one core)" "$(value linux-home ratio)" "at most 1.0"
 row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-whole-large ratio)" "at most 1.0"

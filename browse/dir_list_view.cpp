@@ -37,18 +37,14 @@ constexpr std::size_t widest_path_column = max_row_chars - 18;
 constexpr char cut_mark[] = "...";
 constexpr std::size_t cut_mark_chars = sizeof cut_mark - 1;
 
-std::size_t bytes_text_width(const scan::DirEntry& entry) {
-    ui::NumberText bytes;
-    return std::strlen(ui::format_thousands(entry.bytes, bytes));
-}
-
 // The path column the longest paths allow. A byte total of a gigabyte or more is wider than its
 // column and widens its row; every row is padded to the widest one of the current view, so a
 // scroll leaves no tail of a wider row behind.
 DirColumns dir_columns() {
     std::size_t bytes_width = 11;
     for (int32_t i = 0; i < scan::listed_count; ++i)
-        if (const std::size_t width = bytes_text_width(*scan::dir_table[i]); width > bytes_width) bytes_width = width;
+        if (const auto width = static_cast<std::size_t>(ui::thousands_width(scan::dir_table[i]->bytes)); width > bytes_width)
+            bytes_width = width;
     DirColumns columns{scan::name_width, 0};
     // Past the widest column the path is cut instead of the numbers, a wide total included.
     if (columns.path > widest_path_column) columns.path = widest_path_column - (bytes_width - 11);
@@ -101,15 +97,10 @@ struct HostColumns {
     int path, files, bytes;
 };
 
-int number_width(int64_t value) {
-    ui::NumberText text;
-    return static_cast<int>(std::strlen(ui::format_thousands(value, text)));
-}
-
 HostColumns host_columns() {
     const scan::ListedSummary& widest = scan::listed_summary;
-    HostColumns columns{0, std::max(files_heading, number_width(widest.most_files)),
-                        std::max(bytes_heading, number_width(widest.most_bytes))};
+    HostColumns columns{0, std::max(files_heading, ui::thousands_width(widest.most_files)),
+                        std::max(bytes_heading, ui::thousands_width(widest.most_bytes))};
     // At least 23 columns are left, even beside the largest numbers there are.
     const int room = static_cast<int>(max_row_chars) - 3 - columns.files - columns.bytes;
     const auto path = static_cast<int>(std::min<uint32_t>(widest.widest_path, max_row_chars));

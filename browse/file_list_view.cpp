@@ -99,11 +99,6 @@ struct FileColumns {
     uint8_t column, width;  // the box's
 };
 
-int number_width(int64_t value) {
-    ui::NumberText text;
-    return static_cast<int>(std::strlen(ui::format_thousands(value, text)));
-}
-
 int stamp_width(int64_t write_time) { return static_cast<int>(std::strlen(ui::format_write_time(write_time))); }
 
 // One pass over the listed files. A date is as wide as its year, which is widest at the earliest
@@ -119,7 +114,7 @@ FileColumns file_columns(int32_t count) {
         latest = i == 0 ? entry.write_time : std::max(latest, entry.write_time);
     }
     FileColumns columns{};
-    columns.size = number_width(largest);
+    columns.size = ui::thousands_width(largest);
     columns.date = std::max(stamp_width(earliest), stamp_width(latest));
     const int others = 2 + columns.size + columns.date;
     const int wanted = static_cast<int>(std::min<uint32_t>(name, widest_inner)) + others;

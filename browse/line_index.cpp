@@ -40,6 +40,14 @@ std::size_t screen_line_length(std::string_view text) {
             if (column >= wrap_columns) return at;
             continue;
         }
+        // A byte below 0x80 with no combining mark after it is a column of its own.
+        const auto b = static_cast<uint8_t>(text[at]);
+        if (b < 0x80 && b != '\r' && (at + 1 == text.size() || static_cast<uint8_t>(text[at + 1]) < 0x80)) {
+            if (column + 1 > wrap_columns) return at;
+            ++column;
+            ++at;
+            continue;
+        }
         const ui::HostChar piece = ui::next_host_char(text.substr(at), ui::Unprintable::pictured);
         if (column + piece.width > wrap_columns) return at;
         column += piece.width;

@@ -45,6 +45,11 @@ char* format_thousands(int64_t value, char* buffer) {
     return buffer;
 }
 
+int thousands_width(int64_t value) {
+    NumberText text;
+    return static_cast<int>(std::strlen(format_thousands(value, text)));
+}
+
 const char* format_date_time(uint16_t date, uint16_t time) {
     // Shared by every caller; each call rewrites it (see the header).
     static char text[] = " MM-DD-YY HH:MMa";

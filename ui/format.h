@@ -11,6 +11,8 @@ using NumberText = char[27];
 // Decimal with a comma between groups of three digits ("-9,223,372,036,854,775,808" at the
 // longest), in `buffer` of at least sizeof(NumberText) bytes; returns buffer.
 char* format_thousands(int64_t value, char* buffer);
+// The characters format_thousands gives for `value`.
+int thousands_width(int64_t value);
 // " MM-DD-YY HH:MMa" from the DOS date and time words. Returns the one shared 16-character text,
 // valid only until the next call.
 const char* format_date_time(uint16_t date, uint16_t time);

@@ -40,7 +40,8 @@ int utf8_length(uint8_t lead) {
 // In Linux mode the text is the host's: UTF-8, a character typed as its bytes one key each, and
 // every move, deletion and overwrite takes a whole character with its combining marks. It shows
 // through the page's text cells, each character one or two columns wide and any byte that is not
-// printable as a visible picture; what may be typed is what the buffer holds and the row shows.
+// printable as a visible picture. A host path may be wider than the row: the row then shows a
+// window of it that follows the cursor, with the marker at the side where more of it lies.
 struct Field {
     char* text;
     const char* allowed;
@@ -52,6 +53,7 @@ struct Field {
     bool host = false;         // Linux mode
     char pending[5] = {};      // the bytes of a character typed so far
     int pending_length = 0;
+    int first = 0;             // Linux mode: the byte the row's window starts at
 
     int length() const { return static_cast<int>(std::strlen(text)); }
     std::string_view view(int from, int to) const {
@@ -86,10 +88,27 @@ struct Field {
         pf::video_memory(ui::video_segment)[offset] = static_cast<uint8_t>(c);
     }
 
+    // Linux mode's window: its first column holds the marker when it starts past the text's
+    // start, and its last when more of the text lies past its end.
+    int lead(int from) const { return from > 0 ? 1 : 0; }
+    bool in_window(int from, int at) const {
+        const int end = lead(from) + columns(from, length()) > room ? room - 1 : room;
+        const int under = at < length() ? columns(at, next(at)) : 1;  // the cursor's cell(s)
+        return lead(from) + columns(from, at) + under <= end;
+    }
+    // The window moved as little as lets the cursor be seen.
+    void follow_cursor() {
+        if (index < first) first = index;
+        while (first < index && !in_window(first, index)) first = next(first);
+        if (first > 0 && in_window(0, index)) first = 0;
+    }
+
     // Writes the text (as much as the row shows) and, when it got shorter, one blank after it.
     void rewrite(bool blank_after) const {
         if (host) {
-            put_host_text(column, row, text, room, Cut::keep_start, ui::normal_attr, Unprintable::pictured);
+            if (first > 0) put_host_text(column, row, cut_marker, 1, Cut::keep_start, ui::normal_attr);
+            put_host_text(column + lead(first), row, view(first, length()), room - lead(first), Cut::keep_start,
+                          ui::normal_attr, Unprintable::pictured);
             return;
         }
         pf::console_goto(column, row);
@@ -99,7 +118,7 @@ struct Field {
     }
 
     void place_cursor(int at) const {
-        pf::console_goto(column + std::min(host ? columns(0, at) : at, room), row);
+        pf::console_goto(column + std::min(host ? lead(first) + columns(first, at) : at, room), row);
     }
 
     bool accepts(uint8_t c) const {
@@ -142,7 +161,7 @@ struct Field {
         const auto size = static_cast<int>(typed.size());
         if (!insert && index < length()) {
             const int replaced = next(index);
-            if (host && (length() - (replaced - index) + size > max_length || !fits(index, replaced, typed))) {
+            if (host && length() - (replaced - index) + size > max_length) {
                 beep();
                 return;
             }
@@ -155,18 +174,12 @@ struct Field {
             }
             return;
         }
-        if (length() + size > max_length || (host && !fits(index, index, typed))) {
+        if (length() + size > max_length) {
             beep();
             return;
         }
         insert_bytes(typed);
         rewrite(false);
-    }
-
-    // Whether the text with `typed` in place of bytes [from, to) is no wider than the row.
-    bool fits(int from, int to, std::string_view typed) const {
-        return columns(0, from) + static_cast<int>(host_text_width(typed, Unprintable::pictured)) + columns(to, length()) <=
-               room;
     }
 
     void insert_bytes(std::string_view typed) {
@@ -275,11 +288,23 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
             default: beep(); break;
             }
         }
+        if (host) {
+            const int was = field.first;
+            field.follow_cursor();
+            if (field.first != was) field.rewrite(false);
+        }
         field.place_cursor(field.index);
     }
 
     set_edit_cursor(0);
-    if (result >= 0) field.place_cursor(field.length());
+    if (result >= 0) {
+        field.index = field.length();
+        if (host) {
+            field.follow_cursor();
+            field.rewrite(false);
+        }
+        field.place_cursor(field.length());
+    }
     return result;
 }
 

@@ -9,7 +9,7 @@
 #include "browse/dir_list_view.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/browse_scenario.h"
-#include "tests/scenario/linux_tables.h"
+#include "tests/support/host_tables.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/screen.h"

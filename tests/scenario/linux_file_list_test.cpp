@@ -12,7 +12,7 @@
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/browse_scenario.h"
-#include "tests/scenario/linux_tables.h"
+#include "tests/support/host_tables.h"
 #include "tests/support/screen_text.h"
 #include "ui/colours.h"
 #include "ui/frame.h"

@@ -10,7 +10,7 @@
 #include "scan/scan_command.h"
 #include "tests/scenario/browse_scenario.h"
 #include "tests/scenario/key_script.h"
-#include "tests/scenario/linux_tables.h"
+#include "tests/support/host_tables.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/screen.h"

@@ -188,19 +188,26 @@ TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
     }
 }
 
-TEST_F(EditLineTest, InLinuxModeTheRowsWidthLimitsWhatIsTyped) {
+TEST_F(EditLineTest, InLinuxModeAPathWiderThanTheRowShowsAWindowThatFollowsTheCursor) {
     host.use_linux_mode(std::filesystem::temp_directory_path());
-    char buffer[200] = {};
-    // 53 columns, then a wide character would need two of the one left.
-    std::string text(53, 'a');
-    std::strcpy(buffer, text.c_str());
-    pf::console_goto(field_column, field_row);
     using namespace key;
-    SteppingHost stepper(host, {end, 0xE6, 0x97, 0xA5, 'z', 'y', enter});
-    EXPECT_EQ(edit_line(buffer, "", 199, 1), 54);
-    EXPECT_EQ(std::string(buffer), text + "z");
-    EXPECT_EQ(host.beeps(), 2);
-    EXPECT_EQ(host.text_utf8_at(field_column, field_row, 54), text + "z");
+    const std::string a53(53, 'a');
+    // 57 columns in a row of 54: the window shows the end, the marker before it, the cursor in
+    // the blank after it.
+    const Edited typed = edit(a53, {end, 0xE6, 0x97, 0xA5, 'z', 'y', enter}, "", 79, 1);
+    EXPECT_EQ(typed.text, a53 + "\xe6\x97\xa5zy");
+    EXPECT_EQ(host.beeps(), 0);
+    EXPECT_EQ(host.text_utf8_at(field_column, field_row, 54), "…" + std::string(48, 'a') + "\xe6\x97\xa5zy ");
+    EXPECT_EQ(host.cursor_column(), 79);
+    // Home: the text's start, the marker where more of it lies.
+    const Edited at_start = edit(typed.text, {end, home, esc}, "", 79, 1);
+    EXPECT_EQ(at_start.seen[1].column, 79);
+    EXPECT_EQ(at_start.seen[2].column, field_column);
+    EXPECT_EQ(host.text_utf8_at(field_column, field_row, 54), a53 + "…");
+    // What the buffer holds is the limit.
+    const Edited full = edit(std::string(78, 'b'), {end, 'c', 'd', enter}, "", 79, 1);
+    EXPECT_EQ(full.text, std::string(78, 'b') + "c");
+    EXPECT_EQ(host.beeps(), 1);
 }
 
 TEST_F(EditLineTest, ShowsTheTextWithTheCursorOnItsFirstCharacter) {
