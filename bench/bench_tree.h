@@ -1,4 +1,5 @@
-// The benchmarks' generated trees: a bushy one and a deep one, with the same files in each folder.
+// The benchmarks' generated trees: a bushy one and a deep one with the same files in each folder,
+// and the shape of a home folder.
 #pragma once
 
 #include <filesystem>
@@ -14,5 +15,10 @@ void make_tree(const std::filesystem::path& root, int folders, int files, int fa
 // The same folders and files as chains `depth` folders deep below `root`: each chain starts at a
 // folder "c00", "c01" ... of the root and goes on through folders named "d".
 void make_deep_tree(const std::filesystem::path& root, int folders, int files, int depth);
+
+// A home folder's shape below `root` (which must exist): many small folders (project trees and
+// dot-folders, UTF-8 and long names among them), twelve chains 60 folders deep, and three folders
+// of 12,000 files each; about 17,000 folders and 100,000 files.
+void make_home_tree(const std::filesystem::path& root);
 
 }  // namespace vantro::bench

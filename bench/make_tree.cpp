@@ -1,6 +1,7 @@
 // Makes a benchmark tree once, for every measurement of a run to share.
-// Usage: make_tree FOLDER folders files-per-folder [deep] (FOLDER must exist and be empty). A deep
-// tree's chains go as deep as DOS can reach below FOLDER, as the program will name it.
+// Usage: make_tree FOLDER folders files-per-folder [deep], or make_tree FOLDER home (FOLDER must
+// exist and be empty). A deep tree's chains go as deep as DOS can reach below FOLDER, as the
+// program will name it; home is the shape of a home folder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +27,10 @@ int deepest_chain(const char* root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool home = argc == 3 && std::strcmp(argv[2], "home") == 0;
     const bool deep = argc == 5 && std::strcmp(argv[4], "deep") == 0;
-    if ((argc != 4 && !deep) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0) {
-        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [deep]\n");
+    if (!home && ((argc != 4 && !deep) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
+        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [deep] | make_tree FOLDER home\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(root, ec) || !std::filesystem::is_empty(root, ec)) {
         std::fprintf(stderr, "make_tree: %s is not an empty folder\n", argv[1]);
         return 1;
+    }
+    if (home) {
+        vantro::bench::make_home_tree(root);
+        return 0;
     }
     if (!deep) {
         vantro::bench::make_tree(root, std::atoi(argv[2]), std::atoi(argv[3]));

@@ -1,26 +1,18 @@
 // The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
-// The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
 // against `du -sb` of the same tree, or with --report against `vantro --report - TREE`, which
 // walks the same tree without the screen; and the program's peak resident memory by then. The
 // page cache is warmed for both by a first round that is not counted.
 // Usage: program_bench TREE [rounds] [--report].
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_figures.h"
+#include "bench/bench_process.h"
 #include "tests/support/pty/pty_session.h"
-
-extern char** environ;
 
 namespace {
 
@@ -40,16 +32,6 @@ struct ProgramTimes {
     long peak_kb = 0;        // the process's peak resident memory when its list stands
 };
 
-// VmHWM of a running process, in KiB; 0 when it cannot be read.
-long peak_resident_kb(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return 0;
-}
-
 // From the start of the program to its first drawing and to its directory list; the session's
 // end kills it.
 ProgramTimes program_ms(const std::string& tree, std::string& summary) {
@@ -67,29 +49,9 @@ ProgramTimes program_ms(const std::string& tree, std::string& summary) {
         std::exit(1);
     }
     times.list_drawn = ms_since(start);
-    times.peak_kb = peak_resident_kb(session.pid());
+    times.peak_kb = vantro::bench::peak_resident_kb(std::to_string(session.pid()));
     summary = session.text_cp437(2, 4, 78);
     return times;
-}
-
-// `words` run with standard output to /dev/null, until it ends.
-double command_ms(std::vector<std::string> words) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "program_bench: %s %s failed\n", words[0].c_str(), words[1].c_str());
-        std::exit(1);
-    }
-    return ms_since(start);
 }
 
 }  // namespace
@@ -116,11 +78,11 @@ int main(int argc, char** argv) {
         ProgramTimes p;
         double d = 0;
         if (round % 2) {
-            d = command_ms(other);
+            d = vantro::bench::command_ms("program_bench", other);
             p = program_ms(tree, summary);
         } else {
             p = program_ms(tree, summary);
-            d = command_ms(other);
+            d = vantro::bench::command_ms("program_bench", other);
         }
         if (round == 0) continue;
         program.push_back(p.list_drawn);

@@ -2,7 +2,8 @@
 # Runs the benchmarks built in the build folder given as $1 on two generated trees of 2,000
 # folders with 50 files each (under the program's 2,048-directory limit): a bushy one and a deep
 # one whose chains go as deep as DOS can reach. Every benchmark runs twice, on whatever cores the
-# machine gives and pinned to two (taskset -c 0,1); then the figures are printed as a table.
+# machine gives and pinned to two (taskset -c 0,1). Linux mode's scan is then measured on large
+# trees, pinned to one core (taskset -c 0); then the figures are printed as a table.
 # Optional: folders, files per folder, rounds.
 set -euo pipefail
 build="${1:?usage: bench/run.sh BUILD_DIR [folders [files [rounds]]]}"
@@ -57,6 +58,29 @@ pass() {
 pass "all cores"
 pass "2 cores" taskset -c 0,1
 
+# Linux mode, where trees are large: a bushy tree of 50,000 folders and 1,000,000 files, the same
+# folders with no file at all, and the shape of a home folder; single-threaded, pinned to one core.
+large="$base/large"
+bare="$base/bare"
+home="$base/home"
+mkdir "$large" "$bare" "$home"
+echo "Linux-mode trees: 50,000 folders with 20 files each in $large, with none in $bare, a home folder's shape in $home"
+"$build/bench/make_tree" "$large" 50000 20
+"$build/bench/make_tree" "$bare" 50000 0
+"$build/bench/make_tree" "$home" home
+linux_rounds=$(( rounds < 3 ? rounds : 3 ))
+run linux-large "Linux-mode scan against du -sb, 50,000 folders and 1,000,000 files (one core)" \
+    taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds"
+run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" \
+    taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds"
+run linux-whole-large "vantro --linux --report - TREE against du -sb, 50,000 folders (one core)" \
+    taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro"
+run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder's shape (one core)" \
+    taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds" --whole "$build/vantro"
+for tree in large bare home; do
+    run "linux-memory-$tree" "Linux-mode scan's peak memory, $tree tree" "$build/bench/linux_walk_bench" "$base/$tree" --memory
+done
+
 # The first word after "label: " in a log, or the n-th.
 value() { awk -v label="$2:" -v n="${3:-1}" 'index($0, label) == 1 { sub(/^[^:]*: */, ""); split($0, w, /[ ,]+/); print w[n]; exit }' "$logs/$1"; }
 # The same from both passes.
@@ -87,6 +111,13 @@ row "Linux mode: the rows' summary when a scan of 1,000,000 ends, ms" "$(both li
 row "Linux mode: the viewer's first page of a 1 GB file, ms" \
     "$(both linux 'viewer first page of a 1 GB file')" "under 200"
 row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(both linux 'viewer End of a 1 GB file')"
+row "Linux-mode scan / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-large ratio)" "at most 1.0"
+row "Linux-mode scan / du -sb, home folder's shape (one core)" "$(value linux-home ratio)" "at most 1.0"
+row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-whole-large ratio)" "at most 1.0"
+row "--linux --report - DIR / du -sb, home folder's shape (one core)" "$(value linux-whole-home ratio)" "at most 1.0"
+row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
+    "$(value linux-memory-large 'peak memory') / $(value linux-memory-bare 'peak memory')" "at most 24; files add none"
+row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory')"
 for view in "directory list" "file list" "viewer"; do
     row "bytes sent, $view: repaint / Down" \
         "$(value "all cores-browse" "bytes for the $view") / $(value "all cores-browse" "bytes for the $view" 3)"

@@ -12,10 +12,6 @@ namespace pf = vantro::platform;
 namespace {
 constexpr int32_t no_scan = -1;
 constexpr uint32_t narrowest_name = 10;
-
-int64_t add_capped(int64_t sum, int64_t value, int64_t largest) {
-    return value > largest - sum ? largest : sum + value;
-}
 }  // namespace
 
 DirEntry** dir_table = nullptr;
@@ -31,13 +27,13 @@ int16_t progress_row = 0;
 
 std::size_t path_text_capacity() { return ui::linux_mode() ? host_text_size : dos_text_size; }
 
-int64_t add_bytes(int64_t sum, int64_t value) {
-    return add_capped(sum, value, ui::linux_mode() ? INT64_MAX : dos_largest_bytes);
+SumLimits sum_limits() {
+    return ui::linux_mode() ? SumLimits{INT64_MAX, INT64_MAX} : SumLimits{dos_largest_bytes, dos_largest_files};
 }
 
-int64_t add_files(int64_t sum, int64_t value) {
-    return add_capped(sum, value, ui::linux_mode() ? INT64_MAX : dos_largest_files);
-}
+int64_t add_bytes(int64_t sum, int64_t value) { return add_capped(sum, value, sum_limits().bytes); }
+
+int64_t add_files(int64_t sum, int64_t value) { return add_capped(sum, value, sum_limits().files); }
 
 bool allocate_dir_table() {
     free_dir_table();

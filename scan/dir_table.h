@@ -42,6 +42,15 @@ std::size_t path_text_capacity();
 // Sums stop at their largest value in DOS mode: past it a wrapped figure (a negative byte
 // total, 65,536 files shown as 0) would be plainly wrong, and the help promises no more than
 // these. Sizes and counts are never negative.
+struct SumLimits {
+    int64_t bytes;
+    int64_t files;
+};
+// The run's mode's largest sums, for a loop that adds many (the walk asks once).
+SumLimits sum_limits();
+constexpr int64_t add_capped(int64_t sum, int64_t value, int64_t largest) {
+    return value > largest - sum ? largest : sum + value;
+}
 int64_t add_bytes(int64_t sum, int64_t value);
 int64_t add_files(int64_t sum, int64_t value);
 

@@ -138,6 +138,7 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
     const bool fits = text.append(path);
     if (!fits && text.grows()) return -1;
     const char separator[] = {path_separator(), '\0'};
+    const SumLimits largest = sum_limits();
     LevelStack levels;
     DirEntry* row = record_row(path, std::strlen(path), counter, table, capacity, widest);
     Level* level = row != nullptr ? levels.push() : nullptr;
@@ -159,10 +160,11 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
         const char* name = top.search.name();
         if (is_dot_entry(name)) continue;
         if (!top.search.is_directory()) {
-            top.row->files = add_files(top.row->files, 1);
-            top.row->bytes = add_bytes(top.row->bytes, top.search.size());
-            total_files = add_files(total_files, 1);
-            total_bytes = add_bytes(total_bytes, top.search.size());
+            const int64_t size = top.search.size();
+            top.row->files = add_capped(top.row->files, 1, largest.files);
+            top.row->bytes = add_capped(top.row->bytes, size, largest.bytes);
+            total_files = add_capped(total_files, 1, largest.files);
+            total_bytes = add_capped(total_bytes, size, largest.bytes);
             continue;
         }
         // A child path that would not fit DOS's buffer is not walked.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -107,16 +108,41 @@ bool flush(DosFile& file) {
     return !file.failed;
 }
 
-// One byte into the write buffer, within the quota.
-bool put_byte(DosFile& file, char c) {
+// `length` bytes (none of them a line feed that becomes CR LF) into the write buffer, as many
+// as the quota lets in: the write that would pass it puts in what fits, then fails.
+bool put_run(DosFile& file, const char* bytes, std::size_t length) {
     DiskQuota& q = dos_state().quota;
-    if (file.under_quota && q.limit && q.used >= *q.limit) {
-        fail(file, ENOSPC);
-        return false;
+    while (length > 0) {
+        std::size_t run = length;
+        if (file.under_quota && q.limit) {
+            if (q.used >= *q.limit) {
+                fail(file, ENOSPC);
+                return false;
+            }
+            run = std::min<std::size_t>(run, *q.limit - q.used);
+        }
+        if (file.pos == file.buffer.size() && !flush(file)) return false;
+        run = std::min(run, file.buffer.size() - file.pos);
+        std::memcpy(file.buffer.data() + file.pos, bytes, run);
+        file.pos += run;
+        if (file.under_quota) q.used += run;
+        bytes += run;
+        length -= run;
     }
-    if (file.pos == file.buffer.size() && !flush(file)) return false;
-    file.buffer[file.pos++] = c;
-    if (file.under_quota) ++q.used;
+    return true;
+}
+
+// The text into the write buffer, each "\n" as CR LF when the file wants it, run by run.
+bool put_text(DosFile& file, const char* text, std::size_t length) {
+    while (length > 0) {
+        const void* feed = file.crlf ? std::memchr(text, '\n', length) : nullptr;
+        const std::size_t run = feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - text) : length;
+        if (!put_run(file, text, run)) return false;
+        if (feed == nullptr) return true;
+        if (!put_run(file, "\r\n", 2)) return false;
+        text += run + 1;
+        length -= run + 1;
+    }
     return true;
 }
 
@@ -213,7 +239,8 @@ int dos_printf(DosFile* file, const char* format, ...) {
         errno = file->error;
         return -1;
     }
-    char small[512];
+    // Room for most report lines, so that they are formatted once.
+    char small[4096];
     va_list args;
     va_start(args, format);
     const int length = std::vsnprintf(small, sizeof small, format, args);
@@ -228,13 +255,7 @@ int dos_printf(DosFile* file, const char* format, ...) {
         va_end(args);
         text = large.data();
     }
-    for (int i = 0; i < length; ++i) {
-        if ((text[i] == '\n' && file->crlf && !put_byte(*file, '\r')) || !put_byte(*file, text[i])) {
-            errno = file->error;
-            return -1;
-        }
-    }
-    if (!file->failed) return length;
+    if (put_text(*file, text, static_cast<std::size_t>(length)) && !file->failed) return length;
     errno = file->error;
     return -1;
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/dos/dos_control.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_watches.h"
@@ -118,6 +119,16 @@ bool still_reached(const PathLevel& above, PathLevel& level) {
     return true;
 }
 
+// openat of a folder on a path; a test may make the descriptors run out (EMFILE) after so many.
+int open_folder(int above_fd, const char* host_name, int flags) {
+    std::optional<int>& left = dos_state().folder_opens_left;
+    if (left && (*left)-- <= 0) {
+        errno = EMFILE;
+        return -1;
+    }
+    return openat(above_fd, host_name, flags);
+}
+
 // True when the folder kept as `level` is still the one its name in the folder above leads to,
 // as `entry` of that folder's names shows it.
 bool still_listed(const PathLevel& above, PathLevel& level, const DosEntry& entry) {
@@ -148,9 +159,9 @@ FolderPath::FolderPath(HostFd root, ListingNames naming) : naming_(naming) {
 // only, so that the folders below it can still be reached.
 bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathLevel& next) {
     constexpr int flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    next.handle = std::make_shared<const HostFd>(openat(above.handle->get(), host_name, O_RDONLY | flags));
+    next.handle = std::make_shared<const HostFd>(open_folder(above.handle->get(), host_name, O_RDONLY | flags));
     if (!next.handle->valid() && errno == EACCES && naming_ == ListingNames::host) {
-        next.handle = std::make_shared<const HostFd>(openat(above.handle->get(), host_name, O_PATH | flags));
+        next.handle = std::make_shared<const HostFd>(open_folder(above.handle->get(), host_name, O_PATH | flags));
         next.listable = false;
     }
     if (next.handle->valid() && fstat(next.handle->get(), &next.opened) == 0) return true;
@@ -297,6 +308,8 @@ void FolderPath::forget_names() {
     levels_[0].listing.reset();
 }
 
+void dos_set_folder_opens_left(std::optional<int> opens) { dos_state().folder_opens_left = opens; }
+
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name) {
     PathLevel* level = level_resolved_last(folder);
     if (level == nullptr) return nullptr;
@@ -317,7 +330,7 @@ bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                                 struct stat& st) {
     const uint64_t mounts = dos_mount_changes();
-    HostFd handle(openat(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    HostFd handle(open_folder(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (handle.valid() && fstat(handle.get(), &st) == 0) {
         dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st, mounts};
         return true;

@@ -42,6 +42,7 @@ struct DosState {
     // yet), and the names of its folders from the root.
     std::string long_name_current;
     std::vector<std::string> long_name_current_names;
+    std::optional<int> folder_opens_left;  // a test's descriptors running out; nullopt: the host's
 };
 
 namespace dos_state_detail {

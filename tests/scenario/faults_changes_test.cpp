@@ -27,19 +27,6 @@ namespace {
 
 namespace key = ui::key;
 
-// The folders below `root` (the root itself aside) that this process holds open.
-std::vector<std::string> folders_held_below(const std::filesystem::path& root) {
-    const std::string below = std::filesystem::canonical(root).string() + "/";
-    std::vector<std::string> held;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
-        if (!ec && target.string().starts_with(below) && std::filesystem::is_directory(target, ec))
-            held.push_back(target.string());
-    }
-    return held;
-}
-
 const std::string no_files_row = "\xB3     " " No files in this directory " "      \xB3";
 
 class FaultsChanges : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/scenario/app_steps.h"
 #include "tests/support/headless_host.h"
@@ -88,6 +89,19 @@ inline void make_every_kind(const FixtureDir& fixture, off_t sparse_bytes) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(ftruncate(fd, sparse_bytes), 0);
     close(fd);
+}
+
+// The folders below `root` (the root itself aside) that this process holds open.
+inline std::vector<std::string> folders_held_below(const std::filesystem::path& root) {
+    const std::string below = std::filesystem::canonical(root).string() + "/";
+    std::vector<std::string> held;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+        if (!ec && target.string().starts_with(below) && std::filesystem::is_directory(target, ec))
+            held.push_back(target.string());
+    }
+    return held;
 }
 
 // A tmpfs of `bytes` mounted on a fresh folder (or on the folder `on`) for the life of the object,

@@ -2,6 +2,7 @@
 // and times, wildcards, why a search failed, paths of any length, freshness, and a walk that
 // reads each folder once and makes no DOS name.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +237,35 @@ TEST_F(LfnFind, AFolderChangedOnThePathIsSeenAtOnce) {
     fixture.file("a/b", "now a file");
     EXPECT_EQ(find_one(pattern).error, lfn_error::path_not_found);
     EXPECT_EQ(find_one(root + "a/b").attrib, 0x20);
+}
+
+TEST_F(LfnFind, NoFolderBelowTheRootIsHeldOnceTheProgramWaitsForAKey) {
+    fixture.file("a/b/c/note.txt", "n");
+    // The folder the fixture stands in: nothing below it, the fixture included, stays open.
+    const fs::path above = fs::path(root).parent_path().parent_path();
+    ASSERT_EQ(lfn_found(root + "a/b/c/*"), (Names{".", "..", "note.txt"}));
+    ASSERT_FALSE(test_support::folders_held_below(above).empty());
+    dos_release_folders();
+    EXPECT_EQ(test_support::folders_held_below(above), std::vector<std::string>{});
+    EXPECT_EQ(lfn_found(root + "a/b/c/*"), (Names{".", "..", "note.txt"}));
+}
+
+TEST(LfnMode, LongNamesLetTheProcessOpenAsManyFilesAsItsHardLimitAllows) {
+    HeadlessHost host;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max < 512) GTEST_SKIP() << "a hard limit of " << saved.rlim_max << " leaves no room to test";
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    dos_enable_long_names(false);
+    rlimit now{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &now), 0);
+    EXPECT_EQ(now.rlim_cur, 256u) << "DOS mode leaves it";
+    dos_enable_long_names(true);
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &now), 0);
+    EXPECT_EQ(now.rlim_cur, saved.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // independent count of the same tree, whatever its names, its size, its depth and its rights; the
 // prompt's answer as a real host path; a wildcard that narrows the walk; every file of a folder
 // in the file list; and memory or descriptors running short.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,24 +168,19 @@ TEST_F(LfnScan, FoldersThatCannotBeReadKeepAMarkedRow) {
 
 TEST_F(LfnScan, AFolderThatCannotBeOpenedForWantOfDescriptorsIsUnreadable) {
     const std::string deepest = test_support::make_chain(root, 60, "d", 1);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(probe, 0);
-    close(probe);
-    // Room for a few more than the walk starts with, never for sixty levels.
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(probe) + 12;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const ScanOutcome outcome = scan(root);
+    // Descriptors for a few levels of the chain, never for sixty: the first level that cannot be
+    // opened is an unreadable folder, and the walk goes on above it.
+    pf::dos_set_folder_opens_left(12);
+    ASSERT_EQ(scan(root), ScanOutcome::listed);
     const auto walked = rows();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-
-    ASSERT_EQ(outcome, ScanOutcome::listed);
     ASSERT_GT(walked.size(), 2u);
     ASSERT_LT(walked.size(), 61u);
     EXPECT_TRUE(walked.back().second.unreadable) << walked.back().first;
     for (std::size_t i = 0; i + 1 < walked.size(); ++i) EXPECT_FALSE(walked[i].second.unreadable) << walked[i].first;
+    // With descriptors again, the whole chain.
+    pf::dos_set_folder_opens_left(std::nullopt);
+    ASSERT_EQ(scan(root), ScanOutcome::listed);
+    EXPECT_EQ(rows().back(), (std::pair<std::string, FolderCount>{deepest, {1, 1, false}}));
 }
 
 TEST_F(LfnScan, TheAnswerBecomesARealFolderWithWildcardsOnlyAtItsEnd) {
