@@ -4,7 +4,7 @@
 #include "browse/file_list_view.h"
 #include "report/save_report.h"
 #include "scan/dir_table.h"
-#include "scan/scan_command.h"
+#include "scan/dir_scan.h"
 #include "ui/colours.h"
 
 namespace vantro::app {

@@ -17,6 +17,7 @@
 #include "bench/bench_figures.h"
 #include "browse/dir_list_view.h"
 #include "browse/file_viewer.h"
+#include "scan/dir_scan.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/scan_command.h"

@@ -6,7 +6,7 @@
 
 #include "browse/file_list_view.h"
 #include "scan/dir_table.h"
-#include "scan/scan_command.h"
+#include "scan/dir_scan.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"

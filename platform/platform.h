@@ -226,6 +226,9 @@ bool dos_eof(DosFile* file);   // set once a read has found the end of the file
 char* dos_gets(char* buffer, int size, DosFile* file);
 int64_t dos_tell(DosFile* file);
 int dos_seek(DosFile* file, int64_t offset);  // from the start; 0 or -1
+// INT 21h 40h: `size` bytes as they are (in text mode each "\n" still as CR LF); the number of
+// bytes, or -1 when the write failed.
+int64_t dos_write(DosFile* file, const char* bytes, std::size_t size);
 // Formatted write; the number of bytes, or -1 when the write failed.
 int dos_printf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

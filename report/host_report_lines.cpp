@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "scan/dir_scan.h"
 #include "ui/format.h"
 #include "ui/host_text.h"
 #include "ui/text.h"
@@ -23,34 +24,31 @@ constexpr uint32_t narrowest_files = 5;  // "Files"
 constexpr uint32_t narrowest_bytes = 4;  // "Size"
 constexpr uint32_t narrowest_name = 1;
 
-uint32_t thousands_width(int64_t value) {
-    NumberText text;
-    return static_cast<uint32_t>(std::strlen(ui::format_thousands(value, text)));
-}
+uint32_t thousands_width(int64_t value) { return static_cast<uint32_t>(ui::thousands_width(value)); }
 
-// `text` escaped, then blanks to `columns` columns. The last write's result.
-int write_padded(pf::DosFile* file, std::string_view text, uint32_t columns) {
-    int result = 0;
+constexpr char blanks[] = "                                                                ";
+
+// `text` escaped, then blanks to `columns` columns, in one pass over it. -1 when a write failed.
+int64_t write_padded(pf::DosFile* file, std::string_view text, uint32_t columns) {
+    int64_t result = 0;
     const auto put = [file, &result](std::string_view piece) {
-        if (result >= 0) result = pf::dos_printf(file, "%.*s", static_cast<int>(piece.size()), piece.data());
+        if (result >= 0) result = pf::dos_write(file, piece.data(), piece.size());
     };
-    ui::escape_host_text(text, put);
-    const uint32_t width = ui::host_text_width(text);
-    if (result >= 0 && width < columns) result = pf::dos_printf(file, "%*s", static_cast<int>(columns - width), "");
+    for (uint32_t width = ui::escape_host_text(text, put); result >= 0 && width < columns;) {
+        const uint32_t run = std::min<uint32_t>(columns - width, sizeof blanks - 1);
+        result = pf::dos_write(file, blanks, run);
+        width += run;
+    }
     return result;
 }
 
 }  // namespace
 
 HostColumns measure_host_columns() {
-    HostColumns columns{narrowest_path, narrowest_files, narrowest_bytes};
-    for (int32_t i = 0; i < scan::listed_count; ++i) {
-        const scan::DirEntry& row = *scan::dir_table[i];
-        columns.path = std::max(columns.path, ui::host_text_width(row.name));
-        columns.files = std::max(columns.files, thousands_width(row.files));
-        columns.bytes = std::max(columns.bytes, thousands_width(row.bytes));
-    }
-    return columns;
+    // The scan has taken the measure of its rows already.
+    const scan::ListedSummary& widest = scan::listed_summary;
+    return {std::max(narrowest_path, widest.widest_path), std::max(narrowest_files, thousands_width(widest.most_files)),
+            std::max(narrowest_bytes, thousands_width(widest.most_bytes))};
 }
 
 HostFileColumns measure_host_file_columns(int32_t count) {
@@ -64,15 +62,13 @@ HostFileColumns measure_host_file_columns(int32_t count) {
 }
 
 int write_host_header(pf::DosFile* file) {
-    int64_t unreadable = 0;
-    for (int32_t i = 0; i < scan::listed_count; ++i)
-        if (scan::dir_table[i]->unreadable) ++unreadable;
+    const int64_t unreadable = scan::listed_summary.unreadable;
     NumberText dirs, unread, files, bytes;
     ui::format_thousands(scan::listed_count, dirs);
     ui::format_thousands(unreadable, unread);
     ui::format_thousands(scan::total_files, files);
     ui::format_thousands(scan::total_bytes, bytes);
-    pf::dos_printf(file, "     ");
+    pf::dos_write(file, "     ", 5);
     write_padded(file, scan::scan_spec, 0);
     if (unreadable > 0) return pf::dos_printf(file, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.\n\n", dirs, unread, files, bytes);
     return pf::dos_printf(file, "  Dirs: %s  Files: %s  Bytes: %s.\n\n", dirs, files, bytes);
@@ -85,7 +81,7 @@ int write_host_column_header(pf::DosFile* file, const HostColumns& columns) {
 
 int write_host_dir_row(pf::DosFile* file, const scan::DirEntry& row, const HostColumns& columns) {
     NumberText files, bytes;
-    pf::dos_printf(file, "     ");
+    pf::dos_write(file, "     ", 5);
     write_padded(file, row.name, columns.path);
     return pf::dos_printf(file, "%c%*s %*s\n", row.unreadable ? '!' : ' ', static_cast<int>(columns.files),
                           ui::format_thousands(row.files, files), static_cast<int>(columns.bytes),
@@ -94,7 +90,7 @@ int write_host_dir_row(pf::DosFile* file, const scan::DirEntry& row, const HostC
 
 int write_host_file_row(pf::DosFile* file, const scan::FileEntry& entry, const HostFileColumns& columns) {
     NumberText size;
-    pf::dos_printf(file, "        ");
+    pf::dos_write(file, "        ", 8);
     write_padded(file, entry.name, columns.name);
     return pf::dos_printf(file, " %*s %s\n", static_cast<int>(columns.size), ui::format_thousands(entry.size, size),
                           ui::format_write_time(entry.write_time));

@@ -1,6 +1,7 @@
 // The scan's walk, filter and sort into a new directory table.
 #include "scan/dir_scan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
+#include "ui/host_text.h"
 #include "ui/mode.h"
 #include "ui/text.h"
 
@@ -43,6 +45,7 @@ bool walk_matching(const char* start) {
 }  // namespace
 
 ScanOutcome build_dir_table(const ScanStart& start) {
+    listed_summary = {};
     if (!allocate_dir_table()) return ScanOutcome::no_table;
 
     total_files = 0;
@@ -64,7 +67,22 @@ ScanOutcome build_dir_table(const ScanStart& start) {
     listed_count = dir_count;
     if (start.filter && !narrowed) filter_rows();
     std::qsort(dir_table, static_cast<std::size_t>(listed_count), sizeof(DirEntry*), compare_dir_names);
+    summarise_listed_rows();
     return ScanOutcome::listed;
+}
+
+ListedSummary listed_summary;
+
+void summarise_listed_rows() {
+    listed_summary = {};
+    if (!ui::linux_mode() || dir_table == nullptr) return;
+    for (int32_t i = 0; i < listed_count; ++i) {
+        const DirEntry& row = *dir_table[i];
+        if (row.unreadable) ++listed_summary.unreadable;
+        listed_summary.most_files = std::max(listed_summary.most_files, row.files);
+        listed_summary.most_bytes = std::max(listed_summary.most_bytes, row.bytes);
+        listed_summary.widest_path = std::max(listed_summary.widest_path, ui::host_text_width(row.name));
+    }
 }
 
 int compare_dir_names(const void* a, const void* b) {

@@ -129,9 +129,7 @@ int16_t scan_command(bool from_command_line) {
     progress_col = 23;
     progress_row = message_row;
 
-    const ScanOutcome outcome = build_dir_table(start);
-    summarise_listed_rows();
-    switch (outcome) {
+    switch (build_dir_table(start)) {
     case ScanOutcome::no_table:
         show_out_of_memory();
         ui::draw_frame();
@@ -146,20 +144,6 @@ int16_t scan_command(bool from_command_line) {
     ui::draw_frame();
     show_summary();
     return 0;
-}
-
-ListedSummary listed_summary;
-
-void summarise_listed_rows() {
-    listed_summary = {};
-    if (!ui::linux_mode() || dir_table == nullptr) return;
-    for (int32_t i = 0; i < listed_count; ++i) {
-        const DirEntry& row = *dir_table[i];
-        if (row.unreadable) ++listed_summary.unreadable;
-        listed_summary.most_files = std::max(listed_summary.most_files, row.files);
-        listed_summary.most_bytes = std::max(listed_summary.most_bytes, row.bytes);
-        listed_summary.widest_path = std::max(listed_summary.widest_path, ui::host_text_width(row.name));
-    }
 }
 
 void show_summary() {

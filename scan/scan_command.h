@@ -15,17 +15,4 @@ int16_t scan_command(bool from_command_line);
 // be read are counted beside it: " /x/  Dirs: 12 (2 unreadable)  Files: ...".
 void show_summary();
 
-// What the listed rows of the current scan hold at their widest, taken in one pass when a scan
-// ends in Linux mode, so that neither the summary line nor the directory list walks a table of a
-// million rows again. All zero in DOS mode and before a scan.
-struct ListedSummary {
-    int64_t unreadable = 0;    // folders that could not be read
-    int64_t most_files = 0;    // the largest count of files of one row
-    int64_t most_bytes = 0;    // the largest byte total of one row
-    uint32_t widest_path = 0;  // the columns of the widest path, escaped
-};
-extern ListedSummary listed_summary;
-// Takes the measure of dir_table's rows 0 to listed_count - 1 (Linux mode), or zeros.
-void summarise_listed_rows();
-
 }  // namespace vantro::scan

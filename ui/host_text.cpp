@@ -304,15 +304,18 @@ void put_text_columns(int column, int row, std::string_view line, int skip, int 
     pen.blanks_to(last);
 }
 
-void escape_host_text(std::string_view text, TextSink sink) {
+uint32_t escape_host_text(std::string_view text, TextSink sink) {
     std::size_t run = 0;  // where the bytes that go out as they are began
     std::size_t at = 0;
+    uint32_t width = 0;
     while (at < text.size()) {
         if (lone_ascii(text, at)) {
             ++at;
+            ++width;
             continue;
         }
         const HostChar piece = next_host_char(text.substr(at), Unprintable::escaped);
+        width += piece.width;
         if (std::strlen(piece.shown) == piece.length && std::memcmp(piece.shown, text.data() + at, piece.length) == 0) {
             at += piece.length;
             continue;
@@ -323,6 +326,7 @@ void escape_host_text(std::string_view text, TextSink sink) {
         run = at;
     }
     if (at > run) sink(text.substr(run, at - run));
+    return width;
 }
 
 }  // namespace vantro::ui

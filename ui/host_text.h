@@ -74,7 +74,8 @@ inline constexpr int tab_columns = 8;
 void put_text_columns(int column, int row, std::string_view line, int skip, int columns, uint8_t attr);
 
 // The escaped form of `text`, handed to `sink` in pieces, for the report: no length limit.
+// Returns the columns it takes (host_text_width's answer, in the same pass).
 using TextSink = Action<void(std::string_view)>;
-void escape_host_text(std::string_view text, TextSink sink);
+uint32_t escape_host_text(std::string_view text, TextSink sink);
 
 }  // namespace vantro::ui

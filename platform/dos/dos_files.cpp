@@ -233,6 +233,13 @@ int dos_seek(DosFile* file, int64_t offset) {
     return 0;
 }
 
+int64_t dos_write(DosFile* file, const char* bytes, std::size_t size) {
+    if (file == nullptr || !file->writing || bytes == nullptr) return -1;
+    if (!file->failed && put_text(*file, bytes, size) && !file->failed) return static_cast<int64_t>(size);
+    errno = file->error;
+    return -1;
+}
+
 int dos_printf(DosFile* file, const char* format, ...) {
     if (file == nullptr || !file->writing) return -1;
     if (file->failed) {

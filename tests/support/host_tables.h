@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
-#include "scan/scan_command.h"
+#include "scan/dir_scan.h"
 #include "tests/support/headless_host.h"
 #include "ui/text.h"
 
