@@ -3,7 +3,6 @@
 #include "browse/line_index.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "ui/host_text.h"
@@ -22,6 +21,9 @@ constexpr int32_t most_lines = INT32_MAX - 1;
 }  // namespace
 
 std::size_t screen_line_length(std::string_view text) {
+    // No screen line is longer than max_screen_line_bytes: the line feed is looked for no
+    // further, or a file without one would be searched to the buffer's end for every line.
+    text = text.substr(0, max_screen_line_bytes);
     const std::size_t feed = text.find('\n');
     const std::size_t ends = feed == std::string_view::npos ? text.size() : feed;
     // Without a tab no byte takes more than a column, so a short line needs no closer look.
@@ -76,22 +78,13 @@ void LineIndex::fill() {
         at_eof_ = true;
         return;
     }
-    // One line at a time, since that is how the file reads; each adds what it held.
-    while (last_ + 1 < buffer_bytes) {
-        const auto room = static_cast<int>(std::min<std::size_t>(buffer_bytes - last_, INT_MAX));
-        if (pf::dos_gets(data + last_, room, file_) == nullptr) {
-            at_eof_ = true;
-            return;
-        }
-        const int64_t now = pf::dos_tell(file_);
-        const int64_t got = now - read_at_;
-        if (got <= 0) {
-            at_eof_ = true;
-            return;
-        }
-        last_ += static_cast<std::size_t>(got);
-        read_at_ = now;
+    const int64_t got = pf::dos_read(file_, data + last_, buffer_bytes - last_);
+    if (got <= 0) {
+        at_eof_ = true;
+        return;
     }
+    last_ += static_cast<std::size_t>(got);
+    read_at_ += got;
 }
 
 bool LineIndex::grow() {

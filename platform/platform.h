@@ -224,6 +224,9 @@ bool dos_eof(DosFile* file);   // set once a read has found the end of the file
 // Reads up to and including the first line feed, at most size - 1 bytes, and terminates the
 // buffer; null when nothing could be read.
 char* dos_gets(char* buffer, int size, DosFile* file);
+// INT 21h 3Fh: up to `size` bytes into `buffer`; the number read, 0 at the end of the file (which
+// then sets dos_eof), -1 for a file not open for reading.
+int64_t dos_read(DosFile* file, char* buffer, std::size_t size);
 int64_t dos_tell(DosFile* file);
 int dos_seek(DosFile* file, int64_t offset);  // from the start; 0 or -1
 // INT 21h 40h: `size` bytes as they are (in text mode each "\n" still as CR LF); the number of

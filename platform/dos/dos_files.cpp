@@ -205,6 +205,19 @@ int dos_getc(DosFile* file) {
 
 bool dos_eof(DosFile* file) { return file == nullptr || file->at_eof; }
 
+int64_t dos_read(DosFile* file, char* buffer, std::size_t size) {
+    if (file == nullptr || file->writing || buffer == nullptr) return -1;
+    std::size_t stored = 0;
+    while (stored < size) {
+        if (file->pos == file->end && !refill(*file)) break;
+        const std::size_t run = std::min(size - stored, file->end - file->pos);
+        std::memcpy(buffer + stored, file->buffer.data() + file->pos, run);
+        file->pos += run;
+        stored += run;
+    }
+    return static_cast<int64_t>(stored);
+}
+
 char* dos_gets(char* buffer, int size, DosFile* file) {
     if (buffer == nullptr || size <= 0 || file == nullptr) return nullptr;
     int stored = 0;
