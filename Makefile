@@ -55,9 +55,12 @@ test: test-build
 	@cd build-test && ctest --output-on-failure -j $(JOBS) 2>&1 | \
 		sed -E '/^Test project /d; /^ +Start +[0-9]+: /d; /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$$/d'
 
+# gdu, which the benchmarks run beside the program, is installed for them (and only here) when it
+# is missing; the build is as quiet as the tests', so what is shown is the benchmarks' own lines.
 bench:
-	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTRO_BENCH=ON >/dev/null
-	@$(CMAKE) --build build-bench -j $(JOBS)
+	@./tests/install-deps.sh gdu
+	@$(call quietly,$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTRO_BENCH=ON && \
+		$(CMAKE) --build build-bench -j $(JOBS))
 	@./bench/run.sh build-bench
 
 # $(call install_files,ACTION): cmake/install_files.cmake. It prints its one line of failure
