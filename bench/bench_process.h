@@ -1,16 +1,18 @@
-// What benchmarks measure beside their own work: another command run to its end (du, the
-// program itself), and a process's peak resident memory.
+// What benchmarks measure beside their own work: another command run to its end (du, gdu, the
+// program itself), a cold cache for it, and a process's peak resident memory.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_figures.h"
@@ -41,6 +43,42 @@ inline double command_ms(const char* who, std::vector<std::string> words) {
         std::exit(1);
     }
     return ms;
+}
+
+// The peers a program is measured against, by the name a benchmark is given: each one's command
+// line without the tree, which comes last.
+struct Peer {
+    const char* name;
+    const char* shown;  // in the benchmark's lines
+    std::vector<std::string> words;
+};
+
+inline const std::vector<Peer>& peers() {
+    static const std::vector<Peer> table{
+        {"du", "du -sb", {"du", "-sb"}},
+        // Non-interactive, no progress: the walk on every core it may run on, and its total.
+        {"gdu", "gdu -n -p", {"gdu", "-n", "-p"}},
+    };
+    return table;
+}
+
+// The peer named `name`, or null.
+inline const Peer* find_peer(std::string_view name) {
+    for (const Peer& peer : peers())
+        if (name == peer.name) return &peer;
+    return nullptr;
+}
+
+// Writes back and drops the page cache, dentries and inodes, so that the next run reads the disk;
+// only root may. Ends the benchmark with a message naming `who` when it cannot.
+inline void drop_caches(const char* who) {
+    ::sync();
+    std::ofstream control("/proc/sys/vm/drop_caches");
+    control << "3\n" << std::flush;
+    if (!control) {
+        std::fprintf(stderr, "%s: cannot drop the caches (/proc/sys/vm/drop_caches, root only)\n", who);
+        std::exit(1);
+    }
 }
 
 // VmHWM of the process `pid` ("self" for this one), in KiB; 0 when it cannot be read.

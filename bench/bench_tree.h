@@ -11,6 +11,8 @@ namespace vantro::bench {
 // levels deep. Half the names are long, so that aliases are made as well. File f holds f * 10
 // bytes (sparse). Exits with a message when the host refuses.
 void make_tree(const std::filesystem::path& root, int folders, int files, int fan_out = 12);
+// The levels of folders below the root in make_tree's tree of `folders` (1 for a single folder).
+int tree_levels(int folders, int fan_out = 12);
 
 // The same folders and files as chains `depth` folders deep below `root`: each chain starts at a
 // folder "c00", "c01" ... of the root and goes on through folders named "d".

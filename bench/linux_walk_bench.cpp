@@ -1,8 +1,9 @@
 // Linux mode's scan (the program's walk through the long-name services into the directory table,
-// as the scan command runs it, on the headless host) against `du -sb` of the same tree in the
-// same run, or with --whole the whole program's `PROGRAM --linux --report - TREE` against it;
-// with --memory, one scan and the process's peak resident memory once its table stands.
-// Usage: linux_walk_bench TREE [rounds [--whole PROGRAM]] | linux_walk_bench TREE --memory
+// as the scan command runs it, on the headless host) against peers on the same tree in paired
+// rounds of the same run (`du -sb`, du, unless `gdu -n -p`, gdu, is named too), or with --whole
+// the whole program's `PROGRAM --linux --report - TREE` against them; with --memory, one scan and
+// the process's peak resident memory once its table stands.
+// Usage: linux_walk_bench TREE [rounds [--whole PROGRAM] [du|gdu]...] | linux_walk_bench TREE --memory
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,6 @@ namespace {
 
 namespace pf = vantro::platform;
 namespace scan = vantro::scan;
-using vantro::bench::median;
 using vantro::bench::timed_ms;
 
 struct Scanned {
@@ -61,48 +61,53 @@ int main(int argc, char** argv) {
     vantro::test_support::HeadlessHost host;
     if (argc > 2 && std::string(argv[2]) == "--memory") {
         const Scanned scanned = scan_tree(tree);
-        std::printf("scanned: %d folders, %ld files, %ld bytes\n", scanned.folders, scanned.files, scanned.bytes);
+        std::printf("scanned: Dirs: %d  Files: %ld  Bytes: %ld.\n", scanned.folders, scanned.files, scanned.bytes);
         std::printf("peak memory: %.1f MB (resident, the scan's table standing)\n", static_cast<double>(vantro::bench::peak_resident_kb("self")) * 1024 / 1e6);
         return 0;
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const char* whole = argc > 4 && std::string(argv[3]) == "--whole" ? argv[4] : nullptr;
-    std::vector<double> scan_ms;
-    std::vector<double> du_ms;
-    Scanned scanned;
-    // Round 0 warms the page cache for both; then the two take turns at going first.
-    for (int round = 0; round <= rounds; ++round) {
-        double s = 0;
-        double d = 0;
-        const auto run_scan = [&] {
-            if (whole != nullptr) {
-                s = vantro::bench::command_ms("linux_walk_bench", {whole, "--linux", "--report", "-", tree});
-                return;
-            }
-            scan::free_dir_table();
-            s = timed_ms([&] { scanned = scan_tree(tree); });
-        };
-        const auto run_other = [&] { d = vantro::bench::command_ms("linux_walk_bench", {"du", "-sb", tree}); };
-        if (round % 2) {
-            run_other();
-            run_scan();
+    const char* whole = nullptr;
+    std::vector<const vantro::bench::Peer*> peers;
+    for (int next = 3; next < argc; ++next) {
+        if (std::string(argv[next]) == "--whole" && next + 1 < argc) {
+            whole = argv[++next];
+        } else if (const vantro::bench::Peer* peer = vantro::bench::find_peer(argv[next])) {
+            peers.push_back(peer);
         } else {
-            run_scan();
-            run_other();
+            std::fprintf(stderr, "linux_walk_bench: no peer named %s (du or gdu)\n", argv[next]);
+            return 2;
         }
-        if (round == 0) continue;
-        scan_ms.push_back(s);
-        du_ms.push_back(d);
     }
+    if (peers.empty()) peers.push_back(vantro::bench::find_peer("du"));
+    std::vector<double> scan_ms;
+    std::vector<std::vector<double>> peer_ms(peers.size());
+    Scanned scanned;
+    vantro::bench::paired_rounds(rounds, peers.size() + 1, true, [&](std::size_t side, bool counted) {
+        double ms = 0;
+        if (side < peers.size()) {
+            std::vector<std::string> words = peers[side]->words;
+            words.push_back(tree);
+            ms = vantro::bench::command_ms("linux_walk_bench", words);
+        } else if (whole != nullptr) {
+            ms = vantro::bench::command_ms("linux_walk_bench", {whole, "--linux", "--report", "-", tree});
+        } else {
+            scan::free_dir_table();
+            ms = timed_ms([&] { scanned = scan_tree(tree); });
+        }
+        if (counted) (side < peers.size() ? peer_ms[side] : scan_ms).push_back(ms);
+    });
     scan::free_dir_table();
-    std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(du_ms), rounds);
-    if (whole != nullptr) {
-        std::printf("--linux --report - TREE: %.1f ms (median of %d rounds)\n", median(scan_ms), rounds);
-        std::printf("ratio: %.2f (whole program / du)\n", median(scan_ms) / median(du_ms));
-        return 0;
+    using vantro::bench::with_spread;
+    const char* const own = whole != nullptr ? "whole program" : "scan";
+    if (whole != nullptr)
+        std::printf("--linux --report - TREE: %s ms (median, min to max of %d rounds)\n", with_spread(scan_ms, 1).c_str(), rounds);
+    else
+        std::printf("Linux-mode scan: %s ms (median, min to max of %d rounds)\n", with_spread(scan_ms, 1).c_str(), rounds);
+    if (whole == nullptr)
+        std::printf("scanned: Dirs: %d  Files: %ld  Bytes: %ld.\n", scanned.folders, scanned.files, scanned.bytes);
+    for (std::size_t p = 0; p < peers.size(); ++p) {
+        std::printf("%s: %s ms\n", peers[p]->shown, with_spread(peer_ms[p], 1).c_str());
+        std::printf("%s / %s: %s\n", own, peers[p]->shown, with_spread(vantro::bench::paired_ratios(scan_ms, peer_ms[p])).c_str());
     }
-    std::printf("scanned: %d folders, %ld files, %ld bytes\n", scanned.folders, scanned.files, scanned.bytes);
-    std::printf("Linux-mode scan: %.1f ms (median of %d rounds)\n", median(scan_ms), rounds);
-    std::printf("ratio: %.2f (scan / du)\n", median(scan_ms) / median(du_ms));
     return 0;
 }

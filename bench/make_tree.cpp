@@ -1,7 +1,9 @@
 // Makes a benchmark tree once, for every measurement of a run to share.
-// Usage: make_tree FOLDER folders files-per-folder [deep], or make_tree FOLDER home (FOLDER must
-// exist and be empty). A deep tree's chains go as deep as DOS can reach below FOLDER, as the
-// program will name it; home is the shape of a home folder.
+// Usage: make_tree FOLDER folders files-per-folder [bushy|deep], or make_tree FOLDER home (FOLDER
+// must exist and be empty). bushy and deep are trees for DOS mode, which must reach every folder
+// below FOLDER as the program will name it: a deep tree's chains go as deep as DOS can reach, and a
+// bushy one is refused when its deepest folders would lie beyond. Without either word the tree is
+// for Linux mode, where no such limit holds; home is the shape of a home folder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,24 +15,31 @@
 
 namespace {
 
-// Folders of a chain below `root`: its first is named "c000" (four characters and a backslash),
-// every other "d" (two), and the deepest must stay within DOS's limit.
-int deepest_chain(const char* root) {
+// The characters a DOS directory path may have below `root`, backslashes included; -1 when
+// `root` has no DOS path.
+int room_below(const char* root) {
     vantro::platform::dos_start_on_host_root();
     char dos[80];
-    if (!vantro::platform::host_path_to_dos(root, dos, sizeof dos)) return 0;
+    if (!vantro::platform::host_path_to_dos(root, dos, sizeof dos)) return -1;
     const std::size_t root_length = std::strlen(dos) + (dos[3] == '\0' ? 0 : 1);  // with its backslash
-    const std::size_t room = vantro::platform::dos_dir_path_max - root_length;
-    return room < 5 ? 0 : 1 + static_cast<int>((room - 5) / 2);
+    return static_cast<int>(vantro::platform::dos_dir_path_max) - static_cast<int>(root_length);
 }
+
+// A folder of a bushy tree: a name of at most eight characters, or its alias, and a backslash.
+constexpr int bushy_folder_room = 9;
+// A chain's first folder "c00" to "c999" and its backslash; every other, "d", and its backslash.
+constexpr int chain_head_room = 5;
+constexpr int chain_link_room = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool home = argc == 3 && std::strcmp(argv[2], "home") == 0;
-    const bool deep = argc == 5 && std::strcmp(argv[4], "deep") == 0;
-    if (!home && ((argc != 4 && !deep) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
-        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [deep] | make_tree FOLDER home\n");
+    const char* const shape = argc == 5 ? argv[4] : "";
+    const bool deep = std::strcmp(shape, "deep") == 0;
+    const bool bushy = std::strcmp(shape, "bushy") == 0;
+    if (!home && ((argc != 4 && !deep && !bushy) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
+        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [bushy|deep] | make_tree FOLDER home\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -43,16 +52,27 @@ int main(int argc, char** argv) {
         vantro::bench::make_home_tree(root);
         return 0;
     }
+    const int folders = std::atoi(argv[2]);
+    const int files = std::atoi(argv[3]);
+    const int room = deep || bushy ? room_below(std::filesystem::absolute(root).c_str()) : 0;
+    if (bushy) {
+        const int levels = vantro::bench::tree_levels(folders);
+        if (room < levels * bushy_folder_room) {
+            std::fprintf(stderr, "make_tree: DOS cannot reach %d levels of folders below %s; place the trees higher (VANTRO_BENCH_DIR)\n",
+                         levels, argv[1]);
+            return 1;
+        }
+    }
     if (!deep) {
-        vantro::bench::make_tree(root, std::atoi(argv[2]), std::atoi(argv[3]));
+        vantro::bench::make_tree(root, folders, files);
         return 0;
     }
-    const int depth = deepest_chain(std::filesystem::absolute(root).c_str());
-    if (depth < 1) {
-        std::fprintf(stderr, "make_tree: DOS cannot reach below %s\n", argv[1]);
+    if (room < chain_head_room) {
+        std::fprintf(stderr, "make_tree: DOS cannot reach below %s; place the trees higher (VANTRO_BENCH_DIR)\n", argv[1]);
         return 1;
     }
+    const int depth = 1 + (room - chain_head_room) / chain_link_room;
     std::printf("deep tree: chains of %d folders\n", depth);
-    vantro::bench::make_deep_tree(root, std::atoi(argv[2]), std::atoi(argv[3]), depth);
+    vantro::bench::make_deep_tree(root, folders, files, depth);
     return 0;
 }

@@ -1,9 +1,12 @@
 // The whole program, started in a pseudo-terminal on a tree until its directory list is drawn,
-// against `du -sb` of the same tree, or with --report against `vantro --report - TREE`, which
-// walks the same tree without the screen; and the program's peak resident memory by then. The
-// page cache is warmed for both by a first round that is not counted.
-// Usage: program_bench TREE [rounds] [--report].
+// against its peers on the same tree in paired rounds: `du -sb` (du), `gdu -n -p` (gdu) and the
+// program's own `--report - TREE`, which walks the same tree without the screen (report); and the
+// program's peak resident memory by then. The page cache is warmed for all by a first round that
+// is not counted, or with --cold dropped before every run of each side (root only). --arg WORD
+// gives the program one more word before the tree (e.g. --arg --jobs --arg 1).
+// Usage: program_bench TREE [rounds] [--cold] [--arg WORD]... [du|gdu|report]...
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +37,11 @@ struct ProgramTimes {
 
 // From the start of the program to its first drawing and to its directory list; the session's
 // end kills it.
-ProgramTimes program_ms(const std::string& tree, std::string& summary) {
+ProgramTimes program_ms(const std::string& tree, const std::vector<std::string>& words, std::string& summary) {
     const auto start = Clock::now();
     vantro::e2e::SessionOptions options;
-    options.args = {tree};
+    options.args = words;
+    options.args.push_back(tree);
     vantro::e2e::PtySession session(options);
     ProgramTimes times;
     session.wait_until([](vantro::e2e::PtySession& s) { return s.row_utf8(1).find_first_not_of(' ') != std::string::npos; },
@@ -54,55 +58,94 @@ ProgramTimes program_ms(const std::string& tree, std::string& summary) {
     return times;
 }
 
+// A peer's command on `tree`; the program's own report gets the program's extra words too.
+struct Side {
+    std::string shown;
+    std::vector<std::string> words;
+    bool is_report = false;
+    std::vector<double> ms;
+};
+
+Side peer_side(const std::string& name, const std::string& tree, const std::vector<std::string>& program_words) {
+    Side side;
+    if (name == "report") {
+        side.shown = "--report - TREE";
+        side.words = {VANTRO_BINARY};
+        side.words.insert(side.words.end(), program_words.begin(), program_words.end());
+        side.words.insert(side.words.end(), {"--report", "-", tree});
+        side.is_report = true;
+        return side;
+    }
+    const vantro::bench::Peer* peer = vantro::bench::find_peer(name);
+    if (peer == nullptr) {
+        std::fprintf(stderr, "program_bench: no peer named %s (du, gdu or report)\n", name.c_str());
+        std::exit(2);
+    }
+    side.shown = peer->shown;
+    side.words = peer->words;
+    side.words.push_back(tree);
+    return side;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: program_bench TREE [rounds] [--report]\n");
+        std::fprintf(stderr, "usage: program_bench TREE [rounds] [--cold] [--arg WORD]... [du|gdu|report]...\n");
         return 2;
     }
     const std::string tree = argv[1];
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const bool against_report = argc > 3 && std::string(argv[3]) == "--report";
-    const std::vector<std::string> other =
-        against_report ? std::vector<std::string>{VANTRO_BINARY, "--report", "-", tree}
-                       : std::vector<std::string>{"du", "-sb", tree};
+    int next = 2;
+    const int rounds = argc > 2 && std::isdigit(static_cast<unsigned char>(argv[2][0])) ? std::max(1, std::atoi(argv[next++])) : 5;
+    bool cold = false;
+    std::vector<std::string> program_words;
+    std::vector<std::string> peer_names;
+    for (; next < argc; ++next) {
+        const std::string word = argv[next];
+        if (word == "--cold") {
+            cold = true;
+        } else if (word == "--arg" && next + 1 < argc) {
+            program_words.push_back(argv[++next]);
+        } else {
+            peer_names.push_back(word);
+        }
+    }
+    if (peer_names.empty()) peer_names.push_back("du");
+    std::vector<Side> peers;
+    for (const std::string& name : peer_names) peers.push_back(peer_side(name, tree, program_words));
 
     std::vector<double> program;
     std::vector<double> start_up;
-    std::vector<double> other_times;  // du, or the report
     std::vector<double> peak_kb;
     std::string summary;
-    // Round 0 warms the page cache for both; then the two take turns at going first.
-    for (int round = 0; round <= rounds; ++round) {
-        ProgramTimes p;
-        double d = 0;
-        if (round % 2) {
-            d = vantro::bench::command_ms("program_bench", other);
-            p = program_ms(tree, summary);
-        } else {
-            p = program_ms(tree, summary);
-            d = vantro::bench::command_ms("program_bench", other);
+    // Round 0 warms the page cache for all, but where it is dropped before every run.
+    vantro::bench::paired_rounds(rounds, peers.size() + 1, !cold, [&](std::size_t side, bool counted) {
+        if (cold) vantro::bench::drop_caches("program_bench");
+        if (side < peers.size()) {
+            const double ms = vantro::bench::command_ms("program_bench", peers[side].words);
+            if (counted) peers[side].ms.push_back(ms);
+            return;
         }
-        if (round == 0) continue;
+        const ProgramTimes p = program_ms(tree, program_words, summary);
+        if (!counted) return;
         program.push_back(p.list_drawn);
         start_up.push_back(p.first_drawn);
-        peak_kb.push_back(static_cast<double>(p.peak_kb));
-        other_times.push_back(d);
-    }
+        peak_kb.push_back(static_cast<double>(p.peak_kb) * 1024 / 1e6);
+    });
+    using vantro::bench::with_spread;
     const auto first = std::min(summary.find_first_not_of(' '), summary.size());
     summary.erase(0, first);
     summary.erase(summary.find_last_not_of(' ') + 1);
     std::printf("program's summary: %s\n", summary.c_str());
-    std::printf("program to list: %.1f ms (median of %d rounds), of which %.1f ms to its first drawing\n",
-                median(program), rounds, median(start_up));
-    std::printf("peak memory: %.1f MB (resident, median of %d rounds)\n", median(peak_kb) * 1024 / 1e6, rounds);
-    if (against_report) {
-        std::printf("--report - TREE: %.1f ms (median of %d rounds)\n", median(other_times), rounds);
-        std::printf("ratio: %.2f (--report / program)\n", median(other_times) / median(program));
-        return 0;
+    std::printf("program to list: %s ms (median, min to max of %d rounds%s), of which %.1f ms to its first drawing\n",
+                with_spread(program, 1).c_str(), rounds, cold ? ", cold cache" : "", median(start_up));
+    std::printf("peak resident memory (MB): %s\n", with_spread(peak_kb, 1).c_str());
+    for (const Side& peer : peers) {
+        std::printf("%s: %s ms\n", peer.shown.c_str(), with_spread(peer.ms, 1).c_str());
+        if (peer.is_report)
+            std::printf("%s / program: %s\n", peer.shown.c_str(), with_spread(vantro::bench::paired_ratios(peer.ms, program)).c_str());
+        else
+            std::printf("program / %s: %s\n", peer.shown.c_str(), with_spread(vantro::bench::paired_ratios(program, peer.ms)).c_str());
     }
-    std::printf("du -sb:          %.1f ms (median of %d rounds)\n", median(other_times), rounds);
-    std::printf("ratio: %.2f (program / du)\n", median(program) / median(other_times));
     return 0;
 }

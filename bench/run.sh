@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Runs the benchmarks built in the build folder given as $1 on two generated trees of 2,000
-# folders with 50 files each (under the program's 2,048-directory limit): a bushy one and a deep
-# one whose chains go as deep as DOS can reach. Every benchmark runs twice, on whatever cores the
-# machine gives and pinned to two (taskset -c 0,1). Linux mode's scan is then measured on large
-# trees, pinned to one core (taskset -c 0); then the figures are printed as a table.
-# Optional: folders, files per folder, rounds.
+# Runs the benchmarks built in the build folder given as $1 and prints their figures as two
+# tables. The first is the scan's speed on every core: the whole program against `du -sb` and
+# gdu (`gdu -n -p`) in paired rounds, on whatever cores the machine gives, pinned to two
+# (taskset -c 0,1) and to one (taskset -c 0), and with the caches dropped before every run when
+# the bench runs as root. The second is the single walk's: every benchmark on all cores and on
+# two. The trees: a bushy one and a deep one of 2,000 folders with 50 files each (under the
+# program's 2,048-directory limit; the deep one's chains as deep as DOS reaches below the bench
+# folder), a folder of 30,000 files, and Linux mode's large trees. Every scan a figure stands for
+# is checked against the tree: the folders, files and bytes it reports must be what find counts,
+# or the bench fails. Optional: folders, files per folder, rounds.
 set -euo pipefail
 build="${1:?usage: bench/run.sh BUILD_DIR [folders [files [rounds]]]}"
 folders="${2:-2000}"
 files="${3:-50}"
-rounds="${4:-7}"
+rounds="${4:-5}"
+# Linux mode's trees of a million files, and the cold runs, take seconds a round.
+linux_rounds=$(( rounds < 3 ? rounds : 3 ))
+cold_rounds=$(( rounds < 3 ? rounds : 3 ))
+started=$SECONDS
+
+command -v gdu >/dev/null || { echo "bench: gdu is missing (make bench installs it)" >&2; exit 1; }
 
 # The trees go where their parent folders stay unchanged during the run (but for the benchmark
 # that changes one on purpose), so that a /tmp busy with other work does not time the neighbours.
@@ -20,14 +30,65 @@ logs="$(mktemp -d "${TMPDIR:-/tmp}/vantro-bench-logs-XXXXXX")"
 trap 'rm -rf "$base" "$logs"' EXIT
 bushy="$base/bushy"
 deep="$base/deep"
-mkdir "$bushy" "$deep"
+huge="$base/huge"
+few="$base/few"
+large="$base/large"
+bare="$base/bare"
+home="$base/home"
+mkdir "$bushy" "$deep" "$huge" "$few" "$large" "$bare" "$home"
 
-echo "machine: $(nproc) cores, $(uname -sr)"
-echo "trees: $folders folders with $files files each, bushy in $bushy, deep in $deep"
-"$build/bench/make_tree" "$bushy" "$folders" "$files"
-"$build/bench/make_tree" "$deep" "$folders" "$files" deep
+echo "machine: $(nproc) cores, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "trees in $base: $folders folders with $files files each (bushy, deep), a folder of 30,000 files (huge),"
+echo "  one of 50 (few); for Linux mode 50,000 folders with 20 files each (large), with none (bare), a home folder's shape"
+"$build/bench/make_tree" "$bushy" "$folders" "$files" bushy
+deep_line="$("$build/bench/make_tree" "$deep" "$folders" "$files" deep)"
+echo "$deep_line"
+"$build/bench/make_tree" "$huge" 1 30000 bushy
+"$build/bench/make_tree" "$few" 1 50 bushy
+"$build/bench/make_tree" "$large" 50000 20
+"$build/bench/make_tree" "$bare" 50000 0
+"$build/bench/make_tree" "$home" home
 
-# Each benchmark's output is shown as it comes and kept for the table.
+# What each tree holds, counted by find: its folders (itself among them), files and bytes.
+declare -A holds
+for tree in "$bushy" "$deep" "$huge" "$large" "$bare" "$home"; do
+    holds[$tree]="$(find "$tree" -printf '%y %s\n' | awk '$1 == "d" { d++ } $1 == "f" { f++; b += $2 } END { printf "%d %d %.0f", d, f, b }')"
+done
+
+# The folders, files and bytes of the first line of log $1 that shows them, as the program
+# writes them ("Dirs: 2,001  Files: 65,535  Bytes: 24,500,000."); "-" for a figure the line does
+# not show whole (the screen's summary is cut at its 79th column).
+reported() {
+    awk '/Dirs: / {
+        d = f = b = "-"
+        if (match($0, /Dirs: [0-9,]+[ (]/)) d = substr($0, RSTART + 6, RLENGTH - 7)
+        if (match($0, /Files: [0-9,]+ /)) f = substr($0, RSTART + 7, RLENGTH - 8)
+        if (match($0, /Bytes: [0-9,]+\./)) b = substr($0, RSTART + 7, RLENGTH - 8)
+        gsub(/,/, "", d); gsub(/,/, "", f); gsub(/,/, "", b)
+        print d, f, b
+        exit
+    }' "$logs/$1"
+}
+
+# Fails the bench unless log $1 reports what tree $2 holds: $3 is the mode, dos or linux (DOS
+# mode's counts stop at 65,535 files and 2,147,483,647 bytes). Folders and files must be shown.
+check() {
+    local dirs files bytes got_dirs got_files got_bytes
+    read -r dirs files bytes <<<"${holds[$2]}"
+    if [ "$3" = dos ]; then
+        files=$(( files < 65535 ? files : 65535 ))
+        bytes=$(( bytes < 2147483647 ? bytes : 2147483647 ))
+    fi
+    read -r got_dirs got_files got_bytes <<<"$(reported "$1")"
+    if [ "${got_dirs:--}" != "$dirs" ] || [ "${got_files:--}" != "$files" ] ||
+        { [ "${got_bytes:--}" != - ] && [ "$got_bytes" != "$bytes" ]; }; then
+        echo "bench: FAILED: $1 measured a scan of $2 that reported ${got_dirs:--} folders, ${got_files:--} files," \
+            "${got_bytes:--} bytes; the tree holds $dirs, $files, $bytes" >&2
+        exit 1
+    fi
+}
+
+# Each benchmark's output is shown as it comes and kept for the tables.
 run() {
     local name="$1" title="$2"
     shift 2
@@ -35,90 +96,183 @@ run() {
     "$@" | tee "$logs/$name"
 }
 
-# Every benchmark once; $1 names the pass, the rest is what each command runs under.
+# The program's report of tree $2 (with the words after it), checked against the tree in mode $3.
+report_check() {
+    local name="$1" tree="$2" mode="$3"
+    shift 3
+    "$build/vantro" "$@" --report - "$tree" >"$logs/$name"
+    check "$name" "$tree" "$mode"
+}
+report_check report-bushy "$bushy" dos
+report_check report-deep "$deep" dos
+report_check report-huge "$huge" dos
+report_check report-large "$large" linux --linux
+echo "checked: the program's reports of the trees give the folders, files and bytes find counts"
+
+# --jobs comes with the parallel scan; where it is missing the one-core baseline is the program
+# pinned to one core, which then walks alone as well.
+if "$build/vantro" --jobs 1 --report - "$few" >/dev/null 2>&1; then jobs=1; else jobs=""; fi
+
+# The scan's speed: each measure on every set of cores, the peers on the same ones.
+declare -A pinned=([all]="" [2]="taskset -c 0,1" [1]="taskset -c 0")
+for cores in all 2 1; do
+    read -r -a pin <<<"${pinned[$cores]}"
+    run "$cores-bushy" "whole program in a pseudo-terminal against du -sb, gdu and its --report, bushy tree ($cores cores)" \
+        "${pin[@]}" "$build/bench/program_bench" "$bushy" "$rounds" du gdu report
+    check "$cores-bushy" "$bushy" dos
+    run "$cores-deep" "whole program in a pseudo-terminal against du -sb and gdu, deep tree ($cores cores)" \
+        "${pin[@]}" "$build/bench/program_bench" "$deep" "$rounds" du gdu
+    check "$cores-deep" "$deep" dos
+    run "$cores-huge" "whole program in a pseudo-terminal against du -sb and gdu, a folder of 30,000 files ($cores cores)" \
+        "${pin[@]}" "$build/bench/program_bench" "$huge" "$rounds" du gdu
+    check "$cores-huge" "$huge" dos
+    run "$cores-list" "opening the file list of 30,000 files against one of 50, in a pseudo-terminal ($cores cores)" \
+        "${pin[@]}" "$build/bench/file_list_bench" "$huge" "$few" "$rounds"
+    run "$cores-linux" "vantro --linux --report - TREE against du -sb and gdu, 50,000 folders and 1,000,000 files ($cores cores)" \
+        "${pin[@]}" "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro" du gdu
+done
+if [ -n "$jobs" ]; then
+    run memory-one "whole program with --jobs 1 against du -sb, bushy tree (all cores)" \
+        "$build/bench/program_bench" "$bushy" 2 --arg --jobs --arg 1 du
+    check memory-one "$bushy" dos
+    one_core="--jobs 1"
+else
+    cp "$logs/1-bushy" "$logs/memory-one"
+    one_core="pinned to 1 core, no --jobs yet"
+fi
+
+# Cold caches: dentries, inodes and pages dropped before every run of each side (root only).
+if [ "$(id -u)" -eq 0 ] && { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+    cold="ran"
+    run cold-bushy "cold cache: whole program against gdu, bushy tree (all cores)" \
+        "$build/bench/program_bench" "$bushy" "$cold_rounds" --cold gdu
+    check cold-bushy "$bushy" dos
+    run cold-deep "cold cache: whole program against gdu, deep tree (all cores)" \
+        "$build/bench/program_bench" "$deep" "$cold_rounds" --cold gdu
+    check cold-deep "$deep" dos
+    run cold-bushy-2 "cold cache: whole program against gdu, bushy tree (2 cores)" \
+        taskset -c 0,1 "$build/bench/program_bench" "$bushy" "$cold_rounds" --cold gdu
+    check cold-bushy-2 "$bushy" dos
+else
+    cold="not run: dropping the caches (/proc/sys/vm/drop_caches) needs root"
+    echo "cold cache rows $cold"
+fi
+
+# The single walk's benchmarks once; $1 names the pass, the rest is what each command runs under.
 pass() {
     local tag="$1"
     shift
     run "$tag-walk" "tree walk: DOS services against openat / fstatat ($tag)" \
         "$@" "$build/bench/walk_bench" "$folders" "$files" "$rounds" "$bushy"
-    run "$tag-bushy" "whole program in a pseudo-terminal against du -sb, bushy tree ($tag)" \
-        "$@" "$build/bench/program_bench" "$bushy" "$rounds"
-    run "$tag-deep" "whole program in a pseudo-terminal against du -sb, deep tree ($tag)" \
-        "$@" "$build/bench/program_bench" "$deep" "$rounds"
     run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
         "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
     run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
-    run "$tag-linux" "Linux mode's views over 1,000,000 rows and a 1 GB file, on the headless host ($tag)" \
+    run "$tag-views" "Linux mode's views over 1,000,000 rows and a 1 GB file, on the headless host ($tag)" \
         "$@" "$build/bench/linux_views_bench" "$rounds"
     run "$tag-release" "a deep folder's search after the folders kept on paths were let go ($tag)" \
         "$@" "$build/bench/release_bench" "$deep" "$rounds"
-    run "$tag-report" "--report without the screen against the full-screen scan ($tag)" \
-        "$@" "$build/bench/program_bench" "$bushy" "$rounds" --report
 }
-pass "all cores"
-pass "2 cores" taskset -c 0,1
+pass all
+pass 2 taskset -c 0,1
 
-# Linux mode, where trees are large: a bushy tree of 50,000 folders and 1,000,000 files, the same
-# folders with no file at all, and the shape of a home folder; single-threaded, pinned to one core.
-large="$base/large"
-bare="$base/bare"
-home="$base/home"
-mkdir "$large" "$bare" "$home"
-echo "Linux-mode trees: 50,000 folders with 20 files each in $large, with none in $bare, a home folder's shape in $home"
-"$build/bench/make_tree" "$large" 50000 20
-"$build/bench/make_tree" "$bare" 50000 0
-"$build/bench/make_tree" "$home" home
-linux_rounds=$(( rounds < 3 ? rounds : 3 ))
+# Linux mode's scan alone, single-threaded and pinned to one core, on the large trees.
 run linux-large "Linux-mode scan against du -sb, 50,000 folders and 1,000,000 files (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds"
+check linux-large "$large" linux
 run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds"
-run linux-whole-large "vantro --linux --report - TREE against du -sb, 50,000 folders (one core)" \
-    taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro"
+check linux-home "$home" linux
 run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds" --whole "$build/vantro"
 for tree in large bare home; do
     run "linux-memory-$tree" "Linux-mode scan's peak memory, $tree tree" "$build/bench/linux_walk_bench" "$base/$tree" --memory
+    check "linux-memory-$tree" "$base/$tree" linux
 done
 
-# The first word after "label: " in a log, or the n-th.
-value() { awk -v label="$2:" -v n="${3:-1}" 'index($0, label) == 1 { sub(/^[^:]*: */, ""); split($0, w, /[ ,]+/); print w[n]; exit }' "$logs/$1"; }
-# The same from both passes.
-both() { printf '%s | %s' "$(value "all cores-$1" "${@:2}")" "$(value "2 cores-$1" "${@:2}")"; }
+# What follows "label: " in a log: a figure with its spread; with n, only its n-th word.
+value() {
+    awk -v label="$2: " -v n="${3:-0}" 'index($0, label) == 1 {
+        rest = substr($0, length(label) + 1)
+        if (n > 0) { split(rest, w, /[ ,]+/); rest = w[n] }
+        print rest
+        exit
+    }' "$logs/$1"
+}
+# The same from the passes named $1 (all cores | 2 cores [| 1 core]).
+across() {
+    local passes="$1" out="" tag
+    shift
+    for tag in $passes; do out+="${out:+ | }$(value "$tag-$1" "${@:2}")"; done
+    printf '%s' "$out"
+}
+# A table's row: the measure, its figures ("a | b [| c]"), its goal; a table's head and rule.
+row() { printf '| %s | %s | %s |\n' "$@"; }
+head() { row "measure" "$1" "goal"; row "---" "$(sed 's/[^|]*[^| ][^|]*/---/g' <<<"$1")" "---"; }
 
 echo
-row() { printf '%-64s %20s  %s\n' "$@"; }
-row "measure (all cores | 2 cores)" "figure" "goal"
-row "whole program to its list / du -sb, bushy tree" "$(both bushy ratio)" "at most 0.95"
-row "whole program to its list / du -sb, deep tree" "$(both deep ratio)" "at most 1.00"
-row "DOS walk / plain openat + fstatat walk" "$(both walk ratio)" "at most 1.05"
-row "walk below a parent changed every ms / below a quiet one" "$(both parent ratio)" "at most 1.05"
-row "peak resident memory of the scan, bushy tree (MB)" "$(both bushy 'peak memory')" "at most 8"
-row "peak resident memory of the scan, deep tree (MB)" "$(both deep 'peak memory')" "at most 8"
+echo "The scan on every core: each figure the median of paired rounds, with its min to max; the goal for all cores unless said"
+head "all cores | 2 cores | 1 core"
+row "bushy tree, whole program to its list / du -sb" "$(across "all 2 1" bushy 'program / du -sb')" \
+    "at most 0.20 / 0.70 / 1.02"
+row "the same / gdu on the same cores" "$(across "all 2 1" bushy 'program / gdu -n -p')" "at most 0.50"
+row "deep tree, whole program to its list / du -sb (chains ${deep_line//[!0-9]/} folders deep)" \
+    "$(across "all 2 1" deep 'program / du -sb')" "at most 0.25"
+row "a folder of 30,000 files, whole program to its list / du -sb" "$(across "all 2 1" huge 'program / du -sb')" \
+    "at most 0.40"
+row "Linux mode, 50,000 folders and 1,000,000 files, --linux --report - / gdu" \
+    "$(across "all 2 1" linux 'whole program / gdu -n -p')" "at most 0.40"
+row "the same / du -sb" "$(across "all 2 1" linux 'whole program / du -sb')" ""
+row "opening the file list of 30,000 files / of 50 (Enter to the list drawn, in a pseudo-terminal)" \
+    "$(across "all 2 1" list 'huge / small')" "at most 10"
+memory_all="$(value all-bushy 'peak resident memory (MB)' 1)"
+memory_one="$(value memory-one 'peak resident memory (MB)' 1)"
+row "peak memory of the bushy scan, all cores / $one_core (MB)" \
+    "$(awk -v a="$memory_all" -v o="$memory_one" 'BEGIN { printf "%.2f (%s / %s) | - | -", a / o, a, o }')" "at most 2"
+if [ "$cold" = ran ]; then
+    row "cold cache, bushy tree / gdu" "$(value cold-bushy 'program / gdu -n -p') | $(value cold-bushy-2 'program / gdu -n -p') | -" \
+        "at most 0.80"
+    row "cold cache, deep tree / gdu" "$(value cold-deep 'program / gdu -n -p') | - | -" "at most 0.80"
+else
+    row "cold cache rows" "$cold | - | -" ""
+fi
+
+echo
+echo "The single walk"
+head "all cores | 2 cores"
+row "DOS walk / plain openat + fstatat walk" "$(across "all 2" walk ratio 1)" "at most 1.05"
+row "walk below a parent changed every ms / below a quiet one" "$(across "all 2" parent ratio 1)" "at most 1.05"
+row "peak resident memory of the program, bushy tree (MB)" "$(across "all 2" bushy 'peak resident memory (MB)')" "at most 8"
+row "peak resident memory of the program, deep tree (MB)" "$(across "all 2" deep 'peak resident memory (MB)')" "at most 8"
+row "--report - DIR > /dev/null / full-screen scan to its list" "$(across "all 2" bushy '--report - TREE / program')" \
+    "at most 1.05"
 row "bytes for a Down step that scrolls the viewer (varied lines)" \
-    "$(both browse 'bytes for a Down step that scrolls the viewer')" "at most 300"
-row "--report - DIR > /dev/null / full-screen scan to its list" "$(both report ratio)" "at most 1.05"
+    "$(across "all 2" browse 'bytes for a Down step that scrolls the viewer' 1)" "at most 300"
 row "deepest folder's search, folders let go / kept, us" \
-    "$(value "all cores-release" 'its search after the folders were let go') / $(value "all cores-release" 'its search with its path kept')"
-row "letting go of the folders after a walk, us" "$(both release 'letting go after a walk of the tree')"
-row "viewer indexing, us per line" "$(both browse 'viewer indexing')"
-row "viewer full page drawn, us per line" "$(both browse 'viewer page drawn')"
+    "$(value all-release 'its search after the folders were let go' 1) / $(value all-release 'its search with its path kept' 1) | -" ""
+row "letting go of the folders after a walk, us" "$(across "all 2" release 'letting go after a walk of the tree' 1)" ""
+row "viewer indexing, us per line" "$(across "all 2" browse 'viewer indexing' 1)" ""
+row "viewer full page drawn, us per line" "$(across "all 2" browse 'viewer page drawn' 1)" ""
 row "Linux mode: slowest of Down, PgDn, End, Home over 1,000,000 rows, ms" \
-    "$(both linux 'directory list of 1000000 rows, slowest key')" "under 1"
+    "$(across "all 2" views 'directory list of 1000000 rows, slowest key' 1)" "under 1"
 row "Linux mode: first page over 1,000,000 rows / over 100 rows" \
-    "$(both linux 'first page / first page of 100 rows')" "about 1"
-row "Linux mode: the rows' summary when a scan of 1,000,000 ends, ms" "$(both linux 'summary of 1000000 rows when the scan ends')"
-row "Linux mode: the viewer's first page of a 1 GB file, ms" \
-    "$(both linux 'viewer first page of a 1 GB file')" "under 200"
-row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(both linux 'viewer End of a 1 GB file')"
-row "Linux-mode scan / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-large ratio)" "at most 1.0"
-row "Linux-mode scan / du -sb, home folder's shape (one core)" "$(value linux-home ratio)" "at most 1.0"
-row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-whole-large ratio)" "at most 1.0"
-row "--linux --report - DIR / du -sb, home folder's shape (one core)" "$(value linux-whole-home ratio)" "at most 1.0"
+    "$(across "all 2" views 'first page / first page of 100 rows' 1)" "about 1"
+row "Linux mode: the rows' summary when a scan of 1,000,000 ends, ms" \
+    "$(across "all 2" views 'summary of 1000000 rows when the scan ends' 1)" ""
+row "Linux mode: the viewer's first page of a 1 GB file, ms" "$(across "all 2" views 'viewer first page of a 1 GB file' 1)" \
+    "under 200"
+row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(across "all 2" views 'viewer End of a 1 GB file' 1)" ""
+row "Linux-mode scan / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value linux-large 'scan / du -sb') | -" "at most 1.0"
+row "Linux-mode scan / du -sb, home folder's shape (one core)" "$(value linux-home 'scan / du -sb') | -" "at most 1.0"
+row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)" "$(value 1-linux 'whole program / du -sb') | -" \
+    "at most 1.0"
+row "--linux --report - DIR / du -sb, home folder's shape (one core)" "$(value linux-whole-home 'whole program / du -sb') | -" \
+    "at most 1.0"
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
-    "$(value linux-memory-large 'peak memory') / $(value linux-memory-bare 'peak memory')" "at most 24; files add none"
-row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory')"
+    "$(value linux-memory-large 'peak memory' 1) / $(value linux-memory-bare 'peak memory' 1) | -" "at most 24; files add none"
+row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory' 1) | -" ""
 for view in "directory list" "file list" "viewer"; do
     row "bytes sent, $view: repaint / Down" \
-        "$(value "all cores-browse" "bytes for the $view") / $(value "all cores-browse" "bytes for the $view" 3)"
+        "$(value all-browse "bytes for the $view" 1) / $(value all-browse "bytes for the $view" 3) | -" ""
 done
+echo
+echo "bench: $(( SECONDS - started )) s, load $(cut -d' ' -f1-3 /proc/loadavg)"
