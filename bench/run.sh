@@ -40,6 +40,7 @@ mkdir "$bushy" "$deep" "$huge" "$few" "$large" "$bare" "$home"
 echo "machine: $(nproc) cores, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "trees in $base: $folders folders with $files files each (bushy, deep), a folder of 30,000 files (huge),"
 echo "  one of 50 (few); for Linux mode 50,000 folders with 20 files each (large), with none (bare), a home folder's shape"
+trees_start=$SECONDS
 "$build/bench/make_tree" "$bushy" "$folders" "$files" bushy
 deep_line="$("$build/bench/make_tree" "$deep" "$folders" "$files" deep)"
 echo "$deep_line"
@@ -88,12 +89,13 @@ check() {
     fi
 }
 
-# Each benchmark's output is shown as it comes and kept for the tables.
+# Each benchmark's output is shown as it comes and kept for the tables, and what it took.
 run() {
-    local name="$1" title="$2"
+    local name="$1" title="$2" start=$SECONDS
     shift 2
     echo "== $title"
     "$@" | tee "$logs/$name"
+    echo "($(( SECONDS - start )) s)"
 }
 
 # The program's report of tree $2 (with the words after it), checked against the tree in mode $3.
@@ -107,7 +109,7 @@ report_check report-bushy "$bushy" dos
 report_check report-deep "$deep" dos
 report_check report-huge "$huge" dos
 report_check report-large "$large" linux --linux
-echo "checked: the program's reports of the trees give the folders, files and bytes find counts"
+echo "checked: the program's reports of the trees give the folders, files and bytes find counts ($(( SECONDS - trees_start )) s with the trees made)"
 
 # --jobs comes with the parallel scan; where it is missing the one-core baseline is the program
 # pinned to one core, which then walks alone as well.
@@ -128,8 +130,10 @@ for cores in all 2 1; do
     check "$cores-huge" "$huge" dos
     run "$cores-list" "opening the file list of 30,000 files against one of 50, in a pseudo-terminal ($cores cores)" \
         "${pin[@]}" "$build/bench/file_list_bench" "$huge" "$few" "$rounds"
-    run "$cores-linux" "vantro --linux --report - TREE against du -sb and gdu, 50,000 folders and 1,000,000 files ($cores cores)" \
-        "${pin[@]}" "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro" du gdu
+    # A million files take seconds a side: all cores for the goal, one for the walk alone.
+    [ "$cores" = 2 ] ||
+        run "$cores-linux" "vantro --linux --report - TREE against du -sb and gdu, 50,000 folders and 1,000,000 files ($cores cores)" \
+            "${pin[@]}" "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro" du gdu
 done
 if [ -n "$jobs" ]; then
     run memory-one "whole program with --jobs 1 against du -sb, bushy tree (all cores)" \
@@ -177,7 +181,7 @@ pass 2 taskset -c 0,1
 
 # Linux mode's scan alone, single-threaded and pinned to one core, on the large trees.
 run linux-large "Linux-mode scan against du -sb, 50,000 folders and 1,000,000 files (one core)" \
-    taskset -c 0 "$build/bench/linux_walk_bench" "$large" "$linux_rounds"
+    taskset -c 0 "$build/bench/linux_walk_bench" "$large" 2
 check linux-large "$large" linux
 run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds"
@@ -189,8 +193,10 @@ for tree in large bare home; do
     check "linux-memory-$tree" "$base/$tree" linux
 done
 
-# What follows "label: " in a log: a figure with its spread; with n, only its n-th word.
+# What follows "label: " in a log: a figure with its spread; with n, only its n-th word; "-" for
+# a benchmark not run.
 value() {
+    [ -f "$logs/$1" ] || { printf -; return; }
     awk -v label="$2: " -v n="${3:-0}" 'index($0, label) == 1 {
         rest = substr($0, length(label) + 1)
         if (n > 0) { split(rest, w, /[ ,]+/); rest = w[n] }
@@ -207,11 +213,11 @@ across() {
 }
 # A table's row: the measure, its figures ("a | b [| c]"), its goal; a table's head and rule.
 row() { printf '| %s | %s | %s |\n' "$@"; }
-head() { row "measure" "$1" "goal"; row "---" "$(sed 's/[^|]*[^| ][^|]*/---/g' <<<"$1")" "---"; }
+table_head() { row "measure" "$1" "goal"; row "---" "$(sed 's/[^|]*[^| ][^|]*/---/g' <<<"$1")" "---"; }
 
 echo
 echo "The scan on every core: each figure the median of paired rounds, with its min to max; the goal for all cores unless said"
-head "all cores | 2 cores | 1 core"
+table_head "all cores | 2 cores | 1 core"
 row "bushy tree, whole program to its list / du -sb" "$(across "all 2 1" bushy 'program / du -sb')" \
     "at most 0.20 / 0.70 / 1.02"
 row "the same / gdu on the same cores" "$(across "all 2 1" bushy 'program / gdu -n -p')" "at most 0.50"
@@ -238,7 +244,7 @@ fi
 
 echo
 echo "The single walk"
-head "all cores | 2 cores"
+table_head "all cores | 2 cores"
 row "DOS walk / plain openat + fstatat walk" "$(across "all 2" walk ratio 1)" "at most 1.05"
 row "walk below a parent changed every ms / below a quiet one" "$(across "all 2" parent ratio 1)" "at most 1.05"
 row "peak resident memory of the program, bushy tree (MB)" "$(across "all 2" bushy 'peak resident memory (MB)')" "at most 8"
