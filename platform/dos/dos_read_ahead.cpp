@@ -8,8 +8,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <map>
+#include <system_error>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -36,6 +38,41 @@ constexpr std::size_t window_per_worker = 16;
 constexpr std::size_t window_least = 64;
 // The statuses of a large folder go to the workers in parts of this many entries.
 constexpr std::size_t split_part = 512;
+
+// Threads started while one lives take no signal: the thread that started them answers every
+// signal as it does when it runs alone.
+class SignalsHeldForThreads {
+public:
+    SignalsHeldForThreads() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before_);
+    }
+    ~SignalsHeldForThreads() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeldForThreads(const SignalsHeldForThreads&) = delete;
+    SignalsHeldForThreads& operator=(const SignalsHeldForThreads&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// A thread more in `threads`; false when the system has none to give.
+template <class... Args>
+bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
+    try {
+        threads.emplace_back(std::forward<Args>(args)...);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// The statuses of one large folder read outside a walk (a file list's search): split over
+// threads that live for that folder alone.
+class PassingSplit final : public WorkSplit {
+public:
+    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) override;
+};
 
 bool starts_with(const WalkOrder& order, const WalkOrder& prefix) {
     return order.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), order.begin());
@@ -67,18 +104,14 @@ public:
     ReadAhead(std::size_t workers, ListingNames naming, const ListingWork& clock)
         : naming_(naming), window_(std::max(window_least, workers * window_per_worker)),
           mounts_(dos_mount_changes()) {
-        // Workers take no signal: the walk's thread answers them as it does without workers.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
+        const SignalsHeldForThreads held;
         for (std::size_t i = 0; i < workers; ++i) {
             auto work = std::make_unique<ListingWork>();
             work->fixed_now_ns = clock.fixed_now_ns;
             work->tick_ns = clock.tick_ns;
-            workers_.emplace_back(&ReadAhead::serve, this, std::move(work));
+            // Fewer workers when the system gives no more threads: what none reads, the walk does.
+            if (!start_thread(workers_, &ReadAhead::serve, this, std::move(work))) break;
         }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
     ~ReadAhead() {
@@ -116,6 +149,12 @@ private:
     void let_go_before(const WalkOrder& order);
     void let_go_below(const WalkOrder& order);
     void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
+    // Under the lock: as many idle workers woken as there is new work for, and no more, so that
+    // a folder queued does not wake them all.
+    void wake(std::size_t work) {
+        for (std::size_t i = std::min(work, idle_); i > 0; --i) work_ready_.notify_one();
+    }
+    void wake_for_room() { wake(window_ - std::min(in_window_, window_)); }
 
     const ListingNames naming_;
     const std::size_t window_;
@@ -123,7 +162,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable work_ready_;   // a folder queued, a part to take, room in the window, the end
-    std::condition_variable folder_done_;  // a folder read, a part done
+    std::condition_variable folder_done_;  // a folder read while the walk waits for one
+    std::condition_variable split_done_;   // the last part of a split done
+    std::size_t idle_ = 0;                 // workers waiting for work
+    bool walk_waits_ = false;              // the walk waits for a folder being read
     bool stopping_ = false;
     bool started_ = false;                 // the walk's first folder has been expanded
     uint64_t mounts_;                      // dos_mount_changes() as the walk last saw it
@@ -166,10 +208,12 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
             lock.unlock();
             read(*kept, reader);
             lock.lock();
-            folder_done_.notify_all();
+            if (walk_waits_) folder_done_.notify_all();
             continue;
         }
+        ++idle_;
         work_ready_.wait(lock);
+        --idle_;
     }
 }
 
@@ -198,7 +242,7 @@ void ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
 // Under the lock: the subfolders of `listing`, the folder at `order` open as `folder`, queued.
 void ReadAhead::queue_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
                             const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
-    bool queued = false;
+    std::size_t queued = 0;
     const auto& entries = listing->entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const DosEntry& entry = entries[i];
@@ -219,9 +263,9 @@ void ReadAhead::queue_below(const WalkOrder& order, const std::shared_ptr<const 
         if (!folders_.emplace(child->order, std::move(child)).second) continue;
         queued_.emplace(raw->order, raw);
         by_entry_.emplace(Key{listing.get(), raw->index}, raw);
-        queued = true;
+        ++queued;
     }
-    if (queued) work_ready_.notify_all();
+    wake(queued);
 }
 
 void ReadAhead::let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at) {
@@ -253,6 +297,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     mounts_ = dos_mount_changes();
     const auto found = by_entry_.find(Key{listing.get(), index});
     if (found == by_entry_.end()) return false;
+    const bool full = in_window_ >= window_;
     const auto at = folders_.find(found->second->order);
     std::shared_ptr<AheadFolder> folder = at->second;
     let_go_before(folder->order);
@@ -261,7 +306,9 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
         queued_.erase(folder->order);
         folder->state = AheadFolder::State::failed;
     }
+    walk_waits_ = true;
     folder_done_.wait(lock, [&folder] { return folder->state != AheadFolder::State::reading; });
+    walk_waits_ = false;
     taken.place = folder;
     const bool ready = folder->state == AheadFolder::State::ready;
     if (ready) {
@@ -272,7 +319,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     }
     // Taken: no longer the read-ahead's, though its subfolders stay queued by their order.
     let_go(folders_.find(folder->order));
-    work_ready_.notify_all();
+    if (full) wake_for_room();
     return ready;
 }
 
@@ -280,15 +327,12 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
                        const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
     std::lock_guard lock(mutex_);
     mounts_ = dos_mount_changes();
-    if (place == nullptr) {
-        if (started_) return;
-        started_ = true;
-        queue_below({}, folder, listing, path_length);
-        return;
-    }
+    if (place == nullptr && started_) return;
+    const bool full = in_window_ >= window_;
+    if (place != nullptr) let_go_below(place->order);
     started_ = true;
-    let_go_below(place->order);
-    queue_below(place->order, folder, listing, path_length);
+    queue_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
+    if (full) wake_for_room();
 }
 
 // Under the lock: one part of `split` taken, read without the lock, and counted done.
@@ -302,7 +346,7 @@ bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
     (*split.part)(begin, end);
     lock.lock();
     split.done += end - begin;
-    if (split.done == split.count) folder_done_.notify_all();
+    if (split.done == split.count) split_done_.notify_all();
     return true;
 }
 
@@ -310,15 +354,37 @@ void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std
     Split split{&part, count};
     std::unique_lock lock(mutex_);
     splits_.push_back(&split);
-    work_ready_.notify_all();
+    wake((count + split_part - 1) / split_part);
     while (take_part(lock, split)) {
     }
-    folder_done_.wait(lock, [&split] { return split.done == split.count; });
+    split_done_.wait(lock, [&split] { return split.done == split.count; });
+}
+
+void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
+            part(begin, std::min(count, begin + split_part));
+    };
+    const std::size_t parts = (count + split_part - 1) / split_part;
+    const std::size_t helpers = std::min(static_cast<std::size_t>(dos_scan_jobs()), parts) - 1;
+    std::vector<std::thread> threads;
+    {
+        const SignalsHeldForThreads held;
+        for (std::size_t i = 0; i < helpers && start_thread(threads, work); ++i) {
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
 }
 
 ReadAhead* dos_read_ahead() { return active; }
 
-WorkSplit* dos_read_ahead_split() { return active; }
+WorkSplit* dos_read_ahead_split() {
+    if (active != nullptr) return active;
+    static PassingSplit passing;
+    return dos_scan_jobs() > 1 ? &passing : nullptr;
+}
 
 bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                          AheadTaken& taken) {

@@ -36,7 +36,8 @@ struct AheadTaken {
 // The read-ahead in force, or null: one lives from a walk's start to its end, on the DOS state.
 class ReadAhead;
 ReadAhead* dos_read_ahead();
-// The split of a large folder's statuses over the read-ahead's workers; null when none runs.
+// The split of a large folder's statuses: over the read-ahead's workers during a walk, else over
+// threads that end with that folder's reading; null when the run reads with one thread.
 WorkSplit* dos_read_ahead_split();
 
 // The walk's thread, on the read-ahead in force: the folder `entry` of `listing` (a search's, read
