@@ -178,19 +178,20 @@ bool read_type(int folder_fd, DosEntry& entry, mode_t listed_type) {
 // The statuses (or types) of the entries from `first` on, each entry marked in `present` when
 // it is not gone; a large folder's spread over `split`'s threads.
 void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, bool stamp,
-                  std::vector<unsigned char>& present, WorkSplit* split) {
+                  std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files) {
     std::vector<DosEntry>& entries = listing.entries;
     present.assign(entries.size(), 1);
     const std::size_t count = entries.size() - first;
-    const bool spread = split != nullptr && count >= split_status_from && detail == ListingDetail::status;
+    const bool spread =
+        split != nullptr && !lazy_files && count >= split_status_from && detail == ListingDetail::status;
     // The date words need the DOS state, which only this thread may touch: made after a spread.
     const bool stamp_in_part = stamp && !spread;
     const auto part = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = first + begin; i < first + end; ++i) {
             DosEntry& entry = entries[i];
             const mode_t listed_type = entry.type;
-            if (detail == ListingDetail::status && listed_type == S_IFDIR) {
-                fill_attributes(entry, S_IFDIR | S_IWUSR);
+            if (detail == ListingDetail::status && (listed_type == S_IFDIR || (lazy_files && listed_type != 0))) {
+                fill_attributes(entry, listed_type | S_IWUSR);
                 entry.status_pending = true;
                 continue;
             }
@@ -322,7 +323,7 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
         entry.inode = entry.listed_inode = names[i].inode;
         entry.type = type_of_listed(names[i].type);  // as listed, until its status is read
     }
-    read_entries(folder_fd, *listing, first, detail, stamp, work.present, reader.split);
+    read_entries(folder_fd, *listing, first, detail, stamp, work.present, reader.split, reader.lazy_files);
     return listing;
 }
 
@@ -332,8 +333,10 @@ ListingReader dos_listing_walk_reader() {
 }
 
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
-                                                   const struct stat* just_opened, ListingNames naming) {
+                                                   const struct stat* just_opened, ListingNames naming,
+                                                   bool lazy_files) {
     ListingReader reader = dos_listing_walk_reader();
+    reader.lazy_files = lazy_files;
     return dos_listing_read_with(reader, folder_fd, is_root, detail, just_opened, naming);
 }
 
@@ -372,6 +375,11 @@ void dos_listing_settle(DosListing& listing) {
         while (at < views.size() && views[at] != entry.host_name) ++at;
         if (at < views.size()) entry.dos_name = names[at];
     }
+}
+
+bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming) {
+    entry.status_pending = false;
+    return read_status(folder_fd, entry, entry.type, naming == ListingNames::dos);
 }
 
 void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming) {

@@ -122,6 +122,7 @@ struct ListingReader {
     NamingTables& naming;
     bool ahead = false;
     WorkSplit* split = nullptr;
+    bool lazy_files = false;  // a file's status read only when a search returns it
 };
 
 // A folder whose statuses are spread over threads: at least this many entries.
@@ -143,10 +144,15 @@ ListingReader dos_listing_walk_reader();
 // "..". `just_opened` is the status of a folder opened a moment ago, whose offset is still at its
 // start: then it is neither asked for its status again nor rewound. Null when the folder cannot
 // be read.
+// `lazy_files`: a file's status too is left for its search to read when it returns the file,
+// as a folder's is (DOS mode, whose searches may stop at the 2,048th).
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root,
                                                    ListingDetail detail = ListingDetail::status,
                                                    const struct stat* just_opened = nullptr,
-                                                   ListingNames naming = ListingNames::dos);
+                                                   ListingNames naming = ListingNames::dos, bool lazy_files = false);
+// Reads the status of `entry`, a file its listing left pending, in the folder open as
+// `folder_fd`; false when it is gone since.
+bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming);
 // Fills `entry`'s type, attributes, size and times from `st`, its status, as a listing of
 // `naming` holds them.
 void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming);

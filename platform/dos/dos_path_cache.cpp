@@ -31,11 +31,11 @@ namespace {
 constexpr int proofs_before_watch = 64;
 
 // Reads the folder's listing afresh and keeps it as what proves paths through it.
-bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming) {
+bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming, bool lazy_files = false) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     const uint64_t since = dos_watch_now();
     auto listing = dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr,
-                                    naming);
+                                    naming, lazy_files);
     level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
@@ -340,12 +340,12 @@ std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std:
     return level->listing;
 }
 
-std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files) {
     FolderPath* path = dos_state().drives.path_of(folder.drive);
     PathLevel* level = path != nullptr ? path->level_of(folder) : nullptr;
     if (level == nullptr || !level->listable) return nullptr;
     if (use_read_ahead(*level)) return level->listing;
-    const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming());
+    const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files);
     if (read) dos_read_ahead_expand(level->ahead, level->handle, level->listing, folder.path_length);
     level->ahead.reset();
     return read ? level->listing : nullptr;

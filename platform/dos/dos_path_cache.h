@@ -120,8 +120,8 @@ struct OfferedFolder {
 // `dos_name`: its names and types at least. Null when it cannot be read.
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name);
 // The folder resolved last, as `folder`, read afresh with every entry's status, as a search
-// shows it; paths through it then use this reading.
-std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder);
+// shows it; paths through it then use this reading. `lazy_files`: as dos_listing_read.
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files = false);
 
 // The status of `entry`, a folder whose status its search's listing left to be read, of the
 // folder `listing` was read from, open as `parent`: read by opening it, and the folder kept open

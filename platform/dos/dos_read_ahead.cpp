@@ -179,6 +179,7 @@ private:
 namespace {
 
 ReadAhead* active = nullptr;
+int walks = 0;  // ScanReadAhead objects alive
 
 // The DOS path of `entry`'s folder is that long, below a folder whose path is `path_length`.
 std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
@@ -246,7 +247,7 @@ void ReadAhead::queue_below(const WalkOrder& order, const std::shared_ptr<const 
     const auto& entries = listing->entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const DosEntry& entry = entries[i];
-        if (!entry.status_pending || entry.is_dots()) continue;
+        if (!entry.status_pending || entry.type != S_IFDIR || entry.is_dots()) continue;
         const std::size_t length = child_path_length(path_length, entry);
         // DOS does not reach it, so the walk will not ask for it.
         if (naming_ == ListingNames::dos && length > dos_dir_path_max) continue;
@@ -407,7 +408,10 @@ int dos_scan_jobs() {
     return std::max(CPU_COUNT(&cpus), 1);
 }
 
+bool dos_walk_in_progress() { return walks > 0; }
+
 ScanReadAhead::ScanReadAhead() {
+    ++walks;
     DosState& state = dos_state();
     // A test that makes the path cache's descriptors run out counts the walk's own opens.
     if (active != nullptr || state.folder_opens_left) return;
@@ -419,6 +423,7 @@ ScanReadAhead::ScanReadAhead() {
 }
 
 ScanReadAhead::~ScanReadAhead() {
+    --walks;
     if (!owner_) return;
     delete std::exchange(active, nullptr);
 }

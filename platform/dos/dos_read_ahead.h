@@ -33,6 +33,9 @@ struct AheadTaken {
     std::shared_ptr<DosListing> listing;
 };
 
+// Whether a walk is in progress (a ScanReadAhead lives), with or without threads.
+bool dos_walk_in_progress();
+
 // The read-ahead in force, or null: one lives from a walk's start to its end, on the DOS state.
 class ReadAhead;
 ReadAhead* dos_read_ahead();
