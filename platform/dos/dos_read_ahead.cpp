@@ -13,6 +13,7 @@
 #include <map>
 #include <system_error>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -140,12 +141,23 @@ private:
         std::size_t done = 0;
     };
     using Key = std::pair<const DosListing*, uint32_t>;
+    struct ByOrder {
+        bool operator()(const AheadFolder* a, const AheadFolder* b) const { return a->order < b->order; }
+    };
+    // The subfolders of one folder, made without the lock and spliced in under it.
+    struct Batch {
+        std::map<WalkOrder, std::shared_ptr<AheadFolder>> folders;
+        std::set<AheadFolder*, ByOrder> queued;
+        std::map<Key, AheadFolder*> by_entry;
+    };
+    using Released = std::vector<std::shared_ptr<const void>>;
 
     void serve(std::unique_ptr<ListingWork> work);
     void read(AheadFolder& folder, ListingReader& reader);
     bool take_part(std::unique_lock<std::mutex>& lock, Split& split);
-    void queue_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
-                     const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
+    Batch batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
+                      const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
+    void queue(Batch& batch);
     void let_go_before(const WalkOrder& order);
     void let_go_below(const WalkOrder& order);
     void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
@@ -168,12 +180,13 @@ private:
     bool walk_waits_ = false;              // the walk waits for a folder being read
     bool stopping_ = false;
     bool started_ = false;                 // the walk's first folder has been expanded
-    uint64_t mounts_;                      // dos_mount_changes() as the walk last saw it
+    std::atomic<uint64_t> mounts_;         // dos_mount_changes() as the walk last saw it
     std::size_t in_window_ = 0;            // folders being read or read, not yet taken
     std::map<WalkOrder, std::shared_ptr<AheadFolder>> folders_;  // every folder not taken or let go
-    std::map<WalkOrder, AheadFolder*> queued_;                   // those no worker has started
+    std::set<AheadFolder*, ByOrder> queued_;                     // those no worker has started
     std::map<Key, AheadFolder*> by_entry_;                       // every folder of folders_
     std::vector<Split*> splits_;
+    Released released_;  // let go under the lock, to be freed (and closed) without it
 };
 
 namespace {
@@ -200,7 +213,7 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
             continue;
         }
         if (in_window_ < window_ && !queued_.empty()) {
-            AheadFolder* folder = queued_.begin()->second;
+            AheadFolder* folder = *queued_.begin();
             queued_.erase(queued_.begin());
             folder->state = AheadFolder::State::reading;
             ++in_window_;
@@ -226,7 +239,11 @@ void ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
     std::shared_ptr<DosListing> listing;
     if (handle->valid() && fstat(handle->get(), &opened) == 0 && S_ISDIR(opened.st_mode))
         listing = dos_listing_read_with(reader, handle->get(), false, ListingDetail::status, &opened, naming_);
+    Batch below;
+    if (listing) below = batch_below(folder.order, handle, listing, folder.path_length);
+    Released released;  // let go once the lock is
     std::lock_guard lock(mutex_);
+    released.swap(released_);
     if (folder.state == AheadFolder::State::let_go) return;
     if (!listing) {
         folder.state = AheadFolder::State::failed;
@@ -237,13 +254,16 @@ void ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
     folder.handle = handle;
     folder.opened = opened;
     folder.listing = listing;
-    queue_below(folder.order, handle, listing, folder.path_length);
+    queue(below);
 }
 
-// Under the lock: the subfolders of `listing`, the folder at `order` open as `folder`, queued.
-void ReadAhead::queue_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
-                            const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
-    std::size_t queued = 0;
+// Without the lock: the subfolders of `listing`, the folder at `order` open as `folder`, made
+// ready to be queued, so that the lock is held only to splice them in.
+ReadAhead::Batch ReadAhead::batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
+                                        const std::shared_ptr<const DosListing>& listing,
+                                        std::size_t path_length) const {
+    Batch batch;
+    const uint64_t mounts = mounts_.load();
     const auto& entries = listing->entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const DosEntry& entry = entries[i];
@@ -259,24 +279,38 @@ void ReadAhead::queue_below(const WalkOrder& order, const std::shared_ptr<const 
         child->host_name = entry.host_name;
         child->index = static_cast<uint32_t>(i);
         child->path_length = length;
-        child->mounts_seen = mounts_;
+        child->mounts_seen = mounts;
         AheadFolder* raw = child.get();
-        if (!folders_.emplace(child->order, std::move(child)).second) continue;
-        queued_.emplace(raw->order, raw);
-        by_entry_.emplace(Key{listing.get(), raw->index}, raw);
-        ++queued;
+        batch.queued.insert(raw);
+        batch.by_entry.emplace(Key{listing.get(), raw->index}, raw);
+        batch.folders.emplace(raw->order, std::move(child));
     }
+    return batch;
+}
+
+// Under the lock: `batch` spliced in (no allocation), but for a folder already there.
+void ReadAhead::queue(Batch& batch) {
+    folders_.merge(batch.folders);
+    for (const auto& [order, left] : batch.folders) {
+        batch.queued.erase(left.get());
+        batch.by_entry.erase(Key{left->above.get(), left->index});
+    }
+    const std::size_t queued = batch.queued.size();
+    queued_.merge(batch.queued);
+    by_entry_.merge(batch.by_entry);
     wake(queued);
 }
 
 void ReadAhead::let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at) {
     AheadFolder& folder = *at->second;
-    if (folder.state == AheadFolder::State::queued) queued_.erase(folder.order);
+    if (folder.state == AheadFolder::State::queued) queued_.erase(&folder);
     if (folder.state == AheadFolder::State::reading || folder.state == AheadFolder::State::ready) --in_window_;
     folder.state = AheadFolder::State::let_go;
     by_entry_.erase(Key{folder.above.get(), folder.index});
-    folder.handle.reset();
-    folder.listing.reset();
+    // Closed and freed once the lock is let go.
+    released_.push_back(std::move(folder.handle));
+    released_.push_back(std::move(folder.listing));
+    released_.push_back(std::move(at->second));
     folders_.erase(at);
 }
 
@@ -294,6 +328,7 @@ void ReadAhead::let_go_below(const WalkOrder& order) {
 bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken) {
     const auto index = static_cast<uint32_t>(&entry - listing->entries.data());
     if (index >= listing->entries.size()) return false;
+    Released released;  // let go once the lock is
     std::unique_lock lock(mutex_);
     mounts_ = dos_mount_changes();
     const auto found = by_entry_.find(Key{listing.get(), index});
@@ -304,7 +339,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     let_go_before(folder->order);
     if (folder->state == AheadFolder::State::queued) {
         // Not started: the walk reads it now, sooner than a worker could.
-        queued_.erase(folder->order);
+        queued_.erase(folder.get());
         folder->state = AheadFolder::State::failed;
     }
     walk_waits_ = true;
@@ -321,19 +356,23 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     // Taken: no longer the read-ahead's, though its subfolders stay queued by their order.
     let_go(folders_.find(folder->order));
     if (full) wake_for_room();
+    released.swap(released_);
     return ready;
 }
 
 void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
                        const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
-    std::lock_guard lock(mutex_);
     mounts_ = dos_mount_changes();
+    Batch below = batch_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
+    Released released;  // let go once the lock is
+    std::lock_guard lock(mutex_);
     if (place == nullptr && started_) return;
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
     started_ = true;
-    queue_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
+    queue(below);
     if (full) wake_for_room();
+    released.swap(released_);
 }
 
 // Under the lock: one part of `split` taken, read without the lock, and counted done.
