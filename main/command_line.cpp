@@ -30,8 +30,8 @@ constexpr Option options[] = {
      OptionKind::report},
     {"--details", "", "", "with --report: each file's name, size, date and time too", OptionKind::details},
     {"--jobs", "", "N",
-     "read folders with N threads during a scan (default: one for each\n"
-     "processor this process may run on); 1 reads them in one thread",
+     "read folders with N threads during a scan (default: one more than\n"
+     "the processors this process may run on); 1 reads them in one thread",
      OptionKind::jobs},
     {"--help", "-h", "", "show this text and exit", OptionKind::help},
     {"--version", "", "", "show the version and exit", OptionKind::version},

@@ -143,7 +143,8 @@ void dos_get_current_dir(char* buffer);
 // ---- A walk's read-ahead ----------------------------------------------------------------------
 
 // How many threads read the folders of a walk, the walk's own included: 1 is the walk alone, with
-// no other thread at all; 0 (the default) one for each processor the process may run on.
+// no other thread at all; 0 (the default) one more than the processors the process may run on,
+// or 1 when it may run on one.
 void dos_set_scan_jobs(int jobs);
 // What that comes to now.
 int dos_scan_jobs();

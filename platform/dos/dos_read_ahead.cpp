@@ -444,7 +444,10 @@ int dos_scan_jobs() {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
-    return std::max(CPU_COUNT(&cpus), 1);
+    // A worker for each processor, as the walk's own thread mostly waits for them (on two
+    // processors, one worker beside the walk is slower than the walk alone); on one, no worker.
+    const int processors = CPU_COUNT(&cpus);
+    return processors > 1 ? processors + 1 : 1;
 }
 
 bool dos_walk_in_progress() { return walks > 0; }

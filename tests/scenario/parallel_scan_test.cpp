@@ -4,6 +4,7 @@
 // ends, however it ends.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +188,30 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
     }
     stop = true;
     changer.join();
+}
+
+// By default a worker for each processor the process may run on, beside the walk's own thread;
+// on one processor the walk alone. A number chosen is kept.
+TEST(ParallelScan, TheThreadsFollowTheProcessorsThisProcessMayRunOn) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    HeadlessHost host;
+    // The first `processors` of those the test may run on.
+    const auto jobs_on = [&before](int processors) {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        for (std::size_t cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&cpus) < processors; ++cpu)
+            if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &cpus);
+        EXPECT_EQ(sched_setaffinity(0, sizeof cpus, &cpus), 0);
+        return pf::dos_scan_jobs();
+    };
+    EXPECT_EQ(jobs_on(1), 1);
+    if (CPU_COUNT(&before) >= 2) {
+        EXPECT_EQ(jobs_on(2), 3);
+    }
+    pf::dos_set_scan_jobs(5);
+    EXPECT_EQ(jobs_on(1), 5);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 TEST(ParallelScan, NoThreadOrDescriptorOutlivesAScanHoweverItEnds) {
