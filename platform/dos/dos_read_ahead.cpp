@@ -13,6 +13,7 @@
 #include <map>
 #include <system_error>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -102,17 +103,12 @@ struct AheadFolder {
 
 class ReadAhead final : public WorkSplit {
 public:
+    // Up to `workers`, each started once there is work for it, so that a scan of a few folders
+    // starts few threads or none.
     ReadAhead(std::size_t workers, ListingNames naming, const ListingWork& clock)
-        : naming_(naming), window_(std::max(window_least, workers * window_per_worker)),
-          mounts_(dos_mount_changes()) {
-        const SignalsHeldForThreads held;
-        for (std::size_t i = 0; i < workers; ++i) {
-            auto work = std::make_unique<ListingWork>();
-            work->fixed_now_ns = clock.fixed_now_ns;
-            work->tick_ns = clock.tick_ns;
-            // Fewer workers when the system gives no more threads: what none reads, the walk does.
-            if (!start_thread(workers_, &ReadAhead::serve, this, std::move(work))) break;
-        }
+        : naming_(naming), window_(std::max(window_least, workers * window_per_worker)), workers_most_(workers),
+          fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
+        workers_.reserve(workers);
     }
 
     ~ReadAhead() {
@@ -164,13 +160,25 @@ private:
     // Under the lock: as many idle workers woken as there is new work for, and no more, so that
     // a folder queued does not wake them all.
     void wake(std::size_t work) {
-        for (std::size_t i = std::min(work, idle_); i > 0; --i) work_ready_.notify_one();
+        const std::size_t woken = std::min(work, idle_);
+        for (std::size_t i = woken; i > 0; --i) work_ready_.notify_one();
+        // Fewer workers when the system gives no more threads: what none reads, the walk does.
+        for (std::size_t more = work - woken; more > 0 && !stopping_ && workers_.size() < workers_most_; --more) {
+            auto reader = std::make_unique<ListingWork>();
+            reader->fixed_now_ns = fixed_now_ns_;
+            reader->tick_ns = tick_ns_;
+            const SignalsHeldForThreads held;
+            if (!start_thread(workers_, &ReadAhead::serve, this, std::move(reader))) break;
+        }
     }
     void wake_for_room() { wake(window_ - std::min(in_window_, window_)); }
 
     const ListingNames naming_;
     const std::size_t window_;
-    std::vector<std::thread> workers_;
+    const std::size_t workers_most_;
+    const std::optional<int64_t> fixed_now_ns_;  // the walk's clock, for every worker's readings
+    const int64_t tick_ns_;
+    std::vector<std::thread> workers_;  // started under the lock; joined once stopping_
 
     std::mutex mutex_;
     std::condition_variable work_ready_;   // a folder queued, a part to take, room in the window, the end
