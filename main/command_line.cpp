@@ -1,6 +1,7 @@
 // The options as one table: the reader walks it, and the usage text is printed from it.
 #include "main/command_line.h"
 
+#include <string>
 #include <string_view>
 
 #include "main/visible_text.h"
@@ -10,7 +11,7 @@ namespace vantro::main {
 
 namespace {
 
-enum class OptionKind { help, version, report, details, linux_mode };
+enum class OptionKind { help, version, report, details, linux_mode, jobs };
 
 struct Option {
     std::string_view long_name;   // "--help"
@@ -28,6 +29,10 @@ constexpr Option options[] = {
      "without opening the screen; FILE - is standard output",
      OptionKind::report},
     {"--details", "", "", "with --report: each file's name, size, date and time too", OptionKind::details},
+    {"--jobs", "", "N",
+     "read folders with N threads during a scan (default: one more than\n"
+     "the processors this process may run on); 1 reads them in one thread",
+     OptionKind::jobs},
     {"--help", "-h", "", "show this text and exit", OptionKind::help},
     {"--version", "", "", "show the version and exit", OptionKind::version},
 };
@@ -71,11 +76,32 @@ const Option* find_option(std::string_view name) {
     return nullptr;
 }
 
+// More threads than this would only hold memory and descriptors while they wait.
+constexpr int jobs_max = 1024;
+
+// N of --jobs: a whole number from 1 to jobs_max, digits only; 0 when it is not.
+int jobs_count(std::string_view text) {
+    if (text.empty() || text.size() > 4) return 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        count = count * 10 + (c - '0');
+    }
+    return count <= jobs_max ? count : 0;
+}
+
 CommandLine mistake(std::string line) {
     CommandLine wrong;
     wrong.request = Request::mistake;
     wrong.mistake = std::move(line);
     return wrong;
+}
+
+// An option's value: after its "=", or else the next argument, which it then takes.
+std::string_view value_of(std::string_view argument, std::size_t equals, int& i, int argc, char** argv) {
+    if (equals != std::string_view::npos) return argument.substr(equals + 1);
+    if (i + 1 < argc) return argv[++i];
+    return {};
 }
 
 }  // namespace
@@ -103,14 +129,17 @@ CommandLine read_command_line(int argc, char** argv) {
         case OptionKind::version: version = true; break;
         case OptionKind::details: line.details = true; break;
         case OptionKind::linux_mode: line.linux_mode = true; break;
+        case OptionKind::jobs: {
+            const std::string_view count = value_of(argument, equals, i, argc, argv);
+            line.jobs = jobs_count(count);
+            if (line.jobs == 0)
+                return mistake("--jobs needs a number of threads from 1 to " + std::to_string(jobs_max) +
+                               (count.empty() ? std::string() : ", not '" + visible_text(count) + "'"));
+            break;
+        }
         case OptionKind::report: {
             if (report) return mistake("--report is given twice");
-            std::string_view file;
-            if (equals != std::string_view::npos) {
-                file = argument.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                file = argv[++i];
-            }
+            const std::string_view file = value_of(argument, equals, i, argc, argv);
             if (file.empty()) return mistake("--report needs a file name (- for standard output)");
             // Most likely an option typed where FILE belongs (--report --details DIR); a file
             // of that name is still written as ./NAME.

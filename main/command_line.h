@@ -19,6 +19,7 @@ struct CommandLine {
     std::string report_file;         // with Request::report: a host path, or "-"
     bool details = false;            // with Request::report
     bool linux_mode = false;         // -l: the run uses the long-name services
+    int jobs = 0;                    // --jobs N: threads that read a scan's folders; 0: the default
     std::vector<std::string> plain;  // the arguments that are no option, in order
     std::string mistake;             // with Request::mistake: one line, without "vantro: "
 };

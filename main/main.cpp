@@ -42,6 +42,7 @@ uint8_t video_mode_for_terminal() {
     pf::install_host(&terminal);
     pf::dos_start_on_host_root();
     pf::dos_enable_long_names(line.linux_mode);
+    pf::dos_set_scan_jobs(line.jobs);
 
     // One argument is the directory to scan at once; two or more are all ignored by the program.
     // Linux mode takes it as the host path it is.

@@ -60,6 +60,7 @@ int run_report_command(const CommandLine& line) {
     ::signal(SIGXFSZ, SIG_IGN);
     // Before FILE is checked: Linux mode writes its lines as they are, without CR.
     pf::dos_enable_long_names(line.linux_mode);
+    pf::dos_set_scan_jobs(line.jobs);
     std::string problem;
     const auto target = ReportTarget::open(line.report_file, problem);
     if (target == nullptr) return fail(problem);

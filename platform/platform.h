@@ -140,6 +140,30 @@ int dos_find_next(FindRecord& record);
 // drive without a closing backslash; just "C:\" at the root). `buffer` holds 80 bytes.
 void dos_get_current_dir(char* buffer);
 
+// ---- A walk's read-ahead ----------------------------------------------------------------------
+
+// How many threads read the folders of a walk, the walk's own included: 1 is the walk alone, with
+// no other thread at all; 0 (the default) one more than the processors the process may run on,
+// or 1 when it may run on one.
+void dos_set_scan_jobs(int jobs);
+// What that comes to now.
+int dos_scan_jobs();
+
+// While one lives on the walk's side, the folders each search lists are read ahead by other
+// threads in the order a walk of the tree takes them, so that the next searches find them read
+// (and proven unchanged since). Its threads end, and the descriptors they hold close, with it.
+// Inside another it does nothing.
+class ScanReadAhead {
+public:
+    ScanReadAhead();
+    ~ScanReadAhead();
+    ScanReadAhead(const ScanReadAhead&) = delete;
+    ScanReadAhead& operator=(const ScanReadAhead&) = delete;
+
+private:
+    bool owner_ = false;
+};
+
 // ---- Long names ------------------------------------------------------------------------------
 
 // True when the host gives this run the long-name services that a later DOS gave programs

@@ -139,6 +139,8 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
     if (!fits && text.grows()) return -1;
     const char separator[] = {path_separator(), '\0'};
     const SumLimits largest = sum_limits();
+    // Its threads end with the walk, however it ends.
+    const pf::ScanReadAhead read_ahead;
     LevelStack levels;
     DirEntry* row = record_row(path, std::strlen(path), counter, table, capacity, widest);
     Level* level = row != nullptr ? levels.push() : nullptr;

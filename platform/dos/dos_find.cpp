@@ -12,6 +12,7 @@
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_notices.h"
+#include "platform/dos/dos_read_ahead.h"
 #include "platform/dos/dos_path_cache.h"
 #include "platform/dos/dos_search_cursor.h"
 #include "platform/platform.h"
@@ -68,7 +69,9 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     DosFolder folder;
     std::string last;
     if (!dos_resolve_parent(pattern, folder, last)) return dos_notice_failed_search(pattern), -1;
-    auto listing = dos_folder_search(folder);
+    // Outside a walk, which takes every entry, a search may stop at DOS's 2,048 files: each
+    // file's status is read only when it is returned.
+    auto listing = dos_folder_search(folder, !dos_walk_in_progress());
     if (!listing) return dos_notice_failed_search(pattern), -1;
     dos_notice_search(pattern, folder, *listing);
     auto search = std::make_unique<SearchState>();

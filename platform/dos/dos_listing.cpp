@@ -14,6 +14,7 @@
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_local_time.h"
 #include "platform/dos/dos_name_memory.h"
+#include "platform/dos/dos_read_ahead.h"
 #include "platform/dos/dos_state.h"
 #include "platform/platform.h"
 
@@ -131,19 +132,21 @@ void fill_attributes(DosEntry& entry, mode_t mode) {
     if (entry.host_name[0] == '.' && !entry.is_dots()) entry.attrib |= dos_attr::hidden;
 }
 
-void fill_from_stat(DosEntry& entry, const struct stat& st, ListingNames naming) {
+// `stamp`: the DOS date and time words made too, which only the walk's thread can (they need
+// the local days the DOS state keeps).
+void fill_from_stat(DosEntry& entry, const struct stat& st, bool stamp) {
     fill_attributes(entry, st.st_mode);
     entry.inode = st.st_ino;
     entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
     entry.write_time = static_cast<int64_t>(st.st_mtim.tv_sec);
-    if (naming == ListingNames::dos) dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
+    if (stamp) dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
 }
 
 // Fills `entry` from its status; false when it is gone since the names were read.
-bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, ListingNames naming) {
+bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, bool stamp) {
     struct stat st;  // filled by the call, or cleared below
     if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        fill_from_stat(entry, st, naming);
+        fill_from_stat(entry, st, stamp);
         return true;
     }
     if (errno == ENOENT) return false;
@@ -151,7 +154,7 @@ bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, ListingName
     // the type the listing gave, so that a subfolder stays a folder.
     st = {};
     st.st_mode = (listed_type != 0 ? listed_type : S_IFREG) | S_IWUSR;
-    fill_from_stat(entry, st, naming);
+    fill_from_stat(entry, st, stamp);
     return true;
 }
 
@@ -170,6 +173,49 @@ bool read_type(int folder_fd, DosEntry& entry, mode_t listed_type) {
     }
     fill_attributes(entry, listed_type | S_IWUSR);
     return true;
+}
+
+// The statuses (or types) of the entries from `first` on, each entry marked in `present` when
+// it is not gone; a large folder's spread over `split`'s threads.
+void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, bool stamp,
+                  std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files) {
+    std::vector<DosEntry>& entries = listing.entries;
+    present.assign(entries.size(), 1);
+    const std::size_t count = entries.size() - first;
+    const bool spread =
+        split != nullptr && !lazy_files && count >= split_status_from && detail == ListingDetail::status;
+    // The date words need the DOS state, which only this thread may touch: made after a spread.
+    const bool stamp_in_part = stamp && !spread;
+    const auto part = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = first + begin; i < first + end; ++i) {
+            DosEntry& entry = entries[i];
+            const mode_t listed_type = entry.type;
+            if (detail == ListingDetail::status && (listed_type == S_IFDIR || (lazy_files && listed_type != 0))) {
+                fill_attributes(entry, listed_type | S_IWUSR);
+                entry.status_pending = true;
+                continue;
+            }
+            present[i] = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, stamp_in_part)
+                                                         : read_type(folder_fd, entry, listed_type);
+        }
+    };
+    if (spread)
+        split->run(count, part);
+    else
+        part(0, count);
+    // Gone since the names were read: left out, the order of the rest kept.
+    std::size_t kept = first;
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        if (present[i] == 0) continue;
+        if (kept != i) entries[kept] = entries[i];
+        ++kept;
+    }
+    entries.resize(kept);
+    if (!stamp || stamp_in_part) return;
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        DosEntry& entry = entries[i];
+        if (!entry.status_pending) dos_stamp_without_zone_check(entry.write_time, entry.date, entry.time);
+    }
 }
 
 }  // namespace
@@ -214,16 +260,17 @@ const DosEntry* DosListing::find_host(std::string_view host_name) const {
     return found != entries.end() && host_name == found->host_name ? &*found : nullptr;
 }
 
-std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
-                                                   const struct stat* just_opened, ListingNames naming) {
+std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int folder_fd, bool is_root,
+                                                  ListingDetail detail, const struct stat* just_opened,
+                                                  ListingNames naming) {
     struct stat folder_st {};
     if (just_opened != nullptr) {
         folder_st = *just_opened;
     } else if (fstat(folder_fd, &folder_st) != 0 || lseek(folder_fd, 0, SEEK_SET) < 0) {
         return nullptr;
     }
-    ListingWork& work = dos_state().listing;
-    ++work.folders_read;
+    ListingWork& work = reader.work;
+    if (!reader.ahead) ++work.folders_read;
     auto listing = std::make_shared<DosListing>();
     listing->device = folder_st.st_dev;
     listing->inode = folder_st.st_ino;
@@ -231,7 +278,10 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
     listing->read_at_ns = now_ns(work);
     listing->detail = detail;
     listing->naming = naming;
-    if (detail == ListingDetail::status && naming == ListingNames::dos) dos_local_time_follow_zone();
+    const bool dos_words = detail == ListingDetail::status && naming == ListingNames::dos;
+    const bool stamp = dos_words && !reader.ahead;
+    listing->stamps_pending = dos_words && reader.ahead;
+    if (stamp) dos_local_time_follow_zone();
 
     std::vector<ListedName>& names = work.names;
     std::vector<std::string_view>& views = work.views;
@@ -243,8 +293,16 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
         views.clear();
         for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
         dos_names.assign(names.size(), DosName{});
-        listing->names_may_move =
-            dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
+        if (reader.ahead) {
+            // The first naming, which needs no memory; the walk's thread checks it against what
+            // the run has handed out.
+            dos_name_folder(reader.naming, views, {}, dos_names);
+            listing->names_pending = true;
+            listing->fresh_alias = dos_names_have_alias(dos_names);
+        } else {
+            listing->names_may_move =
+                dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
+        }
     }
 
     listing->entries.reserve(names.size() + 2);
@@ -254,30 +312,79 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
             entry.host_name = dots;
             if (naming == ListingNames::dos) entry.dos_name = DosName::of(dots);
             entry.listed_inode = folder_st.st_ino;
-            fill_from_stat(entry, folder_st, naming);
+            fill_from_stat(entry, folder_st, stamp);
         }
     }
+    const std::size_t first = listing->entries.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
         DosEntry& entry = listing->entries.emplace_back();
         entry.host_name = store + names[i].at;
         if (naming == ListingNames::dos) entry.dos_name = dos_names[i];
         entry.inode = entry.listed_inode = names[i].inode;
-        const mode_t listed_type = type_of_listed(names[i].type);
-        if (detail == ListingDetail::status && listed_type == S_IFDIR) {
-            fill_attributes(entry, S_IFDIR | S_IWUSR);
-            entry.status_pending = true;
-            continue;
-        }
-        const bool present = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, naming)
-                                                             : read_type(folder_fd, entry, listed_type);
-        if (!present) listing->entries.pop_back();
+        entry.type = type_of_listed(names[i].type);  // as listed, until its status is read
     }
+    read_entries(folder_fd, *listing, first, detail, stamp, work.present, reader.split, reader.lazy_files);
     return listing;
+}
+
+ListingReader dos_listing_walk_reader() {
+    DosState& state = dos_state();
+    return {state.listing, state.naming, false, dos_read_ahead_split()};
+}
+
+std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
+                                                   const struct stat* just_opened, ListingNames naming,
+                                                   bool lazy_files) {
+    ListingReader reader = dos_listing_walk_reader();
+    reader.lazy_files = lazy_files;
+    return dos_listing_read_with(reader, folder_fd, is_root, detail, just_opened, naming);
+}
+
+void dos_listing_settle(DosListing& listing) {
+    ++dos_state().listing.folders_read;
+    if (listing.stamps_pending) {
+        dos_local_time_follow_zone();
+        for (DosEntry& entry : listing.entries) {
+            if (!entry.status_pending) dos_stamp_without_zone_check(entry.write_time, entry.date, entry.time);
+        }
+        listing.stamps_pending = false;
+    }
+    if (!listing.names_pending) return;
+    listing.names_pending = false;
+    if (!dos_names_known(listing.device, listing.inode)) {
+        listing.names_may_move =
+            dos_names_remember_first(listing.device, listing.inode, listing.fresh_alias, listing.host_names);
+        return;
+    }
+    // Named before in this run: named again from every host name it was read with (those gone
+    // since included, as the walk's own reading names them), in byte order.
+    std::vector<std::string_view> views;
+    const NameBlock& block = listing.host_names;
+    for (std::size_t at = 0; at < block.size;) {
+        const std::string_view name(block.bytes.get() + at);
+        views.push_back(name);
+        at += name.size() + 1;
+    }
+    std::sort(views.begin(), views.end());
+    std::vector<DosName> names(views.size());
+    listing.names_may_move = dos_names_remembered(listing.device, listing.inode, views, names, block);
+    // The entries are those names in the same order, "." and ".." first, the gone ones left out.
+    std::size_t at = 0;
+    for (DosEntry& entry : listing.entries) {
+        if (entry.is_dots()) continue;
+        while (at < views.size() && views[at] != entry.host_name) ++at;
+        if (at < views.size()) entry.dos_name = names[at];
+    }
+}
+
+bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming) {
+    entry.status_pending = false;
+    return read_status(folder_fd, entry, entry.type, naming == ListingNames::dos);
 }
 
 void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming) {
     entry.status_pending = false;
-    fill_from_stat(entry, st, naming);
+    fill_from_stat(entry, st, naming == ListingNames::dos);
 }
 
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {

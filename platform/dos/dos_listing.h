@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "platform/dos/dos_name_memory.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_naming_tables.h"
 
 namespace vantro::platform {
 
@@ -58,6 +60,12 @@ struct DosListing {
     ListingDetail detail = ListingDetail::names;
     ListingNames naming = ListingNames::dos;
     bool names_may_move = false;  // an alias here is not remembered: any newcomer may move it
+    // Read ahead of the walk, away from the DOS state: the DOS names are the folder's first
+    // naming (`fresh_alias`: one of them holds an alias) and the DOS date words are not made,
+    // until dos_listing_settle.
+    bool names_pending = false;
+    bool fresh_alias = false;
+    bool stamps_pending = false;
     NameBlock host_names;         // every host name; the entries point here
     std::vector<DosEntry> entries;
 
@@ -84,25 +92,67 @@ int64_t dos_coarse_clock_tick_ns();
 
 // What reading folders keeps from one listing to the next: the working lists, so that a walk
 // allocates them once, the clock a reading is dated by, and how many folders have been read.
+// Each thread that reads folders has one of its own.
 struct ListingWork {
     std::string store;  // the names of the folder being read, before they get a block of their own
     std::vector<ListedName> names;
     std::vector<std::string_view> views;  // into the listing being made
     std::vector<DosName> dos_names;
+    std::vector<unsigned char> present;   // per entry, while its status is read: not gone since
     std::optional<int64_t> fixed_now_ns;  // a test's clock: every reading dated then
     int64_t tick_ns = dos_coarse_clock_tick_ns();
     std::size_t folders_read = 0;
 };
+
+// Runs part(begin, end) over the whole of [0, count), in parts that other threads may take, and
+// returns once every part is done. The parts of one call never overlap.
+class WorkSplit {
+public:
+    virtual void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) = 0;
+
+protected:
+    ~WorkSplit() = default;
+};
+
+// How a thread reads folders: with its own working lists and naming tables, and, off the
+// walk's thread (`ahead`), without the DOS state (names and date words left to
+// dos_listing_settle). `split`, when given, spreads the statuses of a large folder.
+struct ListingReader {
+    ListingWork& work;
+    NamingTables& naming;
+    bool ahead = false;
+    WorkSplit* split = nullptr;
+    bool lazy_files = false;  // a file's status read only when a search returns it
+};
+
+// A folder whose statuses are spread over threads: at least this many entries.
+inline constexpr std::size_t split_status_from = 2048;
+
+// Reads the folder open as `folder_fd`, as dos_listing_read does, with `reader`'s means; in
+// `reader.ahead`, for dos_listing_settle to finish on the walk's thread.
+std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int folder_fd, bool is_root,
+                                                  ListingDetail detail, const struct stat* just_opened,
+                                                  ListingNames naming);
+// A listing read ahead made as the walk's thread would have read it: its DOS names from the
+// names the run has handed out, its DOS date words, and counted as a folder read.
+void dos_listing_settle(DosListing& listing);
+// The reader of the walk's thread, over the DOS state.
+ListingReader dos_listing_walk_reader();
 
 // Reads the folder open as `folder_fd` afresh. Its entries keep the DOS names they were given
 // when it was read before, since the last dos_listing_forget_names. `is_root` leaves out "." and
 // "..". `just_opened` is the status of a folder opened a moment ago, whose offset is still at its
 // start: then it is neither asked for its status again nor rewound. Null when the folder cannot
 // be read.
+// `lazy_files`: a file's status too is left for its search to read when it returns the file,
+// as a folder's is (DOS mode, whose searches may stop at the 2,048th).
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root,
                                                    ListingDetail detail = ListingDetail::status,
                                                    const struct stat* just_opened = nullptr,
-                                                   ListingNames naming = ListingNames::dos);
+                                                   ListingNames naming = ListingNames::dos, bool lazy_files = false);
+// Reads the status of `entry`, a file its listing left pending, in the folder open as
+// `folder_fd`; false when it is gone since.
+bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming);
 // Fills `entry`'s type, attributes, size and times from `st`, its status, as a listing of
 // `naming` holds them.
 void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming);

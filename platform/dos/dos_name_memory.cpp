@@ -82,21 +82,32 @@ std::string merged_pairs(std::span<const DosNamePair> before, std::span<const st
 
 }  // namespace
 
+bool dos_names_known(dev_t device, ino_t inode) {
+    return dos_state().name_memory.folders.contains({device, inode});
+}
+
+bool dos_names_have_alias(std::span<const DosName> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [](const DosName& name) { return name.view().find('~') != std::string_view::npos; });
+}
+
+bool dos_names_remember_first(dev_t device, ino_t inode, bool has_alias, const NameBlock& block) {
+    if (!has_alias) return false;
+    NameMemory& memory = dos_state().name_memory;
+    if (memory.folders.size() >= remembered_folders_max || memory.bytes + block.size > remembered_bytes_max)
+        return true;
+    memory.bytes += block.size;
+    memory.folders[{device, inode}].first = block;
+    return false;
+}
+
 bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
                           std::span<DosName> names, const NameBlock& block) {
     NameMemory& memory = dos_state().name_memory;
     const auto found = memory.folders.find({device, inode});
     if (found == memory.folders.end()) {
         dos_name_folder(host_names, {}, names);
-        const bool has_alias = std::any_of(names.begin(), names.end(), [](const DosName& name) {
-            return name.view().find('~') != std::string_view::npos;
-        });
-        if (!has_alias) return false;
-        if (memory.folders.size() >= remembered_folders_max || memory.bytes + block.size > remembered_bytes_max)
-            return true;
-        memory.bytes += block.size;
-        memory.folders[{device, inode}].first = block;
-        return false;
+        return dos_names_remember_first(device, inode, dos_names_have_alias(names), block);
     }
     RememberedNames& remembered = found->second;
     std::vector<DosName> first_names;

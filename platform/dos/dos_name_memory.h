@@ -43,6 +43,13 @@ struct NameMemory {
 // (past the memory's bound), so that any newcomer may move one of them.
 bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string_view> host_names,
                           std::span<DosName> names, const NameBlock& block);
+// For a folder named as if for the first time away from the walk's thread: whether it was named
+// before in this run (then its names are to be made by dos_names_remembered), and else its
+// remembering, as dos_names_remembered does it, from whether its names hold an alias. True when
+// it could not be remembered.
+bool dos_names_known(dev_t device, ino_t inode);
+bool dos_names_have_alias(std::span<const DosName> names);
+bool dos_names_remember_first(dev_t device, ino_t inode, bool has_alias, const NameBlock& block);
 // Forgets every folder's names, so that each is named afresh.
 void dos_forget_remembered_names();
 

@@ -218,7 +218,11 @@ DosName DosName::of(std::string_view name) {
 
 void dos_name_folder(std::span<const std::string_view> host_names, std::span<const DosNamePair> before,
                      std::span<DosName> names) {
-    NamingTables& tables = dos_state().naming;
+    dos_name_folder(dos_state().naming, host_names, before, names);
+}
+
+void dos_name_folder(NamingTables& tables, std::span<const std::string_view> host_names,
+                     std::span<const DosNamePair> before, std::span<DosName> names) {
     tables.taken.reset(host_names.size() + before.size());
     tables.next.reset(host_names.size());
     // The names of `before` are all held, kept or not.

@@ -43,6 +43,10 @@ struct DosNamePair {
 // folder to the next.
 void dos_name_folder(std::span<const std::string_view> host_names, std::span<const DosNamePair> before,
                      std::span<DosName> names);
+// The same in tables of the caller's, for a thread that reads folders ahead of the walk.
+struct NamingTables;
+void dos_name_folder(NamingTables& tables, std::span<const std::string_view> host_names,
+                     std::span<const DosNamePair> before, std::span<DosName> names);
 
 // The same for a folder named for the first time, as strings.
 std::vector<std::string> dos_names_for_folder(const std::vector<std::string_view>& host_names);

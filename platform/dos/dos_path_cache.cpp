@@ -31,11 +31,11 @@ namespace {
 constexpr int proofs_before_watch = 64;
 
 // Reads the folder's listing afresh and keeps it as what proves paths through it.
-bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming) {
+bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming, bool lazy_files = false) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     const uint64_t since = dos_watch_now();
     auto listing = dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr,
-                                    naming);
+                                    naming, lazy_files);
     level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
@@ -43,6 +43,26 @@ bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNam
     level.watch_covers = level.watch != nullptr;
     level.watched_since = since;
     level.status_proofs = 0;
+    return true;
+}
+
+// The folder's listing as read ahead of its search, kept when a status call proves it unchanged
+// since, as a path proves a folder; false when there is none or it may be stale.
+bool use_read_ahead(PathLevel& level) {
+    std::shared_ptr<DosListing> listing = std::move(level.ahead_listing);
+    if (!listing) return false;
+    struct stat now {};
+    if (fstat(level.handle->get(), &now) != 0 || !dos_listing_unchanged(*listing, now)) return false;
+    if (level.watch && !level.watch->in_place()) level.watch.reset();
+    dos_listing_settle(*listing);
+    level.listing = std::move(listing);
+    level.untouched = false;
+    ++level.readings;
+    // Read before any watch of this level could cover it.
+    level.watch_covers = false;
+    level.watched_since = dos_watch_now();
+    level.status_proofs = 0;
+    level.ahead.reset();
     return true;
 }
 
@@ -237,8 +257,11 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     if (offered && offered->parent == above.handle && offered->listing == above.listing &&
         offered->host_name == entry->host_name && offered->opened.st_ino == entry->listed_inode &&
         offered->mounts_seen == dos_mount_changes()) {
-        next.handle = std::make_shared<const HostFd>(std::move(offered->handle));
+        next.handle = std::move(offered->handle);
         next.opened = offered->opened;
+        next.untouched = offered->untouched;
+        next.ahead = std::move(offered->place);
+        next.ahead_listing = std::move(offered->read_ahead);
         offered.reset();
     } else if (!open_level(above, entry->host_name, next)) {
         return false;
@@ -317,22 +340,35 @@ std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std:
     return level->listing;
 }
 
-std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder) {
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files) {
     FolderPath* path = dos_state().drives.path_of(folder.drive);
     PathLevel* level = path != nullptr ? path->level_of(folder) : nullptr;
-    if (level == nullptr || !level->listable ||
-        !read_level(*level, folder.is_root(), ListingDetail::status, path->naming()))
-        return nullptr;
-    return level->listing;
+    if (level == nullptr || !level->listable) return nullptr;
+    if (use_read_ahead(*level)) return level->listing;
+    const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files);
+    if (read) dos_read_ahead_expand(level->ahead, level->handle, level->listing, folder.path_length);
+    level->ahead.reset();
+    return read ? level->listing : nullptr;
 }
 
 bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                                 struct stat& st) {
+    AheadTaken taken;
+    if (dos_read_ahead_take(listing, entry, taken)) {
+        st = taken.opened;
+        dos_state().offered = OfferedFolder{parent,        listing, entry.host_name, std::move(taken.handle),
+                                            st,            taken.mounts_seen, false, std::move(taken.place),
+                                            std::move(taken.listing)};
+        return true;
+    }
     const uint64_t mounts = dos_mount_changes();
     HostFd handle(open_folder(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (handle.valid() && fstat(handle.get(), &st) == 0) {
-        dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st, mounts};
+        dos_state().offered = OfferedFolder{parent, listing, entry.host_name,
+                                            std::make_shared<const HostFd>(std::move(handle)),
+                                            st,     mounts,  true,           std::move(taken.place),
+                                            nullptr};
         return true;
     }
     // Not to be opened (no right to read it, or no folder any more): its status as it is.

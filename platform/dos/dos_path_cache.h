@@ -18,6 +18,7 @@
 
 #include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_read_ahead.h"
 #include "platform/dos/dos_watches.h"
 
 namespace vantro::platform {
@@ -58,6 +59,10 @@ struct PathLevel {
     // last gave it, and dos_mount_changes() when its name was last seen to lead here.
     uint64_t above_readings = 0;
     uint64_t mounts_seen = 0;
+    // While a walk reads ahead: the folder's place there, and what was read of it ahead of its
+    // search, which proves it unchanged or reads it again.
+    std::shared_ptr<AheadFolder> ahead;
+    std::shared_ptr<DosListing> ahead_listing;
 };
 
 // The folders of the last path resolved on one drive; the first is the drive's root, open for as
@@ -103,17 +108,20 @@ struct OfferedFolder {
     std::shared_ptr<const HostFd> parent;
     std::shared_ptr<const DosListing> listing;  // the parent's, which named it
     std::string host_name;
-    HostFd handle;
+    std::shared_ptr<const HostFd> handle;
     struct stat opened {};
     uint64_t mounts_seen = 0;  // dos_mount_changes() before it was opened
+    bool untouched = true;     // its offset still at the start: not read ahead
+    std::shared_ptr<AheadFolder> place;      // in the walk's read-ahead; null: none
+    std::shared_ptr<DosListing> read_ahead;  // its listing as read ahead, not yet proven
 };
 
 // The listing of the folder resolved last, as `folder`, proven good now for its entry
 // `dos_name`: its names and types at least. Null when it cannot be read.
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name);
 // The folder resolved last, as `folder`, read afresh with every entry's status, as a search
-// shows it; paths through it then use this reading.
-std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder);
+// shows it; paths through it then use this reading. `lazy_files`: as dos_listing_read.
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files = false);
 
 // The status of `entry`, a folder whose status its search's listing left to be read, of the
 // folder `listing` was read from, open as `parent`: read by opening it, and the folder kept open

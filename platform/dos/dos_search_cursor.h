@@ -30,9 +30,14 @@ struct SearchCursor {
             const DosEntry* listed = &entries[next++];
             if (!wanted(*listed)) continue;
             if (!listed->status_pending) return listed;
+            completed = *listed;
+            if (listed->type != S_IFDIR) {
+                if (!dos_entry_read_status(folder->get(), completed, listing->naming)) continue;  // gone
+                if (wanted(completed)) return &completed;
+                continue;
+            }
             struct stat st;
             if (!dos_status_of_folder_entry(folder, listing, *listed, st)) continue;  // gone
-            completed = *listed;
             dos_entry_fill_status(completed, st, listing->naming);
             // It may have been replaced by a file meanwhile, which some masks do not want.
             if (wanted(completed)) return &completed;

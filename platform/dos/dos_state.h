@@ -43,6 +43,7 @@ struct DosState {
     std::string long_name_current;
     std::vector<std::string> long_name_current_names;
     std::optional<int> folder_opens_left;  // a test's descriptors running out; nullopt: the host's
+    int scan_jobs = 0;  // threads that read a walk's folders, itself included; 0: one per processor
 };
 
 namespace dos_state_detail {

@@ -57,6 +57,11 @@ TEST(CommandLineE2e, AMistakeGivesOneLineAndTheHintOnStandardErrorAndStatusTwo) 
         {{"--report="}, "--report needs a file name (- for standard output)"},
         {{"--report", "a", "--report", "b"}, "--report is given twice"},
         {{"--report", "-", "one", "two"}, "--report takes one directory at most"},
+        {{"--jobs"}, "--jobs needs a number of threads from 1 to 1024"},
+        {{"--jobs", "0"}, "--jobs needs a number of threads from 1 to 1024, not '0'"},
+        {{"--jobs=1025"}, "--jobs needs a number of threads from 1 to 1024, not '1025'"},
+        {{"--jobs", "-2", "."}, "--jobs needs a number of threads from 1 to 1024, not '-2'"},
+        {{"--jobs=4x"}, "--jobs needs a number of threads from 1 to 1024, not '4x'"},
         {{"--details", "."}, "--details goes with --report"},
         {{"--details", "--", "--report", "-"}, "--details goes with --report"},
         // An option where FILE belongs, not a file to be made under its name.

@@ -1,0 +1,481 @@
+// The read-ahead's workers, the folders they read in the walk's order, the window that bounds
+// them, and the split of a large folder's statuses among them.
+#include "platform/dos/dos_read_ahead.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <system_error>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos_control.h"
+#include "platform/dos/dos_path_cache.h"
+#include "platform/dos/dos_state.h"
+#include "platform/dos/dos_watches.h"
+#include "platform/platform.h"
+
+namespace vantro::platform {
+
+namespace {
+
+// Where a folder comes in the walk: the index of its entry in each listing from the walk's
+// first folder down, compared as the pre-order compares them.
+using WalkOrder = std::vector<uint32_t>;
+
+// Folders read and not yet taken by the walk, per worker (and never fewer than this in all):
+// enough to keep every worker busy while the walk takes the next, few enough that memory and
+// descriptors stay within a small multiple of the one-threaded walk's.
+constexpr std::size_t window_per_worker = 16;
+constexpr std::size_t window_least = 64;
+// The statuses of a large folder go to the workers in parts of this many entries.
+constexpr std::size_t split_part = 512;
+
+// Threads started while one lives take no signal: the thread that started them answers every
+// signal as it does when it runs alone.
+class SignalsHeldForThreads {
+public:
+    SignalsHeldForThreads() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before_);
+    }
+    ~SignalsHeldForThreads() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeldForThreads(const SignalsHeldForThreads&) = delete;
+    SignalsHeldForThreads& operator=(const SignalsHeldForThreads&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+// A thread more in `threads`; false when the system has none to give.
+template <class... Args>
+bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
+    try {
+        threads.emplace_back(std::forward<Args>(args)...);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// The statuses of one large folder read outside a walk (a file list's search): split over
+// threads that live for that folder alone.
+class PassingSplit final : public WorkSplit {
+public:
+    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) override;
+};
+
+bool starts_with(const WalkOrder& order, const WalkOrder& prefix) {
+    return order.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), order.begin());
+}
+
+}  // namespace
+
+struct AheadFolder {
+    enum class State { queued, reading, ready, failed, let_go };
+
+    // Set when it is queued, never changed after.
+    WalkOrder order;
+    std::shared_ptr<const HostFd> parent;       // the folder above, open
+    std::shared_ptr<const DosListing> above;    // the listing that names it, which holds its name
+    const char* host_name = "";                 // in `above`'s names
+    uint32_t index = 0;                         // of its entry in `above`
+    std::size_t path_length = 0;                // of its DOS path, as the first naming gives it
+    uint64_t mounts_seen = 0;
+
+    // Under the read-ahead's lock.
+    State state = State::queued;
+    std::shared_ptr<const HostFd> handle;
+    struct stat opened {};
+    std::shared_ptr<DosListing> listing;
+};
+
+class ReadAhead final : public WorkSplit {
+public:
+    // Up to `workers`, each started once there is work for it, so that a scan of a few folders
+    // starts few threads or none.
+    ReadAhead(std::size_t workers, ListingNames naming, const ListingWork& clock)
+        : naming_(naming), window_(std::max(window_least, workers * window_per_worker)), workers_most_(workers),
+          fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
+        workers_.reserve(workers);
+    }
+
+    ~ReadAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_ready_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    bool take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken);
+    void expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+                const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
+    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) override;
+
+private:
+    // One large folder's statuses being read in parts.
+    struct Split {
+        const std::function<void(std::size_t, std::size_t)>* part;
+        std::size_t count;
+        std::size_t next = 0;
+        std::size_t done = 0;
+    };
+    using Key = std::pair<const DosListing*, uint32_t>;
+    struct ByOrder {
+        bool operator()(const AheadFolder* a, const AheadFolder* b) const { return a->order < b->order; }
+    };
+    // The subfolders of one folder, made without the lock and spliced in under it.
+    struct Batch {
+        std::map<WalkOrder, std::shared_ptr<AheadFolder>> folders;
+        std::set<AheadFolder*, ByOrder> queued;
+        std::map<Key, AheadFolder*> by_entry;
+    };
+    using Released = std::vector<std::shared_ptr<const void>>;
+
+    void serve(std::unique_ptr<ListingWork> work);
+    void read(AheadFolder& folder, ListingReader& reader);
+    bool take_part(std::unique_lock<std::mutex>& lock, Split& split);
+    Batch batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
+                      const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
+    void queue(Batch& batch);
+    void let_go_before(const WalkOrder& order);
+    void let_go_below(const WalkOrder& order);
+    void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
+    // Under the lock: as many idle workers woken as there is new work for, and no more, so that
+    // a folder queued does not wake them all.
+    void wake(std::size_t work) {
+        const std::size_t woken = std::min(work, idle_);
+        for (std::size_t i = woken; i > 0; --i) work_ready_.notify_one();
+        // Fewer workers when the system gives no more threads: what none reads, the walk does.
+        for (std::size_t more = work - woken; more > 0 && !stopping_ && workers_.size() < workers_most_; --more) {
+            auto reader = std::make_unique<ListingWork>();
+            reader->fixed_now_ns = fixed_now_ns_;
+            reader->tick_ns = tick_ns_;
+            const SignalsHeldForThreads held;
+            if (!start_thread(workers_, &ReadAhead::serve, this, std::move(reader))) break;
+        }
+    }
+    void wake_for_room() { wake(window_ - std::min(in_window_, window_)); }
+
+    const ListingNames naming_;
+    const std::size_t window_;
+    const std::size_t workers_most_;
+    const std::optional<int64_t> fixed_now_ns_;  // the walk's clock, for every worker's readings
+    const int64_t tick_ns_;
+    std::vector<std::thread> workers_;  // started under the lock; joined once stopping_
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_;   // a folder queued, a part to take, room in the window, the end
+    std::condition_variable folder_done_;  // a folder read while the walk waits for one
+    std::condition_variable split_done_;   // the last part of a split done
+    std::size_t idle_ = 0;                 // workers waiting for work
+    bool walk_waits_ = false;              // the walk waits for a folder being read
+    bool stopping_ = false;
+    bool started_ = false;                 // the walk's first folder has been expanded
+    std::atomic<uint64_t> mounts_;         // dos_mount_changes() as the walk last saw it
+    std::size_t in_window_ = 0;            // folders being read or read, not yet taken
+    std::map<WalkOrder, std::shared_ptr<AheadFolder>> folders_;  // every folder not taken or let go
+    std::set<AheadFolder*, ByOrder> queued_;                     // those no worker has started
+    std::map<Key, AheadFolder*> by_entry_;                       // every folder of folders_
+    std::vector<Split*> splits_;
+    Released released_;  // let go under the lock, to be freed (and closed) without it
+};
+
+namespace {
+
+ReadAhead* active = nullptr;
+int walks = 0;  // ScanReadAhead objects alive
+
+// The DOS path of `entry`'s folder is that long, below a folder whose path is `path_length`.
+std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
+    return path_length + entry.dos_name.length + 1;
+}
+
+}  // namespace
+
+void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
+    NamingTables naming;
+    ListingReader reader{*work, naming, true, this};
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stopping_) return;
+        const auto split = std::find_if(splits_.begin(), splits_.end(), [](const Split* s) { return s->next < s->count; });
+        if (split != splits_.end()) {
+            take_part(lock, **split);
+            continue;
+        }
+        if (in_window_ < window_ && !queued_.empty()) {
+            AheadFolder* folder = *queued_.begin();
+            queued_.erase(queued_.begin());
+            folder->state = AheadFolder::State::reading;
+            ++in_window_;
+            // The walk may let it go meanwhile; this keeps it alive until read.
+            const std::shared_ptr<AheadFolder> kept = folders_.at(folder->order);
+            lock.unlock();
+            read(*kept, reader);
+            lock.lock();
+            if (walk_waits_) folder_done_.notify_all();
+            continue;
+        }
+        ++idle_;
+        work_ready_.wait(lock);
+        --idle_;
+    }
+}
+
+// Opens and reads `folder` and queues its subfolders. Called without the lock; publishes under it.
+void ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
+    auto handle = std::make_shared<const HostFd>(
+        openat(folder.parent->get(), folder.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    std::shared_ptr<DosListing> listing;
+    if (handle->valid() && fstat(handle->get(), &opened) == 0 && S_ISDIR(opened.st_mode))
+        listing = dos_listing_read_with(reader, handle->get(), false, ListingDetail::status, &opened, naming_);
+    Batch below;
+    if (listing) below = batch_below(folder.order, handle, listing, folder.path_length);
+    Released released;  // let go once the lock is
+    std::lock_guard lock(mutex_);
+    released.swap(released_);
+    if (folder.state == AheadFolder::State::let_go) return;
+    if (!listing) {
+        folder.state = AheadFolder::State::failed;
+        --in_window_;
+        return;
+    }
+    folder.state = AheadFolder::State::ready;
+    folder.handle = handle;
+    folder.opened = opened;
+    folder.listing = listing;
+    queue(below);
+}
+
+// Without the lock: the subfolders of `listing`, the folder at `order` open as `folder`, made
+// ready to be queued, so that the lock is held only to splice them in.
+ReadAhead::Batch ReadAhead::batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
+                                        const std::shared_ptr<const DosListing>& listing,
+                                        std::size_t path_length) const {
+    Batch batch;
+    const uint64_t mounts = mounts_.load();
+    const auto& entries = listing->entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const DosEntry& entry = entries[i];
+        if (!entry.status_pending || entry.type != S_IFDIR || entry.is_dots()) continue;
+        const std::size_t length = child_path_length(path_length, entry);
+        // DOS does not reach it, so the walk will not ask for it.
+        if (naming_ == ListingNames::dos && length > dos_dir_path_max) continue;
+        auto child = std::make_shared<AheadFolder>();
+        child->order = order;
+        child->order.push_back(static_cast<uint32_t>(i));
+        child->parent = folder;
+        child->above = listing;
+        child->host_name = entry.host_name;
+        child->index = static_cast<uint32_t>(i);
+        child->path_length = length;
+        child->mounts_seen = mounts;
+        AheadFolder* raw = child.get();
+        batch.queued.insert(raw);
+        batch.by_entry.emplace(Key{listing.get(), raw->index}, raw);
+        batch.folders.emplace(raw->order, std::move(child));
+    }
+    return batch;
+}
+
+// Under the lock: `batch` spliced in (no allocation), but for a folder already there.
+void ReadAhead::queue(Batch& batch) {
+    folders_.merge(batch.folders);
+    for (const auto& [order, left] : batch.folders) {
+        batch.queued.erase(left.get());
+        batch.by_entry.erase(Key{left->above.get(), left->index});
+    }
+    const std::size_t queued = batch.queued.size();
+    queued_.merge(batch.queued);
+    by_entry_.merge(batch.by_entry);
+    wake(queued);
+}
+
+void ReadAhead::let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at) {
+    AheadFolder& folder = *at->second;
+    if (folder.state == AheadFolder::State::queued) queued_.erase(&folder);
+    if (folder.state == AheadFolder::State::reading || folder.state == AheadFolder::State::ready) --in_window_;
+    folder.state = AheadFolder::State::let_go;
+    by_entry_.erase(Key{folder.above.get(), folder.index});
+    // Closed and freed once the lock is let go.
+    released_.push_back(std::move(folder.handle));
+    released_.push_back(std::move(folder.listing));
+    released_.push_back(std::move(at->second));
+    folders_.erase(at);
+}
+
+// Under the lock: every folder the walk has passed.
+void ReadAhead::let_go_before(const WalkOrder& order) {
+    while (!folders_.empty() && folders_.begin()->first < order) let_go(folders_.begin());
+}
+
+// Under the lock: every folder below the one at `order`.
+void ReadAhead::let_go_below(const WalkOrder& order) {
+    for (auto at = folders_.upper_bound(order); at != folders_.end() && starts_with(at->first, order);)
+        let_go(at++);
+}
+
+bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken) {
+    const auto index = static_cast<uint32_t>(&entry - listing->entries.data());
+    if (index >= listing->entries.size()) return false;
+    Released released;  // let go once the lock is
+    std::unique_lock lock(mutex_);
+    mounts_ = dos_mount_changes();
+    const auto found = by_entry_.find(Key{listing.get(), index});
+    if (found == by_entry_.end()) return false;
+    const bool full = in_window_ >= window_;
+    const auto at = folders_.find(found->second->order);
+    std::shared_ptr<AheadFolder> folder = at->second;
+    let_go_before(folder->order);
+    if (folder->state == AheadFolder::State::queued) {
+        // Not started: the walk reads it now, sooner than a worker could.
+        queued_.erase(folder.get());
+        folder->state = AheadFolder::State::failed;
+    }
+    walk_waits_ = true;
+    folder_done_.wait(lock, [&folder] { return folder->state != AheadFolder::State::reading; });
+    walk_waits_ = false;
+    taken.place = folder;
+    const bool ready = folder->state == AheadFolder::State::ready;
+    if (ready) {
+        taken.handle = std::move(folder->handle);
+        taken.opened = folder->opened;
+        taken.mounts_seen = folder->mounts_seen;
+        taken.listing = std::move(folder->listing);
+    }
+    // Taken: no longer the read-ahead's, though its subfolders stay queued by their order.
+    let_go(folders_.find(folder->order));
+    if (full) wake_for_room();
+    released.swap(released_);
+    return ready;
+}
+
+void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
+    mounts_ = dos_mount_changes();
+    Batch below = batch_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
+    Released released;  // let go once the lock is
+    std::lock_guard lock(mutex_);
+    if (place == nullptr && started_) return;
+    const bool full = in_window_ >= window_;
+    if (place != nullptr) let_go_below(place->order);
+    started_ = true;
+    queue(below);
+    if (full) wake_for_room();
+    released.swap(released_);
+}
+
+// Under the lock: one part of `split` taken, read without the lock, and counted done.
+bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
+    if (split.next >= split.count) return false;
+    const std::size_t begin = split.next;
+    const std::size_t end = std::min(split.count, begin + split_part);
+    split.next = end;
+    if (split.next >= split.count) std::erase(splits_, &split);
+    lock.unlock();
+    (*split.part)(begin, end);
+    lock.lock();
+    split.done += end - begin;
+    if (split.done == split.count) split_done_.notify_all();
+    return true;
+}
+
+void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) {
+    Split split{&part, count};
+    std::unique_lock lock(mutex_);
+    splits_.push_back(&split);
+    wake((count + split_part - 1) / split_part);
+    while (take_part(lock, split)) {
+    }
+    split_done_.wait(lock, [&split] { return split.done == split.count; });
+}
+
+void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) {
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
+            part(begin, std::min(count, begin + split_part));
+    };
+    const std::size_t parts = (count + split_part - 1) / split_part;
+    const std::size_t helpers = std::min(static_cast<std::size_t>(dos_scan_jobs()), parts) - 1;
+    std::vector<std::thread> threads;
+    {
+        const SignalsHeldForThreads held;
+        for (std::size_t i = 0; i < helpers && start_thread(threads, work); ++i) {
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+}
+
+ReadAhead* dos_read_ahead() { return active; }
+
+WorkSplit* dos_read_ahead_split() {
+    if (active != nullptr) return active;
+    static PassingSplit passing;
+    return dos_scan_jobs() > 1 ? &passing : nullptr;
+}
+
+bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
+                         AheadTaken& taken) {
+    return active != nullptr && active->take(listing, entry, taken);
+}
+
+void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+                           const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
+    if (active != nullptr && listing != nullptr) active->expand(place, folder, listing, path_length);
+}
+
+void dos_set_scan_jobs(int jobs) { dos_state().scan_jobs = std::max(jobs, 0); }
+
+int dos_scan_jobs() {
+    const int jobs = dos_state().scan_jobs;
+    if (jobs > 0) return jobs;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    // A worker for each processor, as the walk's own thread mostly waits for them (on two
+    // processors, one worker beside the walk is slower than the walk alone); on one, no worker.
+    const int processors = CPU_COUNT(&cpus);
+    return processors > 1 ? processors + 1 : 1;
+}
+
+bool dos_walk_in_progress() { return walks > 0; }
+
+ScanReadAhead::ScanReadAhead() {
+    ++walks;
+    DosState& state = dos_state();
+    // A test that makes the path cache's descriptors run out counts the walk's own opens.
+    if (active != nullptr || state.folder_opens_left) return;
+    const int jobs = dos_scan_jobs();
+    if (jobs <= 1) return;
+    active = new ReadAhead(static_cast<std::size_t>(jobs - 1), state.long_names ? ListingNames::host : ListingNames::dos,
+                           state.listing);
+    owner_ = true;
+}
+
+ScanReadAhead::~ScanReadAhead() {
+    --walks;
+    if (!owner_) return;
+    delete std::exchange(active, nullptr);
+}
+
+}  // namespace vantro::platform

@@ -1,0 +1,243 @@
+// The scan with folders read ahead by other threads against the scan in one thread: the same
+// report byte for byte in both modes, on seeded trees of odd shapes; each folder one consistent
+// reading while the tree changes under the scan; and no thread or descriptor left once a scan
+// ends, however it ends.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/report_without_screen.h"
+#include "platform/platform.h"
+#include "scan/dir_table.h"
+#include "scan/tree_walk.h"
+#include "tests/scenario/faults_support.h"
+#include "tests/support/headless_host.h"
+
+namespace vantro::test_support {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pf = vantro::platform;
+using app::ScreenlessReport;
+
+// Names that need aliases, that look alike once cut to 8.3, that differ only in case, and that
+// are no valid UTF-8, beside plain ones.
+const char* const name_pool[] = {
+    "readme", "README", "ReadMe.txt", "a very long file name.text", "file.tar.gz", ".hidden", "x+y=z.c",
+    "na\xc3\xafve", "bad\xff", "look alike name", "look alike name.doc", "NOTES.TXT", "notes.txt", "data",
+    "Makefile", "tilde~1", "UPPER~1.TXT", "...dots", "space name", "a",
+};
+
+// Every folder below `root` dated long ago: a folder changed within the clock's tick of its
+// reading may be read again, and the read-ahead is to be used, not read again.
+void age_folders(const fs::path& root) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'600'000'000, 0}};
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && !entry.is_symlink()) utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+    utimensat(AT_FDCWD, root.c_str(), times, 0);
+}
+
+// A tree of some hundreds of folders shaped by `seed`: random depth and width, random names from
+// the pool with numbers that make many alike, a chain deeper than DOS reaches, a folder of
+// thousands of files (more than one search returns in DOS mode), and folders the user nobody
+// may not open or may not look into.
+void make_random_tree(const fs::path& root, unsigned seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto name = [&] {
+        std::string text = name_pool[pick(std::size(name_pool))];
+        if (pick(3) == 0) text += " " + std::to_string(pick(30));
+        return text;
+    };
+    const auto make_file = [&](const fs::path& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(ftruncate(fd, pick(100000)), 0);
+        // Times from before 1980 to after 2107, which DOS mode clamps.
+        const timespec times[2] = {{0, 0}, {static_cast<time_t>(random() % 4'400'000'000u), pick(1'000'000'000)}};
+        ASSERT_EQ(futimens(fd, times), 0);
+        ::close(fd);
+    };
+    std::vector<fs::path> folders{root};
+    for (int made = 0; made < 300; ++made) {
+        const fs::path parent = folders[static_cast<std::size_t>(pick(static_cast<int>(folders.size())))];
+        const fs::path folder = parent / name();
+        if (fs::exists(folder)) continue;
+        fs::create_directory(folder);
+        folders.push_back(folder);
+        for (int files = pick(12); files > 0; --files) make_file(folder / name());
+    }
+    fs::path chain = root / "deep";
+    for (int depth = 0; depth < 40; ++depth) {
+        chain /= depth % 2 == 0 ? "long name " + std::to_string(depth) : "D" + std::to_string(depth);
+        fs::create_directories(chain);
+        make_file(chain / "f");
+    }
+    const fs::path huge = root / "huge";
+    fs::create_directories(huge);
+    for (int i = 0; i < 5000; ++i) make_file(huge / ("file number " + std::to_string(i) + ".dat"));
+    age_folders(root);
+    for (int shut = 0; shut < 6; ++shut) {
+        const fs::path folder = folders[static_cast<std::size_t>(1 + pick(static_cast<int>(folders.size()) - 1))];
+        fs::permissions(folder, shut % 2 == 0 ? fs::perms::none : fs::perms(0444));
+    }
+}
+
+// The report with every file's details of the tree at `root`, scanned with `jobs` threads, in
+// DOS mode (the tree as drive D:) or in Linux mode; written outside the tree, in `out`.
+std::string report_of(const fs::path& root, const fs::path& out, bool linux_mode, int jobs,
+                      ScreenlessReport expected = ScreenlessReport::written) {
+    HeadlessHost host;
+    pf::dos_set_scan_jobs(jobs);
+    std::string directory;
+    pf::DosFilePtr file;
+    if (linux_mode) {
+        host.use_linux_mode(out);
+        directory = fs::canonical(root).string() + "/";
+        file.reset(pf::lfn_open((fs::canonical(out) / "report.txt").c_str(), "wb"));
+    } else {
+        host.mount('D', root);
+        host.mount('E', out);
+        directory = "D:\\";
+        file.reset(pf::dos_open("E:\\REPORT.TXT", "wt"));
+    }
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return {};
+    EXPECT_EQ(app::report_without_screen(directory.c_str(), file.get(), true), expected);
+    file.reset();
+    scan::free_dir_table();
+    return read_host_file(out / (linux_mode ? "report.txt" : "REPORT.TXT"));
+}
+
+// What a process holds that a scan could leave behind: its threads and its descriptors.
+std::set<std::string> entries_of(const char* folder) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(folder)) {
+        while (const dirent* d = readdir(dir)) names.insert(d->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        FixtureDir tree;
+        FixtureDir out;
+        make_random_tree(tree.path(), seed);
+        fs::permissions(tree.path(), fs::perms(0755));
+        fs::permissions(out.path(), fs::perms::all);
+        const WithoutRootRights user;
+        for (const bool linux_mode : {false, true}) {
+            SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
+            const std::string alone = report_of(tree.path(), out.path(), linux_mode, 1);
+            ASSERT_GT(alone.size(), 100000u);
+            for (const int jobs : {2, 3, 16}) {
+                SCOPED_TRACE("jobs " + std::to_string(jobs));
+                EXPECT_TRUE(report_of(tree.path(), out.path(), linux_mode, jobs) == alone)
+                    << "the reports differ";
+            }
+        }
+    }
+}
+
+// Files come and go in every folder of a tree while it is scanned: each folder's row shows one
+// of the counts it passed through, never a mix of two readings.
+TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
+    FixtureDir tree;
+    constexpr int folders = 60;
+    constexpr int steady = 5;  // files that stay; the changes add 3 one by one and take them away
+    for (int f = 0; f < folders; ++f)
+        for (int i = 0; i < steady; ++i) tree.file("F" + std::to_string(f) + "/S" + std::to_string(i), "x");
+    age_folders(tree.path());
+    std::atomic<bool> stop{false};
+    std::thread changer([&] {
+        for (unsigned round = 0; !stop; ++round) {
+            const fs::path folder = tree / ("F" + std::to_string(round % folders));
+            for (int i = 0; i < 3; ++i) std::ofstream(folder / ("N" + std::to_string(i))) << "yy";
+            for (int i = 0; i < 3; ++i) fs::remove(folder / ("N" + std::to_string(i)));
+        }
+    });
+    for (int scan = 0; scan < 20; ++scan) {
+        HeadlessHost host;
+        host.mount('D', tree.path());
+        pf::dos_set_scan_jobs(8);
+        ASSERT_TRUE(scan::allocate_dir_table());
+        const int32_t last = scan::walk_directory("D:\\", scan::dir_count, scan::dir_table, scan::dir_capacity,
+                                                  scan::name_width);
+        ++scan::dir_count;  // every touched slot, so free_dir_table gives them all back
+        ASSERT_EQ(last, folders);
+        for (int32_t row = 1; row <= last; ++row) {
+            const int64_t files = scan::dir_table[row]->files;
+            EXPECT_TRUE(files >= steady && files <= steady + 3) << scan::dir_table[row]->name << " " << files;
+        }
+        scan::free_dir_table();
+    }
+    stop = true;
+    changer.join();
+}
+
+// By default a worker for each processor the process may run on, beside the walk's own thread;
+// on one processor the walk alone. A number chosen is kept.
+TEST(ParallelScan, TheThreadsFollowTheProcessorsThisProcessMayRunOn) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    HeadlessHost host;
+    // The first `processors` of those the test may run on.
+    const auto jobs_on = [&before](int processors) {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        for (std::size_t cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&cpus) < processors; ++cpu)
+            if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &cpus);
+        EXPECT_EQ(sched_setaffinity(0, sizeof cpus, &cpus), 0);
+        return pf::dos_scan_jobs();
+    };
+    EXPECT_EQ(jobs_on(1), 1);
+    if (CPU_COUNT(&before) >= 2) {
+        EXPECT_EQ(jobs_on(2), 3);
+    }
+    pf::dos_set_scan_jobs(5);
+    EXPECT_EQ(jobs_on(1), 5);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+}
+
+TEST(ParallelScan, NoThreadOrDescriptorOutlivesAScanHoweverItEnds) {
+    FixtureDir tree;
+    FixtureDir out;
+    make_dirs(tree.path(), 2048);  // one more than DOS mode's table holds, with the root
+    const auto threads = entries_of("/proc/self/task");
+    const auto descriptors = entries_of("/proc/self/fd");
+    report_of(tree.path(), out.path(), false, 8, ScreenlessReport::too_many_directories);
+    EXPECT_EQ(entries_of("/proc/self/task"), threads);
+    EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);
+    {
+        HeadlessHost host;
+        host.mount('D', tree.path());
+        pf::dos_set_scan_jobs(8);
+        pf::DosFilePtr file(pf::dos_open("D:\\D0001\\R.TXT", "wt"));
+        ASSERT_NE(file, nullptr);
+        // The heap runs out in the middle of the walk.
+        host.leave_heap_free(scan::dir_table_slots * sizeof(scan::DirEntry*) + 300 * 64);
+        EXPECT_EQ(app::report_without_screen("D:\\", file.get(), false), ScreenlessReport::out_of_memory);
+        host.set_heap_budget(std::nullopt);
+        scan::free_dir_table();
+    }
+    EXPECT_EQ(entries_of("/proc/self/task"), threads);
+    EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);
+}
+
+}  // namespace
+}  // namespace vantro::test_support
