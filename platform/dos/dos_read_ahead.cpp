@@ -3,6 +3,7 @@
 #include "platform/dos/dos_read_ahead.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -61,6 +62,10 @@ private:
 // A thread more in `threads`; false when the system has none to give.
 template <class... Args>
 bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
+    // Each thread would otherwise get a malloc arena of its own, and their touched pages stay
+    // resident: on 15 processors that was half a megabyte of the scan's peak, with no speed gained.
+    static const int arenas_capped = mallopt(M_ARENA_MAX, 4);
+    (void)arenas_capped;
     try {
         threads.emplace_back(std::forward<Args>(args)...);
         return true;
