@@ -193,7 +193,7 @@ TEST_F(LfnScan, TheAnswerBecomesARealFolderWithWildcardsOnlyAtItsEnd) {
     const test_support::HomeGuard home((fixture / "home/me").string());
     const struct {
         std::string answer;
-        std::string spec;  // empty: refused as invalid
+        std::string full_path;  // empty: refused as invalid
     } cases[] = {
         {"", root},
         {".", root},
@@ -221,7 +221,7 @@ TEST_F(LfnScan, TheAnswerBecomesARealFolderWithWildcardsOnlyAtItsEnd) {
         ASSERT_TRUE(ui::copy_text(answer, c.answer.c_str()));
         ScanStart start;
         const bool ok = normalise_scan_spec(answer) && find_scan_start(answer, start);
-        EXPECT_EQ(ok ? std::string(answer) : "", c.spec) << c.answer;
+        EXPECT_EQ(ok ? std::string(answer) : "", c.full_path) << c.answer;
     }
 }
 

@@ -92,13 +92,13 @@ TEST(LinuxDirList, TheLargestNumbersShowWholeAndThePathGivesWay) {
 
 TEST(LinuxDirList, TheSummarysNumbersShowWholeAndItsPathGivesWay) {
     HeadlessHost host;
-    const std::string spec = "/srv/" + std::string(50, 'd') + "/";
-    test_support::fill_dir_table(host, spec, {{spec, 123'456'789, 123'456'789'012}, {spec + "x/", 1, 1, true}});
+    const std::string folder = "/srv/" + std::string(50, 'd') + "/";
+    test_support::fill_dir_table(host, folder, {{folder, 123'456'789, 123'456'789'012}, {folder + "x/", 1, 1, true}});
     ui::draw_frame();
     scan::show_summary();
     const std::string numbers = "  Dirs: 2 (1 unreadable)  Files: 123,456,790  Bytes: 123,456,789,013.";
     const std::string row = host.text_utf8_at(4, 4, 76);
-    EXPECT_EQ(row, " …" + spec.substr(spec.size() - (76 - 2 - numbers.size())) + numbers);
+    EXPECT_EQ(row, " …" + folder.substr(folder.size() - (76 - 2 - numbers.size())) + numbers);
 }
 
 TEST(LinuxDirList, AnEmptyScanShowsTheHeaderAndNoRows) {

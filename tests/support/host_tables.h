@@ -42,9 +42,9 @@ inline char* heap_copy(const std::string& text) {
     return copy;
 }
 
-// Linux mode, and the directory table of a scan of `spec` that listed `rows` in this order, its
+// Linux mode, and the directory table of a scan of `scanned` that listed `rows` in this order, its
 // totals their sums and its summary taken. The rows need not be there on the host.
-inline void fill_dir_table(HeadlessHost& host, const std::string& spec, const std::vector<HostRow>& rows) {
+inline void fill_dir_table(HeadlessHost& host, const std::string& scanned, const std::vector<HostRow>& rows) {
     host.use_linux_mode(std::filesystem::temp_directory_path());
     scan::allocate_dir_table();
     scan::total_files = 0;
@@ -63,7 +63,7 @@ inline void fill_dir_table(HeadlessHost& host, const std::string& spec, const st
     }
     scan::dir_count = static_cast<int32_t>(rows.size());
     scan::listed_count = scan::dir_count;
-    ui::copy_text(scan::scan_spec, spec.c_str());
+    ui::copy_text(scan::scan_spec, scanned.c_str());
     scan::summarise_listed_rows();
 }
 
