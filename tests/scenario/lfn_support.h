@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,17 +46,17 @@ public:
         setenv("HOME", home.c_str(), 1);
     }
     ~HomeGuard() {
-        if (saved_.empty()) {
-            unsetenv("HOME");
+        if (saved_) {
+            setenv("HOME", saved_->c_str(), 1);
         } else {
-            setenv("HOME", saved_.c_str(), 1);
+            unsetenv("HOME");
         }
     }
     HomeGuard(const HomeGuard&) = delete;
     HomeGuard& operator=(const HomeGuard&) = delete;
 
 private:
-    std::string saved_;
+    std::optional<std::string> saved_;  // an empty HOME is put back as empty, not unset
 };
 
 // A test in Linux mode whose current directory is its fixture folder, `root` by its real path.
