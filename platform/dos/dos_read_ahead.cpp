@@ -59,13 +59,17 @@ private:
     sigset_t before_;
 };
 
+// Each thread would otherwise get a malloc arena of its own, and their touched pages stay
+// resident: on 15 processors that was half a megabyte of the scan's peak, with no speed gained.
+void cap_malloc_arenas() {
+    static const int capped = mallopt(M_ARENA_MAX, 4);
+    (void)capped;
+}
+
 // A thread more in `threads`; false when the system has none to give.
 template <class... Args>
 bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
-    // Each thread would otherwise get a malloc arena of its own, and their touched pages stay
-    // resident: on 15 processors that was half a megabyte of the scan's peak, with no speed gained.
-    static const int arenas_capped = mallopt(M_ARENA_MAX, 4);
-    (void)arenas_capped;
+    cap_malloc_arenas();
     try {
         threads.emplace_back(std::forward<Args>(args)...);
         return true;
@@ -375,11 +379,13 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
 
 void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
                        const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
+    // A folder the read-ahead does not know, once the walk has begun, is left alone; decided before
+    // anything is built for it (only the walk's thread touches started_).
+    if (place == nullptr && started_) return;
     mounts_ = dos_mount_changes();
     Batch below = batch_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
     Released released;  // let go once the lock is
     std::lock_guard lock(mutex_);
-    if (place == nullptr && started_) return;
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
     started_ = true;
@@ -430,8 +436,6 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
     work();
     for (std::thread& thread : threads) thread.join();
 }
-
-ReadAhead* dos_read_ahead() { return active; }
 
 WorkSplit* dos_read_ahead_split() {
     if (active != nullptr) return active;

@@ -36,9 +36,6 @@ struct AheadTaken {
 // Whether a walk is in progress (a ScanReadAhead lives), with or without threads.
 bool dos_walk_in_progress();
 
-// The read-ahead in force, or null: one lives from a walk's start to its end, on the DOS state.
-class ReadAhead;
-ReadAhead* dos_read_ahead();
 // The split of a large folder's statuses: over the read-ahead's workers during a walk, else over
 // threads that end with that folder's reading; null when the run reads with one thread.
 WorkSplit* dos_read_ahead_split();
