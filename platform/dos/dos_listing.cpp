@@ -177,6 +177,14 @@ bool read_type(int folder_fd, DosEntry& entry, mode_t listed_type) {
 
 // The statuses (or types) of the entries from `first` on, each entry marked in `present` when
 // it is not gone; a large folder's spread over `split`'s threads.
+// The DOS date and time words of every entry from `first` on whose status was read.
+void stamp_entries(std::vector<DosEntry>& entries, std::size_t first) {
+    for (std::size_t i = first; i < entries.size(); ++i) {
+        DosEntry& entry = entries[i];
+        if (!entry.status_pending) dos_stamp_without_zone_check(entry.write_time, entry.date, entry.time);
+    }
+}
+
 void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, bool stamp,
                   std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files) {
     std::vector<DosEntry>& entries = listing.entries;
@@ -184,8 +192,6 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
     const std::size_t count = entries.size() - first;
     const bool spread =
         split != nullptr && !lazy_files && count >= split_status_from && detail == ListingDetail::status;
-    // The date words need the DOS state, which only this thread may touch: made after a spread.
-    const bool stamp_in_part = stamp && !spread;
     const auto part = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = first + begin; i < first + end; ++i) {
             DosEntry& entry = entries[i];
@@ -195,7 +201,7 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
                 entry.status_pending = true;
                 continue;
             }
-            present[i] = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, stamp_in_part)
+            present[i] = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, false)
                                                          : read_type(folder_fd, entry, listed_type);
         }
     };
@@ -211,11 +217,8 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
         ++kept;
     }
     entries.resize(kept);
-    if (!stamp || stamp_in_part) return;
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        DosEntry& entry = entries[i];
-        if (!entry.status_pending) dos_stamp_without_zone_check(entry.write_time, entry.date, entry.time);
-    }
+    // The date words need the DOS state, which only this thread may touch: made after the statuses.
+    if (stamp) stamp_entries(entries, first);
 }
 
 }  // namespace
@@ -344,9 +347,7 @@ void dos_listing_settle(DosListing& listing) {
     ++dos_state().listing.folders_read;
     if (listing.stamps_pending) {
         dos_local_time_follow_zone();
-        for (DosEntry& entry : listing.entries) {
-            if (!entry.status_pending) dos_stamp_without_zone_check(entry.write_time, entry.date, entry.time);
-        }
+        stamp_entries(listing.entries, 0);
         listing.stamps_pending = false;
     }
     if (!listing.names_pending) return;
