@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include "platform/dos/dos_host_fd.h"
@@ -29,6 +30,13 @@ struct DosFile {
 // The entry `name` of the folder open as `folder_fd`, whose own type (a link is a link) is `type`,
 // opened for reading when it is a regular file or a link to one. Invalid otherwise.
 HostFd dos_open_regular(int folder_fd, const char* name, mode_t type);
+
+// The flags every file opened for writing takes: never through a link, never a terminal, and not
+// held up by whatever took the name meanwhile (a FIFO).
+constexpr int dos_write_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// The regular file `name` of the folder open as `folder_fd`, emptied and open for writing, when it
+// is still the file `inode` and its owner may write it. Invalid otherwise.
+HostFd dos_open_emptied(int folder_fd, const char* name, ino_t inode);
 
 // A new file over `fd`, which it owns from here: for reading, or for writing (each "\n" as CR LF
 // when `crlf`) under the disk quota. Null when `fd` is not valid.

@@ -48,21 +48,14 @@ HostFd open_for_writing(const DosFolder& folder, const std::string& last) {
     const auto listing = dos_folder_search(folder);
     if (!listing) return {};
     const DosEntry* entry = listing->find(last);
-    constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (entry == nullptr) {
-        return HostFd(openat(folder.fd(), dos_upper(last).c_str(), flags | O_CREAT | O_EXCL, 0666));
+        return HostFd(openat(folder.fd(), dos_upper(last).c_str(), dos_write_flags | O_CREAT | O_EXCL, 0666));
     }
     // As DOS refuses to create over a read-only, hidden or system file: a dot-file such as a
     // shell's profile is never emptied by a report given its alias.
     constexpr uint8_t protected_bits = dos_attr::read_only | dos_attr::hidden | dos_attr::system;
     if (entry->type != S_IFREG || (entry->attrib & protected_bits) != 0) return {};
-    HostFd fd(openat(folder.fd(), entry->host_name, flags));
-    struct stat st {};
-    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != entry->inode ||
-        (st.st_mode & S_IWUSR) == 0)
-        return {};
-    if (ftruncate(fd.get(), 0) != 0) return {};
-    return fd;
+    return dos_open_emptied(folder.fd(), entry->host_name, entry->inode);
 }
 
 }  // namespace
@@ -76,6 +69,15 @@ HostFd dos_open_regular(int folder_fd, const char* name, mode_t type) {
     // is checked again on what was opened.
     HostFd fd(openat(folder_fd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return fd;
+}
+
+HostFd dos_open_emptied(int folder_fd, const char* name, ino_t inode) {
+    HostFd fd(openat(folder_fd, name, dos_write_flags));
+    struct stat st {};
+    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != inode ||
+        (st.st_mode & S_IWUSR) == 0 || ftruncate(fd.get(), 0) != 0)
+        return {};
     return fd;
 }
 

@@ -28,19 +28,13 @@ HostFd open_for_reading(int folder_fd, const char* name) {
 // As DOS refuses to create over a read-only or hidden file, whoever we run as: a dot-file such as
 // a shell's profile is never emptied by a report, and a link is never written through.
 HostFd open_for_writing(int folder_fd, const char* name) {
-    constexpr int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     struct stat st {};
     if (fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return {};
-        return HostFd(openat(folder_fd, name, flags | O_CREAT | O_EXCL, 0666));
+        return HostFd(openat(folder_fd, name, dos_write_flags | O_CREAT | O_EXCL, 0666));
     }
     if (!S_ISREG(st.st_mode) || name[0] == '.' || (st.st_mode & S_IWUSR) == 0) return {};
-    const ino_t inode = st.st_ino;
-    HostFd fd(openat(folder_fd, name, flags));
-    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != inode ||
-        (st.st_mode & S_IWUSR) == 0 || ftruncate(fd.get(), 0) != 0)
-        return {};
-    return fd;
+    return dos_open_emptied(folder_fd, name, st.st_ino);
 }
 
 }  // namespace
