@@ -272,7 +272,7 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     next.path_length = path_length;
     next.above_readings = above.readings;
     next.mounts_seen = dos_mount_changes();
-    levels_.resize(depth + 1);
+    keep_down_to(depth);
     levels_.push_back(std::move(next));
     return true;
 }
@@ -306,6 +306,16 @@ bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<c
     reached.depth = depth;
     reached.path_length = level.path_length;
     return true;
+}
+
+// Keeps the levels down to `depth`; the folders below it, which a walk leaves one a folder, are
+// closed and freed by the read-ahead's workers while a walk is in progress.
+void FolderPath::keep_down_to(std::size_t depth) {
+    for (std::size_t d = depth + 1; d < levels_.size(); ++d) {
+        dos_read_ahead_leave(std::move(levels_[d].handle));
+        dos_read_ahead_leave(std::move(levels_[d].listing));
+    }
+    levels_.resize(depth + 1);
 }
 
 PathLevel* FolderPath::level_of(const DosFolder& folder) {

@@ -97,6 +97,7 @@ private:
     bool enter(std::size_t depth, const Step& step);
     bool enter_unlisted(std::size_t depth, std::string_view host_name);
     bool open_level(const PathLevel& above, const char* host_name, PathLevel& next);
+    void keep_down_to(std::size_t depth);
 
     std::vector<PathLevel> levels_;
     ListingNames naming_;

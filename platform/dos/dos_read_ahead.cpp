@@ -136,6 +136,8 @@ public:
     void expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
                 const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
     void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) override;
+    // The walk's thread: what its path let go, to be closed and freed by a worker.
+    void leave(std::shared_ptr<const void> dropped) { left_.push_back(std::move(dropped)); }
 
 private:
     // One large folder's statuses being read in parts.
@@ -181,6 +183,15 @@ private:
         }
     }
     void wake_for_room() { wake(window_ - std::min(in_window_, window_)); }
+    // Under the lock, on the walk's thread: what the walk let go goes to the workers, which close
+    // and free it after their next folder, so that the walk's thread does not; only past as many
+    // as the window (the workers idle meanwhile) is it all freed here, into `released`, so that
+    // the descriptors held stay bounded.
+    void hand_over_released(Released& released) {
+        released_.insert(released_.end(), std::make_move_iterator(left_.begin()), std::make_move_iterator(left_.end()));
+        left_.clear();
+        if (released_.size() > window_) released.swap(released_);
+    }
 
     const ListingNames naming_;
     const std::size_t window_;
@@ -204,6 +215,7 @@ private:
     std::map<Key, AheadFolder*> by_entry_;                       // every folder of folders_
     std::vector<Split*> splits_;
     Released released_;  // let go under the lock, to be freed (and closed) without it
+    Released left_;      // the walk's thread's alone: what its path let go, for released_
 };
 
 namespace {
@@ -373,7 +385,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     // Taken: no longer the read-ahead's, though its subfolders stay queued by their order.
     let_go(folders_.find(folder->order));
     if (full) wake_for_room();
-    released.swap(released_);
+    hand_over_released(released);
     return ready;
 }
 
@@ -391,7 +403,7 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     started_ = true;
     queue(below);
     if (full) wake_for_room();
-    released.swap(released_);
+    hand_over_released(released);
 }
 
 // Under the lock: one part of `split` taken, read without the lock, and counted done.
@@ -451,6 +463,10 @@ bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const
 void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
                            const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
     if (active != nullptr && listing != nullptr) active->expand(place, folder, listing, path_length);
+}
+
+void dos_read_ahead_leave(std::shared_ptr<const void> dropped) {
+    if (active != nullptr && dropped != nullptr) active->leave(std::move(dropped));
 }
 
 void dos_set_scan_jobs(int jobs) { dos_state().scan_jobs = std::max(jobs, 0); }

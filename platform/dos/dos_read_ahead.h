@@ -52,5 +52,8 @@ bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const
 // below `place` before is let go first, as this reading replaces it.
 void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
                            const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
+// The walk's thread: a folder (or a listing) its path has let go, closed and freed by a worker of
+// the read-ahead in force, by the end of the walk at the latest; without one, at once.
+void dos_read_ahead_leave(std::shared_ptr<const void> dropped);
 
 }  // namespace vantro::platform
