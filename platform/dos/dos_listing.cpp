@@ -132,21 +132,20 @@ void fill_attributes(DosEntry& entry, mode_t mode) {
     if (entry.host_name[0] == '.' && !entry.is_dots()) entry.attrib |= dos_attr::hidden;
 }
 
-// `stamp`: the DOS date and time words made too, which only the walk's thread can (they need
-// the local days the DOS state keeps).
-void fill_from_stat(DosEntry& entry, const struct stat& st, bool stamp) {
+// `days`, when given: the DOS date and time words made too, from the reading thread's local days.
+void fill_from_stat(DosEntry& entry, const struct stat& st, LocalDays* days) {
     fill_attributes(entry, st.st_mode);
     entry.inode = st.st_ino;
     entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
     entry.write_time = static_cast<int64_t>(st.st_mtim.tv_sec);
-    if (stamp) dos_stamp_without_zone_check(st.st_mtim.tv_sec, entry.date, entry.time);
+    if (days != nullptr) dos_stamp_in(*days, st.st_mtim.tv_sec, entry.date, entry.time);
 }
 
 // Fills `entry` from its status; false when it is gone since the names were read.
-bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, bool stamp) {
+bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, LocalDays* days) {
     struct stat st;  // filled by the call, or cleared below
     if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        fill_from_stat(entry, st, stamp);
+        fill_from_stat(entry, st, days);
         return true;
     }
     if (errno == ENOENT) return false;
@@ -154,7 +153,7 @@ bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, bool stamp)
     // the type the listing gave, so that a subfolder stays a folder.
     st = {};
     st.st_mode = (listed_type != 0 ? listed_type : S_IFREG) | S_IWUSR;
-    fill_from_stat(entry, st, stamp);
+    fill_from_stat(entry, st, days);
     return true;
 }
 
@@ -175,17 +174,18 @@ bool read_type(int folder_fd, DosEntry& entry, mode_t listed_type) {
     return true;
 }
 
-// The statuses (or types) of the entries from `first` on, each entry marked in `present` when
-// it is not gone; a large folder's spread over `split`'s threads.
-// The DOS date and time words of every entry from `first` on whose status was read.
-void stamp_entries(std::vector<DosEntry>& entries, std::size_t first) {
+// The DOS date and time words of every entry from `first` on whose status was read, from the
+// reading thread's local days.
+void stamp_entries(LocalDays& days, std::vector<DosEntry>& entries, std::size_t first) {
     for (std::size_t i = first; i < entries.size(); ++i) {
         DosEntry& entry = entries[i];
-        if (!entry.status_pending) dos_stamp_without_zone_check(entry.write_time, entry.date, entry.time);
+        if (!entry.status_pending) dos_stamp_in(days, entry.write_time, entry.date, entry.time);
     }
 }
 
-void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, bool stamp,
+// The statuses (or types) of the entries from `first` on, each entry marked in `present` when
+// it is not gone; a large folder's spread over `split`'s threads.
+void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, LocalDays* days,
                   std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files) {
     std::vector<DosEntry>& entries = listing.entries;
     present.assign(entries.size(), 1);
@@ -201,7 +201,7 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
                 entry.status_pending = true;
                 continue;
             }
-            present[i] = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, false)
+            present[i] = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, nullptr)
                                                          : read_type(folder_fd, entry, listed_type);
         }
     };
@@ -217,8 +217,8 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
         ++kept;
     }
     entries.resize(kept);
-    // The date words need the DOS state, which only this thread may touch: made after the statuses.
-    if (stamp) stamp_entries(entries, first);
+    // A thread's local days are its own, so the date words are made after the statuses, spread or not.
+    if (days != nullptr) stamp_entries(*days, entries, first);
 }
 
 }  // namespace
@@ -282,9 +282,8 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     listing->detail = detail;
     listing->naming = naming;
     const bool dos_words = detail == ListingDetail::status && naming == ListingNames::dos;
-    const bool stamp = dos_words && !reader.ahead;
-    listing->stamps_pending = dos_words && reader.ahead;
-    if (stamp) dos_local_time_follow_zone();
+    LocalDays* const days = dos_words ? &reader.days : nullptr;
+    if (days != nullptr) days->follow_zone();
 
     std::vector<ListedName>& names = work.names;
     std::vector<std::string_view>& views = work.views;
@@ -315,7 +314,7 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
             entry.host_name = dots;
             if (naming == ListingNames::dos) entry.dos_name = DosName::of(dots);
             entry.listed_inode = folder_st.st_ino;
-            fill_from_stat(entry, folder_st, stamp);
+            fill_from_stat(entry, folder_st, days);
         }
     }
     const std::size_t first = listing->entries.size();
@@ -326,13 +325,13 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
         entry.inode = entry.listed_inode = names[i].inode;
         entry.type = type_of_listed(names[i].type);  // as listed, until its status is read
     }
-    read_entries(folder_fd, *listing, first, detail, stamp, work.present, reader.split, reader.lazy_files);
+    read_entries(folder_fd, *listing, first, detail, days, work.present, reader.split, reader.lazy_files);
     return listing;
 }
 
 ListingReader dos_listing_walk_reader() {
     DosState& state = dos_state();
-    return {state.listing, state.naming, false, dos_read_ahead_split()};
+    return {state.listing, state.naming, state.local_days, false, dos_read_ahead_split()};
 }
 
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
@@ -345,11 +344,6 @@ std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, 
 
 void dos_listing_settle(DosListing& listing) {
     ++dos_state().listing.folders_read;
-    if (listing.stamps_pending) {
-        dos_local_time_follow_zone();
-        stamp_entries(listing.entries, 0);
-        listing.stamps_pending = false;
-    }
     if (!listing.names_pending) return;
     listing.names_pending = false;
     if (!dos_names_known(listing.device, listing.inode)) {
@@ -378,14 +372,23 @@ void dos_listing_settle(DosListing& listing) {
     }
 }
 
+namespace {
+
+// A search returns entries on the walk's thread, which dates them from the DOS state's days.
+LocalDays* search_days(ListingNames naming) {
+    return naming == ListingNames::dos ? &dos_state().local_days : nullptr;
+}
+
+}  // namespace
+
 bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming) {
     entry.status_pending = false;
-    return read_status(folder_fd, entry, entry.type, naming == ListingNames::dos);
+    return read_status(folder_fd, entry, entry.type, search_days(naming));
 }
 
 void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming) {
     entry.status_pending = false;
-    fill_from_stat(entry, st, naming == ListingNames::dos);
+    fill_from_stat(entry, st, search_days(naming));
 }
 
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_local_time.h"
 #include "platform/dos/dos_name_memory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_naming_tables.h"
@@ -61,11 +62,9 @@ struct DosListing {
     ListingNames naming = ListingNames::dos;
     bool names_may_move = false;  // an alias here is not remembered: any newcomer may move it
     // Read ahead of the walk, away from the DOS state: the DOS names are the folder's first
-    // naming (`fresh_alias`: one of them holds an alias) and the DOS date words are not made,
-    // until dos_listing_settle.
+    // naming (`fresh_alias`: one of them holds an alias), until dos_listing_settle.
     bool names_pending = false;
     bool fresh_alias = false;
-    bool stamps_pending = false;
     NameBlock host_names;         // every host name; the entries point here
     std::vector<DosEntry> entries;
 
@@ -114,12 +113,14 @@ protected:
     ~WorkSplit() = default;
 };
 
-// How a thread reads folders: with its own working lists and naming tables, and, off the
-// walk's thread (`ahead`), without the DOS state (names and date words left to
-// dos_listing_settle). `split`, when given, spreads the statuses of a large folder.
+// How a thread reads folders: with its own working lists, naming tables and local days (the
+// DOS date words are made where the statuses are read), and, off the walk's thread (`ahead`),
+// without the DOS state (names left to dos_listing_settle). `split`, when given, spreads the
+// statuses of a large folder.
 struct ListingReader {
     ListingWork& work;
     NamingTables& naming;
+    LocalDays& days;
     bool ahead = false;
     WorkSplit* split = nullptr;
     bool lazy_files = false;  // a file's status read only when a search returns it
@@ -134,7 +135,7 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
                                                   ListingDetail detail, const struct stat* just_opened,
                                                   ListingNames naming);
 // A listing read ahead made as the walk's thread would have read it: its DOS names from the
-// names the run has handed out, its DOS date words, and counted as a folder read.
+// names the run has handed out, and counted as a folder read.
 void dos_listing_settle(DosListing& listing);
 // The reader of the walk's thread, over the DOS state.
 ListingReader dos_listing_walk_reader();

@@ -24,9 +24,9 @@ bool reads(std::time_t when, const std::tm& date, int hour, int minute, int seco
 }
 
 // Every time but one of the day met last, kept out of line so that the common case stays short.
-[[gnu::noinline]] void stamp_converted(std::time_t when, uint16_t& date, uint16_t& time) {
+[[gnu::noinline]] void stamp_converted(LocalDays& days, std::time_t when, uint16_t& date, uint16_t& time) {
     std::tm local{};
-    const bool known = dos_state().local_days.convert(when, local);
+    const bool known = days.convert(when, local);
     const int year = known ? local.tm_year + 1900 : (when < 0 ? 0 : 9999);
     if (year < 1980) {
         date = (1 << 5) | 1;
@@ -107,8 +107,12 @@ bool LocalDays::is_even(const Day& day) {
     return reads(day.start, day.date, 0, 0, 0) && reads(day.start + 86399, day.date, 23, 59, 59);
 }
 
+void dos_stamp_in(LocalDays& days, std::time_t when, uint16_t& date, uint16_t& time) {
+    if (!days.stamp_in_last_day(when, date, time)) stamp_converted(days, when, date, time);
+}
+
 void dos_stamp_without_zone_check(std::time_t when, uint16_t& date, uint16_t& time) {
-    if (!dos_state().local_days.stamp_in_last_day(when, date, time)) stamp_converted(when, date, time);
+    dos_stamp_in(dos_state().local_days, when, date, time);
 }
 
 void dos_local_time_follow_zone() { dos_state().local_days.follow_zone(); }

@@ -48,4 +48,8 @@ private:
     bool zone_set_ = false;
 };
 
+// dos_stamp without the zone check, from `days`: the DOS state's on the walk's thread, a
+// worker's own off it (each converts exactly as localtime_r does, so both give the same words).
+void dos_stamp_in(LocalDays& days, std::time_t when, uint16_t& date, uint16_t& time);
+
 }  // namespace vantro::platform

@@ -232,7 +232,8 @@ std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
 
 void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
     NamingTables naming;
-    ListingReader reader{*work, naming, true, this};
+    LocalDays days;
+    ListingReader reader{*work, naming, days, true, this};
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return;

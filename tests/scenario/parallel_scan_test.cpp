@@ -13,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -24,7 +25,9 @@
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
 #include "tests/scenario/faults_support.h"
+#include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
+#include "tests/support/zone_guard.h"
 
 namespace vantro::test_support {
 namespace {
@@ -152,6 +155,56 @@ TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
             }
         }
     }
+}
+
+// Each file's DOS date and time as the searches of the subfolders of D:\ return them, one line a
+// file, with read-ahead (`in_walk`: a walk in progress) or without.
+std::vector<std::string> dated_files(bool in_walk) {
+    std::vector<std::string> lines;
+    std::optional<pf::ScanReadAhead> walk;
+    if (in_walk) walk.emplace();
+    pf::FindRecord folder;
+    for (int more = pf::dos_find_first("D:\\*.*", 0x37, folder); more == 0; more = pf::dos_find_next(folder)) {
+        if ((folder.attrib & pf::dos_attr::directory) == 0) continue;
+        const std::string pattern = std::string("D:\\") + folder.name + "\\*.*";
+        pf::FindRecord file;
+        for (int left = pf::dos_find_first(pattern.c_str(), 0x37, file); left == 0; left = pf::dos_find_next(file))
+            if ((file.attrib & pf::dos_attr::directory) == 0)
+                lines.push_back(std::string(folder.name) + "\\" + file.name + " " + std::to_string(file.date) + " " +
+                                std::to_string(file.time));
+    }
+    return lines;
+}
+
+// The workers make the DOS words of what they read with local days of their own: the same words
+// as the walk's thread makes, in a zone with summer time, around its changes, and clamped.
+TEST(ParallelScan, FilesReadAheadHaveTheDatesAndTimesOfTheWalksOwnReading) {
+    ZoneGuard zone;
+    zone.use("CET-1CEST,M3.5.0,M10.5.0/3");
+    FixtureDir tree;
+    const std::time_t times[] = {
+        utc_time(2026, 3, 29, 0, 59, 59), utc_time(2026, 3, 29, 1, 0, 1), utc_time(2026, 10, 25, 0, 59, 58),
+        utc_time(2026, 10, 25, 1, 0, 3), utc_time(1979, 12, 31, 22, 0, 0), utc_time(2108, 1, 1, 12, 0, 0),
+        utc_time(2001, 11, 30, 0, 15, 7), utc_time(2026, 12, 25, 4, 10, 11),
+    };
+    for (int f = 0; f < 40; ++f) {
+        const fs::path folder = tree / ("F" + std::to_string(f));
+        fs::create_directory(folder);
+        for (std::size_t i = 0; i < std::size(times); ++i) {
+            const fs::path file = folder / ("file " + std::to_string(i));
+            std::ofstream(file) << "x";
+            const std::time_t when = times[(i + static_cast<std::size_t>(f)) % std::size(times)] + f;
+            const timespec stamps[2] = {{0, UTIME_OMIT}, {when, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), stamps, 0), 0);
+        }
+    }
+    age_folders(tree.path());
+    HeadlessHost host;
+    host.mount('D', tree.path());
+    pf::dos_set_scan_jobs(4);
+    const std::vector<std::string> alone = dated_files(false);
+    ASSERT_EQ(alone.size(), 40 * std::size(times));
+    EXPECT_EQ(dated_files(true), alone);
 }
 
 // Files come and go in every folder of a tree while it is scanned: each folder's row shows one
