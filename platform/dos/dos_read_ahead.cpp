@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +43,8 @@ constexpr std::size_t window_per_worker = 16;
 constexpr std::size_t window_least = 64;
 // The statuses of a large folder go to the workers in parts of this many entries.
 constexpr std::size_t split_part = 512;
+// Room in the window for this many folders wakes one worker waiting for it.
+constexpr std::size_t room_a_worker = 32;
 
 // Threads started while one lives take no signal: the thread that started them answers every
 // signal as it does when it runs alone.
@@ -64,6 +68,30 @@ private:
 void cap_malloc_arenas() {
     static const int capped = mallopt(M_ARENA_MAX, 4);
     (void)capped;
+}
+
+// A descriptor table shared by threads waits a grace period of the kernel's (about ten
+// milliseconds) each time it grows, with the opening thread blocked and the walk waiting on it;
+// grown before the threads start, to hold `descriptors`, it never waits.
+void grow_descriptor_table(std::size_t descriptors) {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur < 2) return;
+    const auto highest = static_cast<int>(std::min<rlim_t>({descriptors, files.rlim_cur, 1 << 20}) - 1);
+    const HostFd root(open("/", O_PATH | O_CLOEXEC));
+    if (!root.valid()) return;
+    const HostFd placed(fcntl(root.get(), F_DUPFD_CLOEXEC, highest));
+}
+
+// The read-ahead's lock is held for a few map operations at a time by every thread, so a thread
+// that finds it taken had better spin a moment than sleep: the futex calls of sleeping and waking
+// cost more than the work it waits for. (glibc's adaptive kind, set before the lock is first
+// used; std::condition_variable waits on it as on any.)
+void spin_before_sleeping(std::mutex& unused) {
+    pthread_mutexattr_t brief;
+    pthread_mutexattr_init(&brief);
+    pthread_mutexattr_settype(&brief, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(unused.native_handle(), &brief);
+    pthread_mutexattr_destroy(&brief);
 }
 
 // A thread more in `threads`; false when the system has none to give.
@@ -118,6 +146,7 @@ public:
         : naming_(naming), window_(std::max(window_least, workers * window_per_worker)), workers_most_(workers),
           fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
         workers_.reserve(workers);
+        spin_before_sleeping(mutex_);
     }
 
     ~ReadAhead() {
@@ -182,7 +211,10 @@ private:
             if (!start_thread(workers_, &ReadAhead::serve, this, std::move(reader))) break;
         }
     }
-    void wake_for_room() { wake(window_ - std::min(in_window_, window_)); }
+    std::size_t room() const { return window_ - std::min(in_window_, window_); }
+    void wake_for_room() {
+        if (!queued_.empty()) wake(room());
+    }
     // Under the lock, on the walk's thread: what the walk let go goes to the workers, which close
     // and free it after their next folder, so that the walk's thread does not; only past as many
     // as the window (the workers idle meanwhile) is it all freed here, into `released`, so that
@@ -363,7 +395,6 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     mounts_ = dos_mount_changes();
     const auto found = by_entry_.find(Key{listing.get(), index});
     if (found == by_entry_.end()) return false;
-    const bool full = in_window_ >= window_;
     const auto at = folders_.find(found->second->order);
     std::shared_ptr<AheadFolder> folder = at->second;
     let_go_before(folder->order);
@@ -385,7 +416,9 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     }
     // Taken: no longer the read-ahead's, though its subfolders stay queued by their order.
     let_go(folders_.find(folder->order));
-    if (full) wake_for_room();
+    // Workers waiting for room are woken one for each several folders of room, not one a folder
+    // taken: a worker woken reads on while there is room, and each wake costs the walk a call.
+    if (!queued_.empty()) wake(room() / room_a_worker);
     hand_over_released(released);
     return ready;
 }
@@ -493,7 +526,10 @@ ScanReadAhead::ScanReadAhead() {
     if (active != nullptr || state.folder_opens_left) return;
     const int jobs = dos_scan_jobs();
     if (jobs <= 1) return;
-    active = new ReadAhead(static_cast<std::size_t>(jobs - 1), state.long_names ? ListingNames::host : ListingNames::dos,
+    const auto workers = static_cast<std::size_t>(jobs - 1);
+    // Every folder of the window open, the walk's own path and its watches beside them.
+    grow_descriptor_table(2 * std::max(window_least, workers * window_per_worker) + 256);
+    active = new ReadAhead(workers, state.long_names ? ListingNames::host : ListingNames::dos,
                            state.listing);
     owner_ = true;
 }
