@@ -189,7 +189,15 @@ private:
     using Released = std::vector<std::shared_ptr<const void>>;
 
     void serve(std::unique_ptr<ListingWork> work);
-    void read(AheadFolder& folder, ListingReader& reader);
+    // One folder as a worker read it.
+    struct Reading {
+        std::shared_ptr<const HostFd> handle;
+        struct stat opened {};
+        std::shared_ptr<DosListing> listing;  // null when it could not be read
+        Batch below;
+    };
+    Reading read(AheadFolder& folder, ListingReader& reader);
+    void publish(AheadFolder& folder, Reading& reading);
     bool take_part(std::unique_lock<std::mutex>& lock, Split& split);
     Batch batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
@@ -197,11 +205,12 @@ private:
     void let_go_before(const WalkOrder& order);
     void let_go_below(const WalkOrder& order);
     void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
-    // Under the lock: as many idle workers woken as there is new work for, and no more, so that
-    // a folder queued does not wake them all.
+    // Under the lock: as many idle workers to wake as there is new work for, and no more, so that
+    // a folder queued does not wake them all. They are woken by notify_owed, once the lock is let
+    // go, so that none wakes only to find it still held.
     void wake(std::size_t work) {
-        const std::size_t woken = std::min(work, idle_);
-        for (std::size_t i = woken; i > 0; --i) work_ready_.notify_one();
+        const std::size_t woken = std::min(work, idle_ - std::min(idle_, owed_));
+        owed_ += woken;
         // Fewer workers when the system gives no more threads: what none reads, the walk does.
         for (std::size_t more = work - woken; more > 0 && !stopping_ && workers_.size() < workers_most_; --more) {
             auto reader = std::make_unique<ListingWork>();
@@ -210,6 +219,10 @@ private:
             const SignalsHeldForThreads held;
             if (!start_thread(workers_, &ReadAhead::serve, this, std::move(reader))) break;
         }
+    }
+    // Without the lock: the wakes owed when it was let go (`owed`, taken then from owed_).
+    void notify_owed(std::size_t owed) {
+        for (; owed > 0; --owed) work_ready_.notify_one();
     }
     std::size_t room() const { return window_ - std::min(in_window_, window_); }
     void wake_for_room() {
@@ -237,6 +250,7 @@ private:
     std::condition_variable folder_done_;  // a folder read while the walk waits for one
     std::condition_variable split_done_;   // the last part of a split done
     std::size_t idle_ = 0;                 // workers waiting for work
+    std::size_t owed_ = 0;                 // of them, to be woken once the lock is let go
     bool walk_waits_ = false;              // the walk waits for a folder being read
     bool stopping_ = false;
     bool started_ = false;                 // the walk's first folder has been expanded
@@ -266,6 +280,23 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
     NamingTables naming;
     LocalDays days;
     ListingReader reader{*work, naming, days, true, this};
+    // What this worker owes since it last let the lock go, paid without it: what to free (its
+    // last reading among it), whom to wake, and whether the walk waits for what it read.
+    Reading reading;
+    Released released;
+    std::size_t owed = 0;
+    bool walk_waits = false;
+    const auto pay = [&](std::unique_lock<std::mutex>& lock) {
+        released.insert(released.end(), std::make_move_iterator(released_.begin()),
+                        std::make_move_iterator(released_.end()));
+        released_.clear();
+        owed += std::exchange(owed_, 0);
+        lock.unlock();
+        notify_owed(std::exchange(owed, 0));
+        if (std::exchange(walk_waits, false)) folder_done_.notify_all();
+        released.clear();
+        reading = Reading{};
+    };
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return;
@@ -280,11 +311,19 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
             folder->state = AheadFolder::State::reading;
             ++in_window_;
             // The walk may let it go meanwhile; this keeps it alive until read.
-            const std::shared_ptr<AheadFolder> kept = folders_.at(folder->order);
-            lock.unlock();
-            read(*kept, reader);
+            std::shared_ptr<AheadFolder> kept = folders_.at(folder->order);
+            pay(lock);
+            reading = read(*kept, reader);
+            // Published and the next folder taken in one hold of the lock.
             lock.lock();
-            if (walk_waits_) folder_done_.notify_all();
+            publish(*kept, reading);
+            walk_waits = walk_waits_;
+            released.push_back(std::move(kept));
+            continue;
+        }
+        if (walk_waits || owed_ > 0 || !released.empty() || !released_.empty() || reading.handle) {
+            pay(lock);
+            lock.lock();
             continue;
         }
         ++idle_;
@@ -293,30 +332,33 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
     }
 }
 
-// Opens and reads `folder` and queues its subfolders. Called without the lock; publishes under it.
-void ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
-    auto handle = std::make_shared<const HostFd>(
+// Without the lock: opens and reads `folder`, and makes its subfolders ready to be queued.
+ReadAhead::Reading ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
+    Reading reading;
+    reading.handle = std::make_shared<const HostFd>(
         openat(folder.parent->get(), folder.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat opened {};
-    std::shared_ptr<DosListing> listing;
-    if (handle->valid() && fstat(handle->get(), &opened) == 0 && S_ISDIR(opened.st_mode))
-        listing = dos_listing_read_with(reader, handle->get(), false, ListingDetail::status, &opened, naming_);
-    Batch below;
-    if (listing) below = batch_below(folder.order, handle, listing, folder.path_length);
-    Released released;  // let go once the lock is
-    std::lock_guard lock(mutex_);
-    released.swap(released_);
+    if (reading.handle->valid() && fstat(reading.handle->get(), &reading.opened) == 0 &&
+        S_ISDIR(reading.opened.st_mode))
+        reading.listing = dos_listing_read_with(reader, reading.handle->get(), false, ListingDetail::status,
+                                                &reading.opened, naming_);
+    if (reading.listing)
+        reading.below = batch_below(folder.order, reading.handle, reading.listing, folder.path_length);
+    return reading;
+}
+
+// Under the lock: what was read of `folder` (nothing, when its listing is null), for the walk.
+void ReadAhead::publish(AheadFolder& folder, Reading& reading) {
     if (folder.state == AheadFolder::State::let_go) return;
-    if (!listing) {
+    if (!reading.listing) {
         folder.state = AheadFolder::State::failed;
         --in_window_;
         return;
     }
     folder.state = AheadFolder::State::ready;
-    folder.handle = handle;
-    folder.opened = opened;
-    folder.listing = listing;
-    queue(below);
+    folder.handle = std::move(reading.handle);
+    folder.opened = reading.opened;
+    folder.listing = std::move(reading.listing);
+    queue(reading.below);
 }
 
 // Without the lock: the subfolders of `listing`, the folder at `order` open as `folder`, made
@@ -420,6 +462,9 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     // taken: a worker woken reads on while there is room, and each wake costs the walk a call.
     if (!queued_.empty()) wake(room() / room_a_worker);
     hand_over_released(released);
+    const std::size_t owed = std::exchange(owed_, 0);
+    lock.unlock();
+    notify_owed(owed);
     return ready;
 }
 
@@ -431,13 +476,16 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     mounts_ = dos_mount_changes();
     Batch below = batch_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
     Released released;  // let go once the lock is
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
     started_ = true;
     queue(below);
     if (full) wake_for_room();
     hand_over_released(released);
+    const std::size_t owed = std::exchange(owed_, 0);
+    lock.unlock();
+    notify_owed(owed);
 }
 
 // Under the lock: one part of `split` taken, read without the lock, and counted done.
@@ -460,6 +508,10 @@ void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std
     std::unique_lock lock(mutex_);
     splits_.push_back(&split);
     wake((count + split_part - 1) / split_part);
+    const std::size_t owed = std::exchange(owed_, 0);
+    lock.unlock();
+    notify_owed(owed);
+    lock.lock();
     while (take_part(lock, split)) {
     }
     split_done_.wait(lock, [&split] { return split.done == split.count; });
