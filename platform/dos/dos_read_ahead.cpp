@@ -63,10 +63,12 @@ private:
     sigset_t before_;
 };
 
-// Each thread would otherwise get a malloc arena of its own, and their touched pages stay
-// resident: on 15 processors that was half a megabyte of the scan's peak, with no speed gained.
+// Threads that share an arena wait on its lock (the walk's thread frees what workers read), so
+// there are enough for a worker each on most machines; past that their touched pages would only
+// add to the peak (16 arenas on the bushy tree: 7.4 MB against 6.3 MB with no worker; 4 arenas
+// were 0.89 to 0.91 as fast).
 void cap_malloc_arenas() {
-    static const int capped = mallopt(M_ARENA_MAX, 4);
+    static const int capped = mallopt(M_ARENA_MAX, 16);
     (void)capped;
 }
 
