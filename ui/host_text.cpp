@@ -241,8 +241,9 @@ private:
             page_[index() * 2 + 1] = attr_;
             pf::TextCell& c = cells_[index()];
             if (utf8 != nullptr) {
-                std::strncpy(c.utf8, utf8, sizeof c.utf8 - 1);
-                c.utf8[sizeof c.utf8 - 1] = '\0';
+                const std::size_t length = strnlen(utf8, sizeof c.utf8 - 1);
+                std::memcpy(c.utf8, utf8, length);
+                c.utf8[length] = '\0';
             }
             c.kind = kind;
         }

@@ -3,6 +3,7 @@
 #include "platform/dos/dos_name_memory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -53,6 +54,12 @@ std::vector<DosNamePair> pairs_of(const RememberedNames& remembered, std::vector
         at = dos_end + 1;
     }
     return pairs;
+}
+
+// The same names in the same order.
+bool same_bytes(const NameBlock& a, const NameBlock& b) {
+    if (a.size != b.size) return false;
+    return a.size == 0 || a.bytes == b.bytes || std::memcmp(a.bytes.get(), b.bytes.get(), a.size) == 0;
 }
 
 // `before` and the new names of `host_names` merged, in byte order of the host names.
@@ -110,6 +117,12 @@ bool dos_names_remembered(dev_t device, ino_t inode, std::span<const std::string
         return dos_names_remember_first(device, inode, dos_names_have_alias(names), block);
     }
     RememberedNames& remembered = found->second;
+    // Read again just as it was first read (a file list of a folder the scan named): the first
+    // naming again is what the memory would give, at half the cost of naming it from the memory.
+    if (remembered.pairs.empty() && same_bytes(remembered.first, block)) {
+        dos_name_folder(host_names, {}, names);
+        return false;
+    }
     std::vector<DosName> first_names;
     const std::vector<DosNamePair> before = pairs_of(remembered, first_names);
     dos_name_folder(host_names, before, names);

@@ -271,6 +271,8 @@ TEST(ParallelScan, NoThreadOrDescriptorOutlivesAScanHoweverItEnds) {
     FixtureDir tree;
     FixtureDir out;
     make_dirs(tree.path(), 2048);  // one more than DOS mode's table holds, with the root
+    // A sanitizer's runtime starts a thread of its own with the first thread and keeps it.
+    std::thread([] {}).join();
     const auto threads = entries_of("/proc/self/task");
     const auto descriptors = entries_of("/proc/self/fd");
     report_of(tree.path(), out.path(), false, 8, ScreenlessReport::too_many_directories);
