@@ -63,12 +63,11 @@ private:
     sigset_t before_;
 };
 
-// Threads that share an arena wait on its lock (the walk's thread frees what workers read), so
-// there are enough for a worker each on most machines; past that their touched pages would only
-// add to the peak (16 arenas on the bushy tree: 7.4 MB against 6.3 MB with no worker; 4 arenas
-// were 0.89 to 0.91 as fast).
+// Threads that share an arena wait on its lock (the walk's thread frees what workers read), and
+// each arena's touched pages stay resident: 8 were as fast as 16 (0.90 of the time of 4 on the
+// Linux-mode tree), with a peak of 7.2 MB on the bushy tree against 7.0 with 4 and 7.3 with 16.
 void cap_malloc_arenas() {
-    static const int capped = mallopt(M_ARENA_MAX, 16);
+    static const int capped = mallopt(M_ARENA_MAX, 8);
     (void)capped;
 }
 
@@ -299,11 +298,19 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
         released.clear();
         reading = Reading{};
     };
+    const auto owes = [&] {
+        return walk_waits || owed_ > 0 || !released.empty() || !released_.empty() || reading.handle;
+    };
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return;
         const auto split = std::find_if(splits_.begin(), splits_.end(), [](const Split* s) { return s->next < s->count; });
         if (split != splits_.end()) {
+            if (owes()) {
+                pay(lock);
+                lock.lock();
+                continue;
+            }
             take_part(lock, **split);
             continue;
         }
@@ -323,7 +330,7 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
             released.push_back(std::move(kept));
             continue;
         }
-        if (walk_waits || owed_ > 0 || !released.empty() || !released_.empty() || reading.handle) {
+        if (owes()) {
             pay(lock);
             lock.lock();
             continue;
