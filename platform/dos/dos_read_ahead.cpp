@@ -63,11 +63,12 @@ private:
     sigset_t before_;
 };
 
-// Threads that share an arena wait on its lock (the walk's thread frees what workers read), and
-// each arena's touched pages stay resident: 8 were as fast as 16 (0.90 of the time of 4 on the
-// Linux-mode tree), with a peak of 7.2 MB on the bushy tree against 7.0 with 4 and 7.3 with 16.
+// Each thread would otherwise get a malloc arena of its own, and their touched pages stay
+// resident. Threads that share one wait on its lock (the walk's thread frees what workers read):
+// 8 arenas took 0.90 of the time of 4 on the Linux-mode tree, but the program's peak on the bushy
+// tree went from 8.0 to 8.1 MB, past the 8 MB it keeps within, so 4 it stays.
 void cap_malloc_arenas() {
-    static const int capped = mallopt(M_ARENA_MAX, 8);
+    static const int capped = mallopt(M_ARENA_MAX, 4);
     (void)capped;
 }
 
