@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_local_time.h"
@@ -186,7 +187,8 @@ void stamp_entries(LocalDays& days, std::vector<DosEntry>& entries, std::size_t 
 // The statuses (or types) of the entries from `first` on, each entry marked in `present` when
 // it is not gone; a large folder's spread over `split`'s threads.
 void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, LocalDays* days,
-                  std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files) {
+                  std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files,
+                  const std::function<void()>& meanwhile) {
     std::vector<DosEntry>& entries = listing.entries;
     present.assign(entries.size(), 1);
     const std::size_t count = entries.size() - first;
@@ -205,10 +207,12 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
                                                          : read_type(folder_fd, entry, listed_type);
         }
     };
-    if (spread)
-        split->run(count, part);
-    else
+    if (spread) {
+        split->run(count, part, meanwhile);
+    } else {
+        meanwhile();
         part(0, count);
+    }
     // Gone since the names were read: left out, the order of the rest kept.
     std::size_t kept = first;
     for (std::size_t i = first; i < entries.size(); ++i) {
@@ -291,22 +295,6 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     names.clear();
     if (!read_names(folder_fd, listing->host_names, work.store, names)) return nullptr;
     const char* store = listing->host_names.bytes.get();
-    if (naming == ListingNames::dos) {
-        views.clear();
-        for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
-        dos_names.assign(names.size(), DosName{});
-        if (reader.ahead) {
-            // The first naming, which needs no memory; the walk's thread checks it against what
-            // the run has handed out.
-            dos_name_folder(reader.naming, views, {}, dos_names);
-            listing->names_pending = true;
-            listing->fresh_alias = dos_names_have_alias(dos_names);
-        } else {
-            listing->names_may_move =
-                dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
-        }
-    }
-
     listing->entries.reserve(names.size() + 2);
     if (!is_root) {
         for (const char* dots : {".", ".."}) {
@@ -321,11 +309,30 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     for (std::size_t i = 0; i < names.size(); ++i) {
         DosEntry& entry = listing->entries.emplace_back();
         entry.host_name = store + names[i].at;
-        if (naming == ListingNames::dos) entry.dos_name = dos_names[i];
         entry.inode = entry.listed_inode = names[i].inode;
         entry.type = type_of_listed(names[i].type);  // as listed, until its status is read
     }
-    read_entries(folder_fd, *listing, first, detail, days, work.present, reader.split, reader.lazy_files);
+    // The DOS names, made while other threads read a large folder's statuses (which touch no
+    // entry's DOS name).
+    const auto name_entries = [&] {
+        if (naming != ListingNames::dos) return;
+        views.clear();
+        for (const ListedName& name : names) views.emplace_back(store + name.at, name.length);
+        dos_names.assign(names.size(), DosName{});
+        if (reader.ahead) {
+            // The first naming, which needs no memory; the walk's thread checks it against what
+            // the run has handed out.
+            dos_name_folder(reader.naming, views, {}, dos_names);
+            listing->names_pending = true;
+            listing->fresh_alias = dos_names_have_alias(dos_names);
+        } else {
+            listing->names_may_move =
+                dos_names_remembered(listing->device, listing->inode, views, dos_names, listing->host_names);
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) listing->entries[first + i].dos_name = dos_names[i];
+    };
+    read_entries(folder_fd, *listing, first, detail, days, work.present, reader.split, reader.lazy_files,
+                 name_entries);
     return listing;
 }
 

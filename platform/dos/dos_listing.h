@@ -104,10 +104,12 @@ struct ListingWork {
 };
 
 // Runs part(begin, end) over the whole of [0, count), in parts that other threads may take, and
-// returns once every part is done. The parts of one call never overlap.
+// returns once every part is done. The parts of one call never overlap. The calling thread runs
+// `meanwhile` first, if given, while the other threads start on the parts.
 class WorkSplit {
 public:
-    virtual void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) = 0;
+    virtual void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
+                     const std::function<void()>& meanwhile = {}) = 0;
 
 protected:
     ~WorkSplit() = default;

@@ -112,7 +112,8 @@ bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
 // threads that live for that folder alone.
 class PassingSplit final : public WorkSplit {
 public:
-    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) override;
+    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
+             const std::function<void()>& meanwhile) override;
 };
 
 bool starts_with(const WalkOrder& order, const WalkOrder& prefix) {
@@ -166,7 +167,8 @@ public:
     bool take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken);
     void expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
                 const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
-    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) override;
+    void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
+             const std::function<void()>& meanwhile) override;
     // The walk's thread: what its path let go, to be closed and freed by a worker.
     void leave(std::shared_ptr<const void> dropped) { left_.push_back(std::move(dropped)); }
 
@@ -513,7 +515,8 @@ bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
     return true;
 }
 
-void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) {
+void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
+                    const std::function<void()>& meanwhile) {
     Split split{&part, count};
     std::unique_lock lock(mutex_);
     splits_.push_back(&split);
@@ -521,13 +524,15 @@ void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std
     const std::size_t owed = std::exchange(owed_, 0);
     lock.unlock();
     notify_owed(owed);
+    if (meanwhile) meanwhile();
     lock.lock();
     while (take_part(lock, split)) {
     }
     split_done_.wait(lock, [&split] { return split.done == split.count; });
 }
 
-void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) {
+void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
+                       const std::function<void()>& meanwhile) {
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
@@ -541,6 +546,7 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
         for (std::size_t i = 0; i < helpers && start_thread(threads, work); ++i) {
         }
     }
+    if (meanwhile) meanwhile();
     work();
     for (std::thread& thread : threads) thread.join();
 }
