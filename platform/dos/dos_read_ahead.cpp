@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <system_error>
 #include <mutex>
@@ -115,6 +116,17 @@ public:
     void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
              const std::function<void()>& meanwhile) override;
 };
+
+// A split's `meanwhile`, whatever it throws kept until the other threads are done with the split.
+std::exception_ptr run_meanwhile(const std::function<void()>& meanwhile) {
+    if (!meanwhile) return nullptr;
+    try {
+        meanwhile();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
 
 bool starts_with(const WalkOrder& order, const WalkOrder& prefix) {
     return order.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), order.begin());
@@ -524,11 +536,13 @@ void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std
     const std::size_t owed = std::exchange(owed_, 0);
     lock.unlock();
     notify_owed(owed);
-    if (meanwhile) meanwhile();
+    const std::exception_ptr failed = run_meanwhile(meanwhile);
     lock.lock();
     while (take_part(lock, split)) {
     }
     split_done_.wait(lock, [&split] { return split.done == split.count; });
+    lock.unlock();
+    if (failed) std::rethrow_exception(failed);
 }
 
 void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
@@ -546,9 +560,10 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
         for (std::size_t i = 0; i < helpers && start_thread(threads, work); ++i) {
         }
     }
-    if (meanwhile) meanwhile();
+    const std::exception_ptr failed = run_meanwhile(meanwhile);
     work();
     for (std::thread& thread : threads) thread.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 WorkSplit* dos_read_ahead_split() {

@@ -16,11 +16,13 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/report_without_screen.h"
+#include "platform/dos/dos_read_ahead.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
@@ -292,6 +294,23 @@ TEST(ParallelScan, NoThreadOrDescriptorOutlivesAScanHoweverItEnds) {
     }
     EXPECT_EQ(entries_of("/proc/self/task"), threads);
     EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);
+}
+
+// A large folder's names are made while other threads read its statuses; a failure there (the
+// memory, say) comes out only once every part is done, with no thread left running on it.
+TEST(ParallelScan, WhatFailsBesideTheSplitStatusesWaitsForEveryPart) {
+    HeadlessHost host;
+    pf::dos_set_scan_jobs(4);
+    pf::WorkSplit* split = pf::dos_read_ahead_split();
+    ASSERT_NE(split, nullptr);
+    constexpr std::size_t count = 5000;
+    std::vector<std::atomic<int>> done(count);
+    const auto part = [&done](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) ++done[i];
+    };
+    EXPECT_THROW(split->run(count, part, [] { throw std::runtime_error("no memory for the names"); }),
+                 std::runtime_error);
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(done[i], 1) << i;
 }
 
 }  // namespace
