@@ -42,12 +42,17 @@ void paired_rounds(int rounds, std::size_t sides, bool warm_up, Run run) {
         for (std::size_t turn = 0; turn < sides; ++turn) run((turn + static_cast<std::size_t>(round)) % sides, round > 0);
 }
 
+// The milliseconds from `start` to now.
+inline double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The milliseconds `work` takes.
 template <class Work>
 double timed_ms(Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return ms_since(start);
 }
 
 }  // namespace vantro::bench

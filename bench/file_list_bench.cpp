@@ -43,7 +43,7 @@ double open_ms(PtySession& session) {
     const auto start = std::chrono::steady_clock::now();
     session.press({"Enter"});
     if (!session.wait_for_text(file_list_footer, 60s)) give_up(session, "no file list within 60 s");
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = vantro::bench::ms_since(start);
     session.press({"Esc"});
     if (!session.wait_until([](PtySession& s) { return !s.screen_has(file_list_footer); }, 60s))
         give_up(session, "the file list did not close");

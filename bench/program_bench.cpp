@@ -22,12 +22,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using vantro::bench::median;
+using vantro::bench::ms_since;
 
 constexpr char list_footer[] = "ENTER: View File List";
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct ProgramTimes {
     double first_drawn = 0;  // the frame on row 1: start-up done, the walk begins
