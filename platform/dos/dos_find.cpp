@@ -12,8 +12,8 @@
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_notices.h"
-#include "platform/dos/dos_read_ahead.h"
 #include "platform/dos/dos_path_cache.h"
+#include "platform/dos/dos_read_ahead.h"
 #include "platform/dos/dos_search_cursor.h"
 #include "platform/platform.h"
 

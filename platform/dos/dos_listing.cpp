@@ -360,16 +360,10 @@ void dos_listing_settle(DosListing& listing) {
     }
     // Named before in this run: named again from every host name it was read with (those gone
     // since included, as the walk's own reading names them), in byte order.
-    std::vector<std::string_view> views;
-    const NameBlock& block = listing.host_names;
-    for (std::size_t at = 0; at < block.size;) {
-        const std::string_view name(block.bytes.get() + at);
-        views.push_back(name);
-        at += name.size() + 1;
-    }
-    std::sort(views.begin(), views.end());
+    const std::vector<std::string_view> views = dos_sorted_names(listing.host_names);
     std::vector<DosName> names(views.size());
-    listing.names_may_move = dos_names_remembered(listing.device, listing.inode, views, names, block);
+    listing.names_may_move =
+        dos_names_remembered(listing.device, listing.inode, views, names, listing.host_names);
     // The entries are those names in the same order, "." and ".." first, the gone ones left out.
     std::size_t at = 0;
     for (DosEntry& entry : listing.entries) {

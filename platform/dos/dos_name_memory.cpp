@@ -24,23 +24,11 @@ namespace {
 constexpr std::size_t remembered_folders_max = 65536;
 constexpr std::size_t remembered_bytes_max = std::size_t{16} << 20;
 
-// The host names of a block, in byte order.
-std::vector<std::string_view> sorted_names(const NameBlock& block) {
-    std::vector<std::string_view> names;
-    for (std::size_t at = 0; at < block.size;) {
-        const std::string_view name(block.bytes.get() + at);
-        names.push_back(name);
-        at += name.size() + 1;
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Every pair a folder has handed out; `first_names` holds the DOS names of a folder read once.
 std::vector<DosNamePair> pairs_of(const RememberedNames& remembered, std::vector<DosName>& first_names) {
     std::vector<DosNamePair> pairs;
     if (remembered.pairs.empty()) {
-        const std::vector<std::string_view> hosts = sorted_names(remembered.first);
+        const std::vector<std::string_view> hosts = dos_sorted_names(remembered.first);
         first_names.assign(hosts.size(), DosName{});
         dos_name_folder(hosts, {}, first_names);
         for (std::size_t i = 0; i < hosts.size(); ++i) pairs.push_back({hosts[i], first_names[i].view()});
@@ -88,6 +76,17 @@ std::string merged_pairs(std::span<const DosNamePair> before, std::span<const st
 }
 
 }  // namespace
+
+std::vector<std::string_view> dos_sorted_names(const NameBlock& block) {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0; at < block.size;) {
+        const std::string_view name(block.bytes.get() + at);
+        names.push_back(name);
+        at += name.size() + 1;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 bool dos_names_known(dev_t device, ino_t inode) {
     return dos_state().name_memory.folders.contains({device, inode});

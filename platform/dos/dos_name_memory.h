@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/dos/dos_names.h"
 
@@ -36,6 +37,9 @@ struct NameMemory {
     std::map<std::pair<dev_t, ino_t>, RememberedNames> folders;
     std::size_t bytes = 0;
 };
+
+// The host names of a block, in byte order.
+std::vector<std::string_view> dos_sorted_names(const NameBlock& block);
 
 // The DOS names of the folder `device`:`inode` for its `host_names` (in byte order, all in
 // `block`) into `names`: as handed out before in this run where the folder is remembered, and

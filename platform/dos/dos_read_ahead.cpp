@@ -87,13 +87,13 @@ void grow_descriptor_table(std::size_t descriptors) {
 
 // The read-ahead's lock is held for a few map operations at a time by every thread, so a thread
 // that finds it taken had better spin a moment than sleep: the futex calls of sleeping and waking
-// cost more than the work it waits for. (glibc's adaptive kind, set before the lock is first
-// used; std::condition_variable waits on it as on any.)
-void spin_before_sleeping(std::mutex& unused) {
+// cost more than the work it waits for. (glibc's adaptive kind, set on `fresh` before it is first
+// locked; std::condition_variable waits on it as on any.)
+void spin_before_sleeping(std::mutex& fresh) {
     pthread_mutexattr_t brief;
     pthread_mutexattr_init(&brief);
     pthread_mutexattr_settype(&brief, PTHREAD_MUTEX_ADAPTIVE_NP);
-    pthread_mutex_init(unused.native_handle(), &brief);
+    pthread_mutex_init(fresh.native_handle(), &brief);
     pthread_mutexattr_destroy(&brief);
 }
 
