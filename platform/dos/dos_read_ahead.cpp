@@ -222,8 +222,8 @@ private:
     void let_go_below(const WalkOrder& order);
     void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
     // Under the lock: as many idle workers to wake as there is new work for, and no more, so that
-    // a folder queued does not wake them all. They are woken by notify_owed, once the lock is let
-    // go, so that none wakes only to find it still held.
+    // a folder queued does not wake them all. unlock_and_wake wakes them once the lock is let go,
+    // so that none wakes only to find it still held.
     void wake(std::size_t work) {
         const std::size_t woken = std::min(work, idle_ - std::min(idle_, owed_));
         owed_ += woken;
@@ -236,8 +236,10 @@ private:
             if (!start_thread(workers_, &ReadAhead::serve, this, std::move(reader))) break;
         }
     }
-    // Without the lock: the wakes owed when it was let go (`owed`, taken then from owed_).
-    void notify_owed(std::size_t owed) {
+    // Lets the lock go, then wakes the workers owed.
+    void unlock_and_wake(std::unique_lock<std::mutex>& lock) {
+        std::size_t owed = std::exchange(owed_, 0);
+        lock.unlock();
         for (; owed > 0; --owed) work_ready_.notify_one();
     }
     std::size_t room() const { return window_ - std::min(in_window_, window_); }
@@ -300,15 +302,12 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
     // last reading among it), whom to wake, and whether the walk waits for what it read.
     Reading reading;
     Released released;
-    std::size_t owed = 0;
     bool walk_waits = false;
     const auto pay = [&](std::unique_lock<std::mutex>& lock) {
         released.insert(released.end(), std::make_move_iterator(released_.begin()),
                         std::make_move_iterator(released_.end()));
         released_.clear();
-        owed += std::exchange(owed_, 0);
-        lock.unlock();
-        notify_owed(std::exchange(owed, 0));
+        unlock_and_wake(lock);
         if (std::exchange(walk_waits, false)) folder_done_.notify_all();
         released.clear();
         reading = Reading{};
@@ -486,9 +485,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     // taken: a worker woken reads on while there is room, and each wake costs the walk a call.
     if (!queued_.empty()) wake(room() / room_a_worker);
     hand_over_released(released);
-    const std::size_t owed = std::exchange(owed_, 0);
-    lock.unlock();
-    notify_owed(owed);
+    unlock_and_wake(lock);
     return ready;
 }
 
@@ -507,9 +504,7 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     queue(below);
     if (full) wake_for_room();
     hand_over_released(released);
-    const std::size_t owed = std::exchange(owed_, 0);
-    lock.unlock();
-    notify_owed(owed);
+    unlock_and_wake(lock);
 }
 
 // Under the lock: one part of `split` taken, read without the lock, and counted done.
@@ -533,9 +528,7 @@ void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std
     std::unique_lock lock(mutex_);
     splits_.push_back(&split);
     wake((count + split_part - 1) / split_part);
-    const std::size_t owed = std::exchange(owed_, 0);
-    lock.unlock();
-    notify_owed(owed);
+    unlock_and_wake(lock);
     const std::exception_ptr failed = run_meanwhile(meanwhile);
     lock.lock();
     while (take_part(lock, split)) {
