@@ -546,7 +546,7 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
             part(begin, std::min(count, begin + split_part));
     };
     const std::size_t parts = (count + split_part - 1) / split_part;
-    const std::size_t helpers = std::min(static_cast<std::size_t>(dos_scan_jobs()), parts) - 1;
+    const std::size_t helpers = std::max<std::size_t>(std::min(static_cast<std::size_t>(dos_scan_jobs()), parts), 1) - 1;
     std::vector<std::thread> threads;
     {
         const SignalsHeldForThreads held;
@@ -561,8 +561,9 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
 
 WorkSplit* dos_read_ahead_split() {
     if (active != nullptr) return active;
+    // The processors are asked only once a folder is large enough to split, not at every listing.
     static PassingSplit passing;
-    return dos_scan_jobs() > 1 ? &passing : nullptr;
+    return &passing;
 }
 
 bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,

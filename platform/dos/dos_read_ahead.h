@@ -37,7 +37,8 @@ struct AheadTaken {
 bool dos_walk_in_progress();
 
 // The split of a large folder's statuses: over the read-ahead's workers during a walk, else over
-// threads that end with that folder's reading; null when the run reads with one thread.
+// threads that end with that folder's reading (none beside the caller when the run reads with
+// one thread).
 WorkSplit* dos_read_ahead_split();
 
 // The walk's thread, on the read-ahead in force: the folder `entry` of `listing` (a search's, read
