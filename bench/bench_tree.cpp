@@ -58,9 +58,10 @@ void make_tree(const fs::path& root, int folders, int files, int fan_out) {
 }
 
 int tree_levels(int folders, int fan_out) {
-    std::vector<int> level{0};
-    for (int k = 1; k <= folders; ++k) level.push_back(level[static_cast<std::size_t>((k - 1) / fan_out)] + 1);
-    return level.back();
+    // The last folder is the deepest: its levels are the steps from it up to the root.
+    int levels = 0;
+    for (int k = folders; k > 0; k = (k - 1) / fan_out) ++levels;
+    return levels;
 }
 
 void make_deep_tree(const fs::path& root, int folders, int files, int depth) {

@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
     scan::free_dir_table();
     using vantro::bench::with_spread;
     const char* const own = whole != nullptr ? "whole program" : "scan";
-    if (whole != nullptr)
+    if (whole != nullptr) {
         std::printf("--linux --report - TREE: %s ms (median, min to max of %d rounds)\n", with_spread(scan_ms, 1).c_str(), rounds);
-    else
+    } else {
         std::printf("Linux-mode scan: %s ms (median, min to max of %d rounds)\n", with_spread(scan_ms, 1).c_str(), rounds);
-    if (whole == nullptr)
         std::printf("scanned: Dirs: %d  Files: %ld  Bytes: %ld.\n", scanned.folders, scanned.files, scanned.bytes);
+    }
     for (std::size_t p = 0; p < peers.size(); ++p) {
         std::printf("%s: %s ms\n", peers[p]->shown, with_spread(peer_ms[p], 1).c_str());
         std::printf("%s / %s: %s\n", own, peers[p]->shown, with_spread(vantro::bench::paired_ratios(scan_ms, peer_ms[p])).c_str());

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> program;
     std::vector<double> start_up;
-    std::vector<double> peak_kb;
+    std::vector<double> peak_mb;
     std::string summary;
     // Round 0 warms the page cache for all, but where it is dropped before every run.
     vantro::bench::paired_rounds(rounds, peers.size() + 1, !cold, [&](std::size_t side, bool counted) {
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         if (!counted) return;
         program.push_back(p.list_drawn);
         start_up.push_back(p.first_drawn);
-        peak_kb.push_back(static_cast<double>(p.peak_kb) * 1024 / 1e6);
+        peak_mb.push_back(static_cast<double>(p.peak_kb) * 1024 / 1e6);
     });
     using vantro::bench::with_spread;
     const auto first = std::min(summary.find_first_not_of(' '), summary.size());
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     std::printf("program's summary: %s\n", summary.c_str());
     std::printf("program to list: %s ms (median, min to max of %d rounds%s), of which %.1f ms to its first drawing\n",
                 with_spread(program, 1).c_str(), rounds, cold ? ", cold cache" : "", median(start_up));
-    std::printf("peak resident memory (MB): %s\n", with_spread(peak_kb, 1).c_str());
+    std::printf("peak resident memory (MB): %s\n", with_spread(peak_mb, 1).c_str());
     for (const Side& peer : peers) {
         std::printf("%s: %s ms\n", peer.shown.c_str(), with_spread(peer.ms, 1).c_str());
         if (peer.is_report)

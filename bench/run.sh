@@ -111,10 +111,6 @@ report_check report-huge "$huge" dos
 report_check report-large "$large" linux --linux
 echo "checked: the program's reports of the trees give the folders, files and bytes find counts ($(( SECONDS - trees_start )) s with the trees made)"
 
-# --jobs comes with the parallel scan; where it is missing the one-core baseline is the program
-# pinned to one core, which then walks alone as well.
-if "$build/vantro" --jobs 1 --report - "$few" >/dev/null 2>&1; then jobs=1; else jobs=""; fi
-
 # The scan's speed: each measure on every set of cores, the peers on the same ones.
 declare -A pinned=([all]="" [2]="taskset -c 0,1" [1]="taskset -c 0")
 for cores in all 2 1; do
@@ -135,15 +131,9 @@ for cores in all 2 1; do
         run "$cores-linux" "vantro --linux --report - TREE against du -sb and gdu, 50,000 folders and 1,000,000 files ($cores cores)" \
             "${pin[@]}" "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro" du gdu
 done
-if [ -n "$jobs" ]; then
-    run memory-one "whole program with --jobs 1 against du -sb, bushy tree (all cores)" \
-        "$build/bench/program_bench" "$bushy" 2 --arg --jobs --arg 1 du
-    check memory-one "$bushy" dos
-    one_core="--jobs 1"
-else
-    cp "$logs/1-bushy" "$logs/memory-one"
-    one_core="pinned to 1 core, no --jobs yet"
-fi
+run memory-one "whole program with --jobs 1 against du -sb, bushy tree (all cores)" \
+    "$build/bench/program_bench" "$bushy" 2 --arg --jobs --arg 1 du
+check memory-one "$bushy" dos
 
 # Cold caches: dentries, inodes and pages dropped before every run of each side (root only).
 if [ "$(id -u)" -eq 0 ] && { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
@@ -232,7 +222,7 @@ row "opening the file list of 30,000 files / of 50 (Enter to the list drawn, in 
     "$(across "all 2 1" list 'huge / small')" "at most 10"
 memory_all="$(value all-bushy 'peak resident memory (MB)' 1)"
 memory_one="$(value memory-one 'peak resident memory (MB)' 1)"
-row "peak memory of the bushy scan, all cores / $one_core (MB)" \
+row "peak memory of the bushy scan, all cores / --jobs 1 (MB)" \
     "$(awk -v a="$memory_all" -v o="$memory_one" 'BEGIN { printf "%.2f (%s / %s) | - | -", a / o, a, o }')" "at most 2"
 if [ "$cold" = ran ]; then
     row "cold cache, bushy tree / gdu" "$(value cold-bushy 'program / gdu -n -p') | $(value cold-bushy-2 'program / gdu -n -p') | -" \

@@ -30,8 +30,9 @@ constexpr Option options[] = {
      OptionKind::report},
     {"--details", "", "", "with --report: each file's name, size, date and time too", OptionKind::details},
     {"--jobs", "", "N",
-     "read folders with N threads during a scan (default: one more than\n"
-     "the processors this process may run on); 1 reads them in one thread",
+     "read folders with N threads during a scan (default: one more\n"
+     "than the processors this process may run on, 1 on one\n"
+     "processor); 1 reads them in one thread",
      OptionKind::jobs},
     {"--help", "-h", "", "show this text and exit", OptionKind::help},
     {"--version", "", "", "show the version and exit", OptionKind::version},
