@@ -135,5 +135,41 @@ TEST(CommandLineE2e, TwoDashesEndTheOptions) {
     EXPECT_EQ(run.err, "");
 }
 
+// Any number of threads, in either mode and on the screen too, gives the scan of one thread.
+TEST(CommandLineE2e, EveryNumberOfThreadsGivesTheSameScan) {
+    HostTree tree;
+    for (const char* file : {"a.txt", "one/b.txt", "one/two/c.txt", "one/two/three/d.txt", "four/e.txt"})
+        tree.file(file, "abc");
+    const auto report = [&tree](std::vector<std::string> args) {
+        RunOptions options;
+        options.working_dir = tree.tree().string();
+        args.insert(args.end(), {"--report", "-", "--details", "."});
+        options.args = args;
+        return run_program(options);
+    };
+    for (const std::vector<std::string>& mode : {std::vector<std::string>{}, std::vector<std::string>{"-l"}}) {
+        const RunResult alone = report(mode);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        for (const std::vector<std::string>& jobs : {std::vector<std::string>{"--jobs", "1"},
+                                                     std::vector<std::string>{"--jobs=2"},
+                                                     std::vector<std::string>{"--jobs", "1024"}}) {
+            std::vector<std::string> args = mode;
+            args.insert(args.end(), jobs.begin(), jobs.end());
+            SCOPED_TRACE(testing::PrintToString(args));
+            const RunResult run = report(args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, alone.out);
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    SessionOptions options;
+    options.working_dir = tree.tree().string();
+    options.args = {"--jobs", "3", "."};
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    const std::string summary = summary_text(tree.dos(""), 5, 5, 15);
+    EXPECT_EQ(s.text_cp437(4, 4, static_cast<int>(summary.size())), summary);
+}
+
 }  // namespace
 }  // namespace vantro::e2e

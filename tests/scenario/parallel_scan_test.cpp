@@ -237,7 +237,11 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
         ASSERT_EQ(last, folders);
         for (int32_t row = 1; row <= last; ++row) {
             const int64_t files = scan::dir_table[row]->files;
+            const int64_t bytes = scan::dir_table[row]->bytes;
             EXPECT_TRUE(files >= steady && files <= steady + 3) << scan::dir_table[row]->name << " " << files;
+            // The steady files hold a byte each, a newcomer two (none yet while it is written).
+            EXPECT_TRUE(bytes >= steady && bytes <= steady + 2 * (files - steady))
+                << scan::dir_table[row]->name << " " << files << " files, " << bytes << " bytes";
         }
         scan::free_dir_table();
     }
