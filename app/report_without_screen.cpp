@@ -32,6 +32,7 @@ ScreenlessReport scan_directory(const char* directory) {
     case scan::ScanOutcome::walk_failed:
         return walk_met_directory_limit() ? ScreenlessReport::too_many_directories
                                           : ScreenlessReport::out_of_memory;
+    case scan::ScanOutcome::too_few_descriptors: return ScreenlessReport::too_few_descriptors;
     }
     return ScreenlessReport::out_of_memory;
 }

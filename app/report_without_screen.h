@@ -13,6 +13,7 @@ enum class ScreenlessReport {
     invalid_directory,     // the screen's "Invalid drive and/or directory, or drive is empty."
     too_many_directories,  // more than 2,048: the screen's " Out of memory "
     out_of_memory,         // the heap ran out (the screen's " Out of memory " too)
+    too_few_descriptors,   // a folder could not be opened for want of descriptors
     out_of_disk,           // a row could not be written (errno says why)
 };
 

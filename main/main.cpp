@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "main/command_line.h"
 #include "main/dir_argument.h"
+#include "main/open_files.h"
 #include "main/report_command.h"
 #include "platform/dos/dos_control.h"
 #include "platform/pc/pc_model.h"
@@ -27,7 +28,8 @@ uint8_t video_mode_for_terminal() {
 }
 
 [[noreturn]] void run_screen(char* program_name, const cli::CommandLine& line) {
-    const std::string reason = pf::tty_unusable_reason();
+    std::string reason = pf::tty_unusable_reason();
+    if (reason.empty()) cli::enough_open_files(line.linux_mode, reason);
     if (!reason.empty()) {
         std::fprintf(stderr, "%s\n", reason.c_str());
         std::exit(1);

@@ -10,6 +10,7 @@
 
 #include "app/report_without_screen.h"
 #include "main/dir_argument.h"
+#include "main/open_files.h"
 #include "main/report_target.h"
 #include "main/screenless_host.h"
 #include "main/unreached_folders.h"
@@ -58,10 +59,14 @@ int run_report_command(const CommandLine& line) {
     // file size limit, which the write then reports as EFBIG.
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
+    std::string problem;
+    if (!enough_open_files(line.linux_mode, problem)) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     // Before FILE is checked: Linux mode writes its lines as they are, without CR.
     pf::dos_enable_long_names(line.linux_mode);
     pf::dos_set_scan_jobs(line.jobs);
-    std::string problem;
     const auto target = ReportTarget::open(line.report_file, problem);
     if (target == nullptr) return fail(problem);
 
@@ -85,6 +90,9 @@ int run_report_command(const CommandLine& line) {
         return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the "
                                           "screen shows \" Out of memory \"); no report was written");
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
+    case app::ScreenlessReport::too_few_descriptors:
+        return fail(visible_text(given) + ": too few file descriptors to read its folders (" +
+                    open_files_limit_text(line.linux_mode) + "); no report was written");
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
     }
     if (const int error = target->finish(); error != 0) return write_failed(line, error);

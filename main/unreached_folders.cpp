@@ -12,13 +12,16 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "main/visible_text.h"
+#include "platform/dos/dos_control.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_folder_fd.h"
 #include "platform/dos/dos_notices.h"
 #include "scan/scan_answer.h"
 #include "ui/format.h"
@@ -45,26 +48,34 @@ class FolderCount {
 public:
     // The folder `host_path` and every folder below it, unless met before.
     void add_tree(const std::string& host_path) {
-        pf::HostFd folder(::open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!folder.valid()) {
+        pf::HostFd opened = pf::dos_openat_freeing(AT_FDCWD, host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (!opened.valid()) {
             ++count_;  // a folder all the same, though nothing below it can be counted
             return;
         }
-        if (first_meeting(folder.get())) {
-            ++count_;
-            add_below(folder.get());
-        }
+        if (!first_meeting(opened.get())) return;
+        ++count_;
+        add_below(std::make_shared<const pf::FolderFd>(std::move(opened)));
     }
     std::uint64_t count() const { return count_; }
 
 private:
+    // The folders being walked, from the top down, the subfolders of each still to enter.
+    struct Level {
+        std::shared_ptr<const pf::FolderFd> folder;
+        std::vector<std::string> subfolders;
+        std::size_t next = 0;
+    };
+    // Open at once, the deepest of the walk: those above are closed and opened again as needed,
+    // so that a tree of any depth is counted within a few descriptors.
+    static constexpr std::size_t levels_open = 2;
+
     bool first_meeting(int fd) {
         struct stat st {};
         return ::fstat(fd, &st) != 0 || seen_.insert({st.st_dev, st.st_ino}).second;
     }
 
-    // The names of a folder's subfolders, read whole before any of them is entered, so that
-    // only one descriptor per level stays open.
+    // The names of a folder's subfolders, read whole before any of them is entered.
     std::vector<std::string> subfolders(int fd) {
         std::vector<std::string> names;
         for (;;) {
@@ -83,16 +94,28 @@ private:
         }
     }
 
-    void add_below(int fd) {
-        for (const std::string& name : subfolders(fd)) {
-            pf::HostFd sub(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!sub.valid()) {
-                ++count_;
+    void add_below(std::shared_ptr<const pf::FolderFd> top) {
+        std::vector<Level> levels;
+        levels.push_back({top, subfolders(top->get())});
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.subfolders.size()) {
+                levels.pop_back();
                 continue;
             }
-            if (!first_meeting(sub.get())) continue;
+            const std::string& name = level.subfolders[level.next++];
+            struct stat st {};
+            auto sub = pf::dos_open_folder(level.folder, name.c_str(), O_RDONLY, st);
+            // A folder all the same; one gone since it was listed, or no folder any more, is none.
+            if (sub == nullptr) {
+                if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) ++count_;
+                continue;
+            }
+            if (!seen_.insert({st.st_dev, st.st_ino}).second) continue;
             ++count_;
-            add_below(sub.get());
+            std::vector<std::string> below = subfolders(sub->get());
+            levels.push_back({std::move(sub), std::move(below)});
+            if (levels.size() > levels_open) levels[levels.size() - levels_open - 1].folder->close_early();
         }
     }
 
@@ -120,6 +143,8 @@ void tell_unreached_folders(const char* directory) {
         const std::string& shown = folder.host_path.empty() ? folder.dos_path : folder.host_path;
         std::fprintf(stderr, "vantro: cannot read %s: %s\n", visible_text(shown).c_str(), std::strerror(folder.error));
     }
+    // The scan's folders are no longer needed open: their descriptors go to the count.
+    pf::dos_release_folders();
     FolderCount deep;
     for (const pf::DosTooDeepFolder& folder : notices.too_deep)
         if (scanned.covers(folder.dos_path)) deep.add_tree(folder.host_path);

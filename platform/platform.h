@@ -110,6 +110,17 @@ inline constexpr uint8_t directory = 0x10;
 inline constexpr uint8_t archive = 0x20;
 }  // namespace dos_attr
 
+// The DOS errors a search leaves in its record (or a long-name call gives back) when it fails.
+namespace dos_error {
+inline constexpr int file_not_found = 2;       // no entry matches
+inline constexpr int path_not_found = 3;       // a folder of the path is missing (gone), or no folder
+inline constexpr int too_many_open_files = 4;  // no descriptor to be had for a folder on the way
+inline constexpr int access_denied = 5;        // the folder exists but cannot be read
+inline constexpr int not_enough_memory = 8;
+inline constexpr int no_more_files = 18;       // find next after the last entry
+}  // namespace dos_error
+namespace lfn_error = dos_error;
+
 struct SearchState;     // the platform's own
 struct LfnSearchState;  // the platform's own
 
@@ -121,6 +132,7 @@ struct FindRecord {
     uint16_t date = 0;   // DOS packed date of the last write
     int32_t size = 0;
     char name[13] = {};  // up to 8 characters, a dot, up to 3
+    int error = 0;       // after -1: one of dos_error
 
     FindRecord();
     ~FindRecord();
@@ -132,7 +144,9 @@ struct FindRecord {
 
 // `pattern` is a DOS path whose last component may hold ? and * (the program passes
 // directory + "*.*"). Normal files always match; hidden, system and directory entries only when
-// `mask` has their bit. 0 while an entry is found, -1 when there is none (or no more).
+// `mask` has their bit. 0 while an entry is found, -1 when there is none (or no more), with
+// `record.error` saying why: a search that could not go on for want of memory or descriptors
+// says so, so that it is never taken for a folder's end.
 int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record);
 int dos_find_next(FindRecord& record);
 
@@ -174,13 +188,6 @@ bool lfn_active();
 // directory (the host's working folder). They are resolved one component at a time through open
 // folders, never handed to the kernel whole, so no length limit of the host applies.
 
-// The DOS errors a long-name call leaves in its record (or gives back) when it fails.
-namespace lfn_error {
-inline constexpr int file_not_found = 2;  // no entry matches
-inline constexpr int path_not_found = 3;  // a folder of the path is missing, or no folder
-inline constexpr int access_denied = 5;   // the folder exists but cannot be read
-inline constexpr int no_more_files = 18;  // find next after the last entry
-}  // namespace lfn_error
 
 // The long-name search record (INT 21h 714Eh / 714Fh). Each search site owns one; the record
 // releases its search when it goes out of scope.

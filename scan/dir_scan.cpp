@@ -35,11 +35,11 @@ void filter_rows() {
 
 // Linux mode's wildcard narrows the walk itself to the start's folders that match scan_spec's
 // last component: the same rows as DOS mode's filter would keep, with nothing else read.
-bool walk_matching(const char* start) {
+int32_t walk_matching(const char* start) {
     char name_pattern[host_text_size];
     ui::copy_text(name_pattern, scan_spec + std::strlen(start));
     name_pattern[std::strcspn(name_pattern, "/")] = '\0';
-    return walk_matching_folders(start, name_pattern, dir_count, dir_table, dir_capacity, name_width) == 0;
+    return walk_matching_folders(start, name_pattern, dir_count, dir_table, dir_capacity, name_width);
 }
 
 }  // namespace
@@ -51,16 +51,16 @@ ScanOutcome build_dir_table(const ScanStart& start) {
     total_files = 0;
     total_bytes = 0;
     const bool narrowed = start.filter && ui::linux_mode();
-    const bool walked = narrowed ? walk_matching(start.path)
-                                 : walk_directory(start.path, dir_count, dir_table, dir_capacity, name_width) >= 0;
-    if (!walked) {
+    const int32_t walked = narrowed ? walk_matching(start.path)
+                                    : walk_directory(start.path, dir_count, dir_table, dir_capacity, name_width);
+    if (walked < 0) {
         // Every touched slot is counted so the next scan frees it; the rows themselves are
         // unsorted and partly counted, so none of them is listed or totalled.
         ++dir_count;
         listed_count = 0;
         total_files = 0;
         total_bytes = 0;
-        return ScanOutcome::walk_failed;
+        return walked == walk_out_of_descriptors ? ScanOutcome::too_few_descriptors : ScanOutcome::walk_failed;
     }
 
     ++dir_count;

@@ -13,6 +13,7 @@ enum class ScanOutcome {
     listed,       // the table holds the new scan, listed_count rows sorted at its front
     no_table,     // the table could not be allocated: dir_count is -1
     walk_failed,  // more than 2,048 directories, or the heap ran out: no row is listed
+    too_few_descriptors,  // a folder could not be opened for want of descriptors: no row is listed
 };
 
 // Pre: scan_spec is normalised and `start` was found for it.

@@ -102,6 +102,8 @@ int list_files(const char* dir_path, int32_t& count) {
         if (entry == nullptr) return -1;
         ++count;
     }
+    // A search cut short for want of memory (or descriptors) is no list of the folder's files.
+    if (found.out_of_memory() || found.out_of_descriptors()) return -1;
     if (count > 0) std::qsort(file_table, static_cast<std::size_t>(count), sizeof(FileEntry*), compare_file_entries);
     return 0;
 }

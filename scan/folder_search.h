@@ -28,10 +28,18 @@ public:
     uint16_t dos_time() const { return dos_.time; }
     int64_t write_time() const { return lfn_.write_time; }  // Linux mode
     // After -1 from first: the folder exists but could not be read (only Linux mode can tell).
-    bool denied() const { return long_names_ && lfn_.error == platform::lfn_error::access_denied; }
+    bool denied() const { return long_names_ && error() == platform::dos_error::access_denied; }
+    // After -1 from first: the folder was not there (gone since it was listed, in a walk).
+    bool gone() const { return error() == platform::dos_error::path_not_found; }
+    // After -1: the search could not go on for want of memory or of descriptors, which is no
+    // end of the folder.
+    bool out_of_memory() const { return error() == platform::dos_error::not_enough_memory; }
+    bool out_of_descriptors() const { return error() == platform::dos_error::too_many_open_files; }
     bool long_names() const { return long_names_; }
 
 private:
+    int error() const { return long_names_ ? lfn_.error : dos_.error; }
+
     bool long_names_ = false;
     platform::FindRecord dos_;
     platform::LfnFindRecord lfn_;

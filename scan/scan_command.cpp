@@ -77,6 +77,7 @@ int16_t refuse_answer(const char* saved_spec) {
 }
 
 void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memory_text); }
+void show_too_many_open_files() { ui::message_box(37, 16, 26, "", "", ui::too_many_open_files_text); }
 
 // Linux mode's summary line: the numbers whole after the path, which takes what room is left.
 void show_host_summary() {
@@ -137,6 +138,10 @@ int16_t scan_command(bool from_command_line) {
         return -1;
     case ScanOutcome::walk_failed:
         show_out_of_memory();
+        ui::draw_frame();
+        return -1;
+    case ScanOutcome::too_few_descriptors:
+        show_too_many_open_files();
         ui::draw_frame();
         return -1;
     case ScanOutcome::listed: break;

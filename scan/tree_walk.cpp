@@ -117,17 +117,31 @@ DirEntry* record_row(const char* path, std::size_t length, int32_t& counter, Dir
     return row;
 }
 
+// How the search of a folder started.
+enum class Started {
+    searched,                 // its entries are being taken (or it had none, or it is unreadable)
+    gone,                     // Linux mode: the folder was not there any more; it is left out
+    out_of_memory,            // the walk cannot go on
+    out_of_descriptors,
+};
+
 // Starts the search of the folder whose text `text` holds, for `level`. A pattern that would not
-// fit DOS's buffer is not searched rather than searched cut; false when the heap has no room.
-bool start_search(Level& level, DirEntry* row, PathText& text, bool searchable) {
-    level.row = row;
+// fit DOS's buffer is not searched rather than searched cut.
+Started start_search(Level& level, PathText& text, bool searchable) {
     level.path_length = text.length();
     searchable = searchable && text.append(every_entry_pattern());
-    if (!searchable) return !text.grows();
+    if (!searchable) return text.grows() ? Started::out_of_memory : Started::searched;
     level.more = level.search.first(text.c_str(), walk_mask);
     text.cut(level.path_length);
-    if (level.more != 0 && level.search.denied()) row->unreadable = true;
-    return true;
+    if (level.more == 0) return Started::searched;
+    if (level.search.out_of_memory()) return Started::out_of_memory;
+    if (level.search.out_of_descriptors()) return Started::out_of_descriptors;
+    if (level.search.gone() && level.search.long_names()) return Started::gone;
+    return Started::searched;
+}
+
+int32_t walk_failure(Started started) {
+    return started == Started::out_of_descriptors ? walk_out_of_descriptors : walk_out_of_memory;
 }
 
 }  // namespace
@@ -136,7 +150,7 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
                        uint32_t& widest) {
     PathText text(ui::linux_mode());
     const bool fits = text.append(path);
-    if (!fits && text.grows()) return -1;
+    if (!fits && text.grows()) return walk_out_of_memory;
     const char separator[] = {path_separator(), '\0'};
     const SumLimits largest = sum_limits();
     // Its threads end with the walk, however it ends.
@@ -144,12 +158,18 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
     LevelStack levels;
     DirEntry* row = record_row(path, std::strlen(path), counter, table, capacity, widest);
     Level* level = row != nullptr ? levels.push() : nullptr;
-    if (level == nullptr || !start_search(*level, row, text, fits)) return -1;
+    if (level == nullptr) return walk_out_of_memory;
+    const Started first = start_search(*level, text, fits);
+    if (first == Started::out_of_memory || first == Started::out_of_descriptors) return walk_failure(first);
+    level->row = row;
+    if (level->more != 0 && level->search.denied()) row->unreadable = true;
     for (;;) {
         Level& top = levels.top();
         if (top.taken) {
             top.more = top.search.next();
             top.taken = false;
+            if (top.more != 0 && top.search.out_of_memory()) return walk_out_of_memory;
+            if (top.more != 0 && top.search.out_of_descriptors()) return walk_out_of_descriptors;
         }
         if (top.more != 0) {
             if (counter % 4 == 1) show_progress(counter);
@@ -171,29 +191,43 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
         }
         // A child path that would not fit DOS's buffer is not walked.
         if (!text.append(name) || !text.append(separator)) {
-            if (text.grows()) return -1;
+            if (text.grows()) return walk_out_of_memory;
+            text.cut(top.path_length);
+            continue;
+        }
+        Level* below = levels.push();
+        if (below == nullptr) return walk_out_of_memory;
+        const Started started = start_search(*below, text, true);
+        if (started == Started::out_of_memory || started == Started::out_of_descriptors) return walk_failure(started);
+        if (started == Started::gone) {
+            // Deleted since its folder was listed: it was not there, and counts nowhere.
+            levels.pop();
             text.cut(top.path_length);
             continue;
         }
         DirEntry* child = record_row(text.c_str(), text.length(), counter, table, capacity, widest);
-        Level* below = child != nullptr ? levels.push() : nullptr;
-        if (below == nullptr || !start_search(*below, child, text, true)) return -1;
+        if (child == nullptr) return walk_out_of_memory;
+        below->row = child;
+        if (below->more != 0 && below->search.denied()) child->unreadable = true;
     }
 }
 
 int walk_matching_folders(const char* folder, const char* name_pattern, int32_t& counter, DirEntry**& table,
                           int32_t& capacity, uint32_t& widest) {
     PathText text(true);
-    if (!text.append(folder) || !text.append(name_pattern)) return -1;
+    if (!text.append(folder) || !text.append(name_pattern)) return walk_out_of_memory;
     const std::size_t folder_length = std::strlen(folder);
     FolderSearch matching;
-    for (int more = matching.first(text.c_str(), pf::dos_attr::hidden | pf::dos_attr::directory); more == 0;
-         more = matching.next()) {
+    int more = matching.first(text.c_str(), pf::dos_attr::hidden | pf::dos_attr::directory);
+    for (; more == 0; more = matching.next()) {
         if (!matching.is_directory() || is_dot_entry(matching.name())) continue;
         text.cut(folder_length);
-        if (!text.append(matching.name()) || !text.append("/")) return -1;
-        if (walk_directory(text.c_str(), counter, table, capacity, widest) < 0) return -1;
+        if (!text.append(matching.name()) || !text.append("/")) return walk_out_of_memory;
+        if (const int32_t walked = walk_directory(text.c_str(), counter, table, capacity, widest); walked < 0)
+            return walked;
     }
+    if (matching.out_of_memory()) return walk_out_of_memory;
+    if (matching.out_of_descriptors()) return walk_out_of_descriptors;
     return 0;
 }
 

@@ -9,6 +9,9 @@ namespace vantro::ui {
 // The shared message texts; each carries one blank at either end.
 inline constexpr const char out_of_memory_text[] = " Out of memory ";
 inline constexpr const char out_of_disk_text[] = " Out of disk space ";
+// A folder that no descriptor could be had for (the host's limit of open files, below what the
+// program can work with).
+inline constexpr const char too_many_open_files_text[] = " Too many open files ";
 
 // Copies the rectangle's cells into a new heap block (width * height * 2 bytes, row by row, and
 // in Linux mode its text cells after them); null when the heap has no room. The caller owns the

@@ -44,10 +44,10 @@ void dos_release_folders();
 // Whether folders on paths may be watched by the kernel's change notifications (on at start).
 // Off, every path is proven folder by folder by status calls; watches already made stay.
 void dos_set_watches_allowed(bool allowed);
-// From now on folders on paths open `opens` more times, then fail as when the process has run
-// out of descriptors (EMFILE), so that a test need not starve the whole process (and the
+// From now on at most `limit` folders are open at once: the next fails as when the process has
+// run out of descriptors (EMFILE), so that a test need not starve the whole process (and the
 // sanitizers' own checks with it); nullopt: as the host allows.
-void dos_set_folder_opens_left(std::optional<int> opens);
+void dos_set_folder_fd_limit(std::optional<int> limit);
 // What tests look at: how many folders have been read (for their names or a search) since the
 // start, and how many are watched now.
 std::size_t dos_folders_read();

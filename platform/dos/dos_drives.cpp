@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/dos_control.h"
@@ -50,7 +51,10 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
         rest.remove_prefix(2);
     }
     FolderPath* drive_path = table.path_of(drive);
-    if (drive_path == nullptr) return false;
+    if (drive_path == nullptr) {
+        errno = ENOENT;
+        return false;
+    }
 
     const bool from_root = !rest.empty() && is_separator(rest[0]);
     std::span<const std::string> start;
@@ -67,7 +71,9 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
         components.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
-    return drive_path->walk(drive, start, components, folder);
+    if (drive_path->walk(drive, start, components, folder)) return true;
+    errno = drive_path->failure() != 0 ? drive_path->failure() : ENOENT;
+    return false;
 }
 
 bool dos_mount(char letter, const std::string& host_folder) {

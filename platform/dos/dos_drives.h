@@ -44,6 +44,7 @@ struct DriveTable {
 // drive is on the current drive; one without a leading backslash starts at its current directory.
 // Each folder on the way is proven unchanged since its names were read (by its watch, or its
 // status), or read again; a path that shares folders with the last one opens only the rest.
+// False, with errno saying why (ENOENT for a name missing on the way), when it cannot be resolved.
 bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last);
 
 // Makes `letter` the current drive and the folder reached by `host_names` from its root its

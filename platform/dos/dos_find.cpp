@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_names.h"
@@ -44,14 +45,17 @@ bool wanted(const SearchState& search, const DosEntry& entry) {
     return true;
 }
 
+int fail(FindRecord& record, int error) {
+    record.state.reset();
+    record.error = error;
+    return -1;
+}
+
 int advance(FindRecord& record) {
     SearchState* search = record.state.get();
     const DosEntry* entry =
         search != nullptr ? search->cursor.advance([search](const DosEntry& e) { return wanted(*search, e); }) : nullptr;
-    if (entry == nullptr) {
-        record.state.reset();
-        return -1;
-    }
+    if (entry == nullptr) return fail(record, dos_error::no_more_files);
     record.attrib = entry->attrib;
     record.time = entry->time;
     record.date = entry->date;
@@ -59,20 +63,26 @@ int advance(FindRecord& record) {
     record.size = static_cast<int32_t>(std::min<int64_t>(entry->size, std::numeric_limits<int32_t>::max()));
     static_assert(sizeof record.name == sizeof entry->dos_name.text);
     std::memcpy(record.name, entry->dos_name.text.data(), sizeof record.name);
+    record.error = 0;
     return 0;
 }
 
-}  // namespace
-
-int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
-    record.state.reset();
+int first(const char* pattern, uint8_t mask, FindRecord& record) {
     DosFolder folder;
     std::string last;
-    if (!dos_resolve_parent(pattern, folder, last)) return dos_notice_failed_search(pattern), -1;
+    if (!dos_resolve_parent(pattern, folder, last)) {
+        const int error = dos_error_of(errno, dos_error::path_not_found);
+        dos_notice_failed_search(pattern);
+        return fail(record, error);
+    }
     // Outside a walk, which takes every entry, a search may stop at DOS's 2,048 files: each
     // file's status is read only when it is returned.
     auto listing = dos_folder_search(folder, !dos_walk_in_progress());
-    if (!listing) return dos_notice_failed_search(pattern), -1;
+    if (!listing) {
+        const int error = dos_error_of(errno, dos_error::path_not_found);
+        dos_notice_failed_search(pattern);
+        return fail(record, error);
+    }
     dos_notice_search(pattern, folder, *listing);
     auto search = std::make_unique<SearchState>();
     search->cursor.folder = folder.handle;
@@ -84,6 +94,16 @@ int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
     return advance(record);
 }
 
-int dos_find_next(FindRecord& record) { return advance(record); }
+}  // namespace
+
+int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
+    record.state.reset();
+    return dos_search_step([&] { return first(pattern, mask, record); },
+                           [&](int error) { return fail(record, error); });
+}
+
+int dos_find_next(FindRecord& record) {
+    return dos_search_step([&] { return advance(record); }, [&](int error) { return fail(record, error); });
+}
 
 }  // namespace vantro::platform

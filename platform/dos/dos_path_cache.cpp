@@ -34,8 +34,11 @@ constexpr int proofs_before_watch = 64;
 bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming, bool lazy_files = false) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     const uint64_t since = dos_watch_now();
-    auto listing = dos_listing_read(level.handle->get(), is_root, detail, level.untouched ? &level.opened : nullptr,
-                                    naming, lazy_files);
+    // Opened again since it was opened first, its status then is not its status now.
+    const bool untouched = level.untouched && level.handle->is_open();
+    const int fd = level.handle->get();
+    if (fd < 0) return false;
+    auto listing = dos_listing_read(fd, is_root, detail, untouched ? &level.opened : nullptr, naming, lazy_files);
     level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
@@ -98,9 +101,10 @@ bool still_names(PathLevel& level, std::string_view host_name, bool any_name) {
 }
 
 // The entry of `level`'s folder that `name` names (a host name when `by_host`), from names proven
-// good for it; null when there is none (or the folder cannot be read: then `unreadable`).
+// good for it; null when there is none (or the folder cannot be read: then `unreadable` gets why,
+// an errno).
 const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name, bool by_host, ListingNames naming,
-                          bool* unreadable = nullptr) {
+                          int* unreadable = nullptr) {
     const auto look_up = [name, by_host](const DosListing& listing) {
         return by_host ? listing.find_host(name) : listing.find(name);
     };
@@ -112,19 +116,23 @@ const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name,
             return entry;
     }
     if (read_names(level, is_root, naming)) return look_up(*level.listing);
-    if (unreadable != nullptr) *unreadable = true;
+    if (unreadable != nullptr) *unreadable = errno != 0 ? errno : EACCES;
     return nullptr;
 }
 
-// True when the name of the folder kept as `level` leads to it from the folder `above` now: to
-// its very device and inode (a file system mounted over it leads elsewhere), and it is not
-// deleted (its inode number may then have gone to a newcomer).
-bool leads_to(const PathLevel& above, const PathLevel& level) {
+// True when `host_name` in the folder `above` leads now to the folder open as `folder`, whose
+// status was `opened`: to its very device and inode (a file system mounted over it leads
+// elsewhere), and it is not deleted (its inode number may then have gone to a newcomer).
+bool name_leads_to(const FolderFd& above, const char* host_name, const FolderFd& folder, const struct stat& opened) {
     struct stat named {};
     struct stat kept {};
-    return fstatat(above.handle->get(), level.host_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           named.st_dev == level.opened.st_dev && named.st_ino == level.opened.st_ino &&
-           fstat(level.handle->get(), &kept) == 0 && kept.st_nlink > 0;
+    return fstatat(above.get(), host_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino && fstat(folder.get(), &kept) == 0 && kept.st_nlink > 0;
+}
+
+// True when the name of the folder kept as `level` leads to it from the folder `above` now.
+bool leads_to(const PathLevel& above, const PathLevel& level) {
+    return name_leads_to(*above.handle, level.host_name.c_str(), *level.handle, level.opened);
 }
 
 // True when nothing can have come between the folder kept as `level` and its name since that
@@ -137,16 +145,6 @@ bool still_reached(const PathLevel& above, PathLevel& level) {
     if (!leads_to(above, level)) return false;
     level.mounts_seen = mounts;
     return true;
-}
-
-// openat of a folder on a path; a test may make the descriptors run out (EMFILE) after so many.
-int open_folder(int above_fd, const char* host_name, int flags) {
-    std::optional<int>& left = dos_state().folder_opens_left;
-    if (left && (*left)-- <= 0) {
-        errno = EMFILE;
-        return -1;
-    }
-    return openat(above_fd, host_name, flags);
 }
 
 // True when the folder kept as `level` is still the one its name in the folder above leads to,
@@ -169,7 +167,7 @@ PathLevel* level_resolved_last(const DosFolder& folder) {
 
 FolderPath::FolderPath(HostFd root, ListingNames naming) : naming_(naming) {
     PathLevel level;
-    level.handle = std::make_shared<const HostFd>(std::move(root));
+    level.handle = std::make_shared<const FolderFd>(std::move(root));
     level.untouched = fstat(level.handle->get(), &level.opened) == 0;
     levels_.push_back(std::move(level));
 }
@@ -178,13 +176,12 @@ FolderPath::FolderPath(HostFd root, ListingNames naming) : naming_(naming) {
 // file). On a path of host names a folder we may pass through but not read is opened as a place
 // only, so that the folders below it can still be reached.
 bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathLevel& next) {
-    constexpr int flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    next.handle = std::make_shared<const HostFd>(open_folder(above.handle->get(), host_name, O_RDONLY | flags));
-    if (!next.handle->valid() && errno == EACCES && naming_ == ListingNames::host) {
-        next.handle = std::make_shared<const HostFd>(open_folder(above.handle->get(), host_name, O_PATH | flags));
+    next.handle = dos_open_folder(above.handle, host_name, O_RDONLY, next.opened);
+    if (next.handle == nullptr && errno == EACCES && naming_ == ListingNames::host) {
+        next.handle = dos_open_folder(above.handle, host_name, O_PATH, next.opened);
         next.listable = false;
     }
-    if (next.handle->valid() && fstat(next.handle->get(), &next.opened) == 0) return true;
+    if (next.handle != nullptr) return true;
     failure_ = errno;
     return false;
 }
@@ -229,10 +226,14 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
             still_reached(above, next))
             return true;
     }
-    bool unreadable = false;
+    int unreadable = 0;
     const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host, naming_, &unreadable);
     if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) {
-        failure_ = unreadable ? EACCES : ENOENT;
+        // A folder on the way that could not be read is one we may not read, unless it is gone
+        // or there was no descriptor or memory to read it.
+        const bool short_or_gone = unreadable == ENOENT || unreadable == EMFILE || unreadable == ENFILE ||
+                                   unreadable == ENOMEM;
+        failure_ = unreadable == 0 ? ENOENT : short_or_gone ? unreadable : EACCES;
         return false;
     }
     const std::size_t path_length = above.path_length + entry->dos_name.length + 1;
@@ -252,19 +253,25 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     }
     PathLevel next;
     // The folder a search has just returned is open already, if the names above are still those
-    // it was listed in (nothing there changed since) and it is what they name.
+    // it was listed in (nothing there changed since) and it is what they name: as listed, with no
+    // mount since, or else (a file system mounted on it, a mount anywhere since) as its name leads
+    // now.
     std::optional<OfferedFolder>& offered = dos_state().offered;
-    if (offered && offered->parent == above.handle && offered->listing == above.listing &&
-        offered->host_name == entry->host_name && offered->opened.st_ino == entry->listed_inode &&
-        offered->mounts_seen == dos_mount_changes()) {
+    const bool offered_here = offered && offered->parent == above.handle && offered->listing == above.listing &&
+                              offered->host_name == entry->host_name;
+    if (offered_here && ((offered->opened.st_ino == entry->listed_inode && offered->mounts_seen == dos_mount_changes()) ||
+                         name_leads_to(*above.handle, entry->host_name, *offered->handle, offered->opened))) {
         next.handle = std::move(offered->handle);
         next.opened = offered->opened;
         next.untouched = offered->untouched;
         next.ahead = std::move(offered->place);
         next.ahead_listing = std::move(offered->read_ahead);
         offered.reset();
-    } else if (!open_level(above, entry->host_name, next)) {
-        return false;
+    } else {
+        // What was read ahead is not used, but the walk's own reading takes its place there.
+        if (offered_here) next.ahead = std::move(offered->place);
+        offered.reset();
+        if (!open_level(above, entry->host_name, next)) return false;
     }
     next.dos_name = entry->dos_name.view();
     next.host_name = entry->host_name;
@@ -336,12 +343,25 @@ void FolderPath::names_down_to(std::size_t depth, std::vector<std::string>* host
 
 void FolderPath::let_go() { levels_.resize(1); }
 
+bool FolderPath::close_some_early(bool deepest_too) {
+    // The deepest only when nothing else is left: the next path most likely goes through it.
+    std::vector<PathLevel*> open;
+    for (std::size_t d = 1; d + (deepest_too ? 0 : 1) < levels_.size(); ++d)
+        if (levels_[d].handle->is_open()) open.push_back(&levels_[d]);
+    std::size_t closed = 0;
+    for (PathLevel* level : open) {
+        if (closed > 0 && 2 * closed >= open.size()) break;
+        // A watch proves its names while it is closed, without opening it again.
+        if (!level->watch && level->listing != nullptr) watch_busy_path(*level);
+        if (level->handle->close_early()) ++closed;
+    }
+    return closed > 0;
+}
+
 void FolderPath::forget_names() {
     levels_.resize(1);
     levels_[0].listing.reset();
 }
-
-void dos_set_folder_opens_left(std::optional<int> opens) { dos_state().folder_opens_left = opens; }
 
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name) {
     PathLevel* level = level_resolved_last(folder);
@@ -353,15 +373,21 @@ std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std:
 std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files) {
     FolderPath* path = dos_state().drives.path_of(folder.drive);
     PathLevel* level = path != nullptr ? path->level_of(folder) : nullptr;
-    if (level == nullptr || !level->listable) return nullptr;
+    if (level == nullptr || !level->listable) {
+        errno = level == nullptr ? ENOENT : EACCES;
+        return nullptr;
+    }
     if (use_read_ahead(*level)) return level->listing;
     const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files);
+    const int error = errno;
     if (read) dos_read_ahead_expand(level->ahead, level->handle, level->listing, folder.path_length);
     level->ahead.reset();
-    return read ? level->listing : nullptr;
+    if (read) return level->listing;
+    errno = error;
+    return nullptr;
 }
 
-bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
+bool dos_status_of_folder_entry(const std::shared_ptr<const FolderFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                                 struct stat& st) {
     AheadTaken taken;
@@ -373,21 +399,31 @@ bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
         return true;
     }
     const uint64_t mounts = dos_mount_changes();
-    HostFd handle(open_folder(parent->get(), entry.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (handle.valid() && fstat(handle.get(), &st) == 0) {
-        dos_state().offered = OfferedFolder{parent, listing, entry.host_name,
-                                            std::make_shared<const HostFd>(std::move(handle)),
-                                            st,     mounts,  true,           std::move(taken.place),
-                                            nullptr};
+    if (auto handle = dos_open_folder(parent, entry.host_name, O_RDONLY, st)) {
+        dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st,
+                                            mounts, true,    std::move(taken.place), nullptr};
         return true;
     }
-    // Not to be opened (no right to read it, or no folder any more): its status as it is.
+    // Not to be opened (no right to read it, no descriptor for it, or no folder any more): its
+    // status as it is; a path into it then says why it cannot be entered.
     if (fstatat(parent->get(), entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
     if (errno == ENOENT) return false;
     // Named but not statable (in a folder we may read but not search): an undated folder.
     st = {};
     st.st_mode = S_IFDIR | S_IWUSR;
     return true;
+}
+
+bool dos_paths_close_early() {
+    DriveTable& table = dos_state().drives;
+    for (const bool deepest_too : {false, true}) {
+        bool closed = false;
+        for (std::optional<Drive>& mounted : table.drives)
+            if (mounted) closed = mounted->path.close_some_early(deepest_too) || closed;
+        if (table.host_root) closed = table.host_root->close_some_early(deepest_too) || closed;
+        if (closed) return true;
+    }
+    return false;
 }
 
 }  // namespace vantro::platform

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_folder_fd.h"
 #include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_read_ahead.h"
@@ -28,7 +29,7 @@ inline constexpr std::size_t dos_dir_path_max = 67;
 
 // A folder reached by a DOS path.
 struct DosFolder {
-    std::shared_ptr<const HostFd> handle;  // open for reading its names; shared with the path cache
+    std::shared_ptr<const FolderFd> handle;  // for reading its names; shared with the path cache
     int drive = 0;                         // 0 for A:
     std::size_t depth = 0;                 // folders below the drive's root
     std::size_t path_length = 3;           // of "C:\WORK\SUB\": drive, colon, every name and its backslash
@@ -42,7 +43,7 @@ struct PathLevel {
     std::string dos_name;    // the name that leads here from the folder above; empty at the root
     std::string host_name;
     ino_t listed_inode = 0;  // as the folder above lists host_name
-    std::shared_ptr<const HostFd> handle;
+    std::shared_ptr<const FolderFd> handle;
     // Open for reading its names; false for a folder of host names that we may pass through but
     // not read (opened only as a place, O_PATH), whose folders below are proven by their status.
     bool listable = true;
@@ -88,6 +89,10 @@ public:
     void names_down_to(std::size_t depth, std::vector<std::string>* host_names, std::vector<std::string>& dos_names) const;
     // Closes every folder but the root.
     void let_go();
+    // Closes early about half the folders it holds open that are not being used, the nearest the
+    // root first (a walk needs them last), the deepest only when `deepest_too`; each opens again
+    // when next used. False when none was.
+    bool close_some_early(bool deepest_too);
     // Closes every folder but the root and forgets the root's names too (they bear DOS names
     // that were forgotten).
     void forget_names();
@@ -106,10 +111,10 @@ private:
 
 // A folder a search returned, opened to read its status, for the path into it that follows.
 struct OfferedFolder {
-    std::shared_ptr<const HostFd> parent;
+    std::shared_ptr<const FolderFd> parent;
     std::shared_ptr<const DosListing> listing;  // the parent's, which named it
     std::string host_name;
-    std::shared_ptr<const HostFd> handle;
+    std::shared_ptr<const FolderFd> handle;
     struct stat opened {};
     uint64_t mounts_seen = 0;  // dos_mount_changes() before it was opened
     bool untouched = true;     // its offset still at the start: not read ahead
@@ -121,14 +126,19 @@ struct OfferedFolder {
 // `dos_name`: its names and types at least. Null when it cannot be read.
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name);
 // The folder resolved last, as `folder`, read afresh with every entry's status, as a search
-// shows it; paths through it then use this reading. `lazy_files`: as dos_listing_read.
+// shows it; paths through it then use this reading. `lazy_files`: as dos_listing_read. Null, with
+// errno saying why, when it cannot be read.
 std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files = false);
 
 // The status of `entry`, a folder whose status its search's listing left to be read, of the
 // folder `listing` was read from, open as `parent`: read by opening it, and the folder kept open
 // for a path into it from that same listing, which a walk takes next. False when it is gone.
-bool dos_status_of_folder_entry(const std::shared_ptr<const HostFd>& parent,
+bool dos_status_of_folder_entry(const std::shared_ptr<const FolderFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                                 struct stat& st);
+
+// The walk's thread: closes early some folders that the drives' paths and the path of host names
+// hold open, as FolderPath::close_some_early does. False when none was.
+bool dos_paths_close_early();
 
 }  // namespace vantro::platform

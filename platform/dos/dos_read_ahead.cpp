@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/dos/dos_control.h"
+#include "platform/dos/dos_descriptors.h"
 #include "platform/dos/dos_path_cache.h"
 #include "platform/dos/dos_state.h"
 #include "platform/dos/dos_watches.h"
@@ -42,6 +43,11 @@ using WalkOrder = std::vector<uint32_t>;
 // descriptors stay within a small multiple of the one-threaded walk's.
 constexpr std::size_t window_per_worker = 16;
 constexpr std::size_t window_least = 64;
+// Each folder of the window may hold up to this many descriptors at once: its own, one let go
+// and not yet closed, one its path let go.
+constexpr std::size_t descriptors_a_folder = 3;
+// With room for fewer folders than this, the walk reads alone.
+constexpr std::size_t window_smallest = 4;
 // The statuses of a large folder go to the workers in parts of this many entries.
 constexpr std::size_t split_part = 512;
 // Room in the window for this many folders wakes one worker waiting for it.
@@ -97,7 +103,7 @@ void spin_before_sleeping(std::mutex& fresh) {
     pthread_mutexattr_destroy(&brief);
 }
 
-// A thread more in `threads`; false when the system has none to give.
+// A thread more in `threads`; false when the system has none to give, or no memory for it.
 template <class... Args>
 bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
     cap_malloc_arenas();
@@ -106,8 +112,12 @@ bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
         return true;
     } catch (const std::system_error&) {
         return false;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
+
+bool short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The statuses of one large folder read outside a walk (a file list's search): split over
 // threads that live for that folder alone.
@@ -139,7 +149,7 @@ struct AheadFolder {
 
     // Set when it is queued, never changed after.
     WalkOrder order;
-    std::shared_ptr<const HostFd> parent;       // the folder above, open
+    std::shared_ptr<const FolderFd> parent;       // the folder above, open
     std::shared_ptr<const DosListing> above;    // the listing that names it, which holds its name
     const char* host_name = "";                 // in `above`'s names
     uint32_t index = 0;                         // of its entry in `above`
@@ -148,7 +158,7 @@ struct AheadFolder {
 
     // Under the read-ahead's lock.
     State state = State::queued;
-    std::shared_ptr<const HostFd> handle;
+    std::shared_ptr<const FolderFd> handle;
     struct stat opened {};
     std::shared_ptr<DosListing> listing;
 };
@@ -156,33 +166,41 @@ struct AheadFolder {
 class ReadAhead final : public WorkSplit {
 public:
     // Up to `workers`, each started once there is work for it, so that a scan of a few folders
-    // starts few threads or none.
-    ReadAhead(std::size_t workers, ListingNames naming, const ListingWork& clock)
-        : naming_(naming), window_(std::max(window_least, workers * window_per_worker)), workers_most_(workers),
-          fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
+    // starts few threads or none; at most `window` folders read and not yet taken.
+    ReadAhead(std::size_t workers, std::size_t window, ListingNames naming, const ListingWork& clock)
+        : naming_(naming), window_(window), window_most_(window), workers_most_(workers), fixed_now_ns_(clock.fixed_now_ns),
+          tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
         workers_.reserve(workers);
         spin_before_sleeping(mutex_);
     }
 
-    ~ReadAhead() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_ready_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
-    }
+    ~ReadAhead() { stop(); }
 
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     bool take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken);
-    void expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+    void expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
                 const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
     void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
              const std::function<void()>& meanwhile) override;
-    // The walk's thread: what its path let go, to be closed and freed by a worker.
-    void leave(std::shared_ptr<const void> dropped) { left_.push_back(std::move(dropped)); }
+    // The walk's thread: what its path let go, to be closed and freed by a worker; at once once
+    // the read-ahead has stopped, or past as many as the window holds, so that what it holds
+    // open stays bounded however long the walk goes on without its folders.
+    void leave(std::shared_ptr<const void> dropped) {
+        if (stopped_ || left_.size() >= window_most_ + workers_most_) {
+            std::lock_guard lock(mutex_);
+            hand_over_released(left_);
+            left_.clear();
+            if (stopped_) return;
+        }
+        keep(left_, std::move(dropped));
+    }
+    // The walk's thread: the workers ended, and everything read ahead let go and freed, so that
+    // the walk goes on alone with every descriptor and byte the read-ahead held. True when it was
+    // reading ahead until now.
+    bool stop();
+    bool stopped() const { return stopped_; }
 
 private:
     // One large folder's statuses being read in parts.
@@ -191,6 +209,7 @@ private:
         std::size_t count;
         std::size_t next = 0;
         std::size_t done = 0;
+        std::exception_ptr failed;  // the first part's failure, thrown on by the caller of run
     };
     using Key = std::pair<const DosListing*, uint32_t>;
     struct ByOrder {
@@ -205,17 +224,20 @@ private:
     using Released = std::vector<std::shared_ptr<const void>>;
 
     void serve(std::unique_ptr<ListingWork> work);
+    void serve_with(ListingWork& work);
     // One folder as a worker read it.
     struct Reading {
-        std::shared_ptr<const HostFd> handle;
+        std::shared_ptr<const FolderFd> handle;
         struct stat opened {};
         std::shared_ptr<DosListing> listing;  // null when it could not be read
         Batch below;
+        // Not read for want of descriptors or memory: the walk reads it, and fewer are read ahead.
+        bool short_of_means = false;
     };
     Reading read(AheadFolder& folder, ListingReader& reader);
     void publish(AheadFolder& folder, Reading& reading);
     bool take_part(std::unique_lock<std::mutex>& lock, Split& split);
-    Batch batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
+    Batch batch_below(const WalkOrder& order, const std::shared_ptr<const FolderFd>& folder,
                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
     void queue(Batch& batch);
     void let_go_before(const WalkOrder& order);
@@ -227,9 +249,11 @@ private:
     void wake(std::size_t work) {
         const std::size_t woken = std::min(work, idle_ - std::min(idle_, owed_));
         owed_ += woken;
-        // Fewer workers when the system gives no more threads: what none reads, the walk does.
+        // Fewer workers when the system gives no more threads (or no memory for one): what none
+        // reads, the walk does.
         for (std::size_t more = work - woken; more > 0 && !stopping_ && workers_.size() < workers_most_; --more) {
-            auto reader = std::make_unique<ListingWork>();
+            std::unique_ptr<ListingWork> reader(new (std::nothrow) ListingWork);
+            if (reader == nullptr) break;
             reader->fixed_now_ns = fixed_now_ns_;
             reader->tick_ns = tick_ns_;
             const SignalsHeldForThreads held;
@@ -251,13 +275,36 @@ private:
     // as the window (the workers idle meanwhile) is it all freed here, into `released`, so that
     // the descriptors held stay bounded.
     void hand_over_released(Released& released) {
-        released_.insert(released_.end(), std::make_move_iterator(left_.begin()), std::make_move_iterator(left_.end()));
-        left_.clear();
+        move_into(released_, left_);
         if (released_.size() > window_) released.swap(released_);
     }
+    // `dropped` kept in `list`, to be freed later; freed at once when there is no memory to keep it.
+    static void keep(Released& list, std::shared_ptr<const void> dropped) {
+        try {
+            list.push_back(std::move(dropped));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    // Everything of `from` into `into`, `from` left empty; what there is no memory to move is
+    // freed at once.
+    static void move_into(Released& into, Released& from) {
+        if (into.empty()) {
+            into.swap(from);
+            return;
+        }
+        try {
+            into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        } catch (const std::bad_alloc&) {
+        }
+        from.clear();
+    }
+    // Under the lock: fewer folders read ahead, after one could not be for want of descriptors or
+    // memory (down to none: the walk then reads the rest itself).
+    void shrink_window() { window_ = window_ / 2 < window_smallest ? 0 : window_ / 2; }
 
     const ListingNames naming_;
-    const std::size_t window_;
+    std::size_t window_;  // under the lock
+    const std::size_t window_most_;
     const std::size_t workers_most_;
     const std::optional<int64_t> fixed_now_ns_;  // the walk's clock, for every worker's readings
     const int64_t tick_ns_;
@@ -271,6 +318,7 @@ private:
     std::size_t owed_ = 0;                 // of them, to be woken once the lock is let go
     bool walk_waits_ = false;              // the walk waits for a folder being read
     bool stopping_ = false;
+    bool stopped_ = false;                 // the walk's thread's: stop() has run
     bool started_ = false;                 // the walk's first folder has been expanded
     std::atomic<uint64_t> mounts_;         // dos_mount_changes() as the walk last saw it
     std::size_t in_window_ = 0;            // folders being read or read, not yet taken
@@ -295,18 +343,27 @@ std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
 }  // namespace
 
 void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
+    try {
+        serve_with(*work);
+    } catch (const std::exception&) {
+        // No memory for its own lists (a folder's it gave back before): this worker ends, the
+        // others and the walk read on. Nothing it held is left waited for.
+        folder_done_.notify_all();
+        split_done_.notify_all();
+    }
+}
+
+void ReadAhead::serve_with(ListingWork& work) {
     NamingTables naming;
     LocalDays days;
-    ListingReader reader{*work, naming, days, true, this};
+    ListingReader reader{work, naming, days, true, this};
     // What this worker owes since it last let the lock go, paid without it: what to free (its
     // last reading among it), whom to wake, and whether the walk waits for what it read.
     Reading reading;
     Released released;
     bool walk_waits = false;
     const auto pay = [&](std::unique_lock<std::mutex>& lock) {
-        released.insert(released.end(), std::make_move_iterator(released_.begin()),
-                        std::make_move_iterator(released_.end()));
-        released_.clear();
+        move_into(released, released_);
         unlock_and_wake(lock);
         if (std::exchange(walk_waits, false)) folder_done_.notify_all();
         released.clear();
@@ -336,12 +393,17 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
             // The walk may let it go meanwhile; this keeps it alive until read.
             std::shared_ptr<AheadFolder> kept = folders_.at(folder->order);
             pay(lock);
-            reading = read(*kept, reader);
+            try {
+                reading = read(*kept, reader);
+            } catch (const std::bad_alloc&) {
+                reading = Reading{};
+                reading.short_of_means = true;
+            }
             // Published and the next folder taken in one hold of the lock.
             lock.lock();
             publish(*kept, reading);
             walk_waits = walk_waits_;
-            released.push_back(std::move(kept));
+            keep(released, std::move(kept));
             continue;
         }
         if (owes()) {
@@ -358,10 +420,12 @@ void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
 // Without the lock: opens and reads `folder`, and makes its subfolders ready to be queued.
 ReadAhead::Reading ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
     Reading reading;
-    reading.handle = std::make_shared<const HostFd>(
-        openat(folder.parent->get(), folder.host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (reading.handle->valid() && fstat(reading.handle->get(), &reading.opened) == 0 &&
-        S_ISDIR(reading.opened.st_mode))
+    reading.handle = dos_open_folder_ahead(folder.parent, folder.host_name, O_RDONLY, reading.opened);
+    if (reading.handle == nullptr) {
+        reading.short_of_means = short_of_descriptors(errno);
+        return reading;
+    }
+    if (S_ISDIR(reading.opened.st_mode))
         reading.listing = dos_listing_read_with(reader, reading.handle->get(), false, ListingDetail::status,
                                                 &reading.opened, naming_);
     if (reading.listing)
@@ -371,6 +435,7 @@ ReadAhead::Reading ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
 
 // Under the lock: what was read of `folder` (nothing, when its listing is null), for the walk.
 void ReadAhead::publish(AheadFolder& folder, Reading& reading) {
+    if (reading.short_of_means) shrink_window();
     if (folder.state == AheadFolder::State::let_go) return;
     if (!reading.listing) {
         folder.state = AheadFolder::State::failed;
@@ -386,7 +451,7 @@ void ReadAhead::publish(AheadFolder& folder, Reading& reading) {
 
 // Without the lock: the subfolders of `listing`, the folder at `order` open as `folder`, made
 // ready to be queued, so that the lock is held only to splice them in.
-ReadAhead::Batch ReadAhead::batch_below(const WalkOrder& order, const std::shared_ptr<const HostFd>& folder,
+ReadAhead::Batch ReadAhead::batch_below(const WalkOrder& order, const std::shared_ptr<const FolderFd>& folder,
                                         const std::shared_ptr<const DosListing>& listing,
                                         std::size_t path_length) const {
     Batch batch;
@@ -435,9 +500,9 @@ void ReadAhead::let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterat
     folder.state = AheadFolder::State::let_go;
     by_entry_.erase(Key{folder.above.get(), folder.index});
     // Closed and freed once the lock is let go.
-    released_.push_back(std::move(folder.handle));
-    released_.push_back(std::move(folder.listing));
-    released_.push_back(std::move(at->second));
+    keep(released_, std::move(folder.handle));
+    keep(released_, std::move(folder.listing));
+    keep(released_, std::move(at->second));
     folders_.erase(at);
 }
 
@@ -489,13 +554,19 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     return ready;
 }
 
-void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
                        const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
     // A folder the read-ahead does not know, once the walk has begun, is left alone; decided before
     // anything is built for it (only the walk's thread touches started_).
-    if (place == nullptr && started_) return;
+    if (stopped_ || (place == nullptr && started_)) return;
     mounts_ = dos_mount_changes();
-    Batch below = batch_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
+    Batch below;
+    try {
+        below = batch_below(place != nullptr ? place->order : WalkOrder{}, folder, listing, path_length);
+    } catch (const std::bad_alloc&) {
+        // No memory to queue them: the walk reads them itself.
+        below = Batch{};
+    }
     Released released;  // let go once the lock is
     std::unique_lock lock(mutex_);
     const bool full = in_window_ >= window_;
@@ -515,8 +586,14 @@ bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
     split.next = end;
     if (split.next >= split.count) std::erase(splits_, &split);
     lock.unlock();
-    (*split.part)(begin, end);
+    std::exception_ptr failed;
+    try {
+        (*split.part)(begin, end);
+    } catch (...) {
+        failed = std::current_exception();
+    }
     lock.lock();
+    if (failed && !split.failed) split.failed = failed;
     split.done += end - begin;
     if (split.done == split.count) split_done_.notify_all();
     return true;
@@ -524,7 +601,7 @@ bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
 
 void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
                     const std::function<void()>& meanwhile) {
-    Split split{&part, count};
+    Split split{&part, count, 0, 0, nullptr};
     std::unique_lock lock(mutex_);
     splits_.push_back(&split);
     wake((count + split_part - 1) / split_part);
@@ -536,6 +613,27 @@ void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std
     split_done_.wait(lock, [&split] { return split.done == split.count; });
     lock.unlock();
     if (failed) std::rethrow_exception(failed);
+    if (split.failed) std::rethrow_exception(split.failed);
+}
+
+bool ReadAhead::stop() {
+    if (stopped_) return false;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+    stopped_ = true;
+    // Alone now: whatever the workers read and the walk did not take goes, with its descriptors.
+    queued_.clear();
+    by_entry_.clear();
+    folders_.clear();
+    released_.clear();
+    left_.clear();
+    in_window_ = 0;
+    return true;
 }
 
 void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
@@ -566,12 +664,14 @@ WorkSplit* dos_read_ahead_split() {
     return &passing;
 }
 
+bool dos_read_ahead_stop() { return active != nullptr && active->stop(); }
+
 bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
                          AheadTaken& taken) {
     return active != nullptr && active->take(listing, entry, taken);
 }
 
-void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
                            const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
     if (active != nullptr && listing != nullptr) active->expand(place, folder, listing, path_length);
 }
@@ -598,17 +698,23 @@ bool dos_walk_in_progress() { return walks > 0; }
 
 ScanReadAhead::ScanReadAhead() {
     ++walks;
+    if (active != nullptr) return;
     DosState& state = dos_state();
-    // A test that makes the path cache's descriptors run out counts the walk's own opens.
-    if (active != nullptr || state.folder_opens_left) return;
+    // The descriptors the process may still open: half for the walk's own path (a folder a level
+    // of its depth), half for the folders read ahead, each of which may hold a few.
+    const std::size_t spare = dos_descriptors_spare();
+    dos_set_folder_fd_budget(spare);
     const int jobs = dos_scan_jobs();
     if (jobs <= 1) return;
-    const auto workers = static_cast<std::size_t>(jobs - 1);
-    // Every folder of the window open, the walk's own path and its watches beside them.
-    grow_descriptor_table(2 * std::max(window_least, workers * window_per_worker) + 256);
-    active = new ReadAhead(workers, state.long_names ? ListingNames::host : ListingNames::dos,
-                           state.listing);
-    owner_ = true;
+    const std::size_t window = std::min(std::max(window_least, static_cast<std::size_t>(jobs - 1) * window_per_worker),
+                                        spare / 2 / descriptors_a_folder);
+    if (window < window_smallest) return;
+    // No more workers than folders they may read at once.
+    const std::size_t workers = std::min(static_cast<std::size_t>(jobs - 1), window);
+    grow_descriptor_table(dos_folder_fds_open() + descriptors_a_folder * window + workers + 256);
+    active = new (std::nothrow) ReadAhead(workers, window, state.long_names ? ListingNames::host : ListingNames::dos,
+                                          state.listing);
+    owner_ = active != nullptr;
 }
 
 ScanReadAhead::~ScanReadAhead() {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/dos/dos_host_fd.h"
+#include "platform/dos/dos_folder_fd.h"
 #include "platform/dos/dos_listing.h"
 
 namespace vantro::platform {
@@ -27,7 +27,7 @@ struct AheadFolder;
 // its open folder, its status at the open and its listing, still to be proven and settled.
 struct AheadTaken {
     std::shared_ptr<AheadFolder> place;
-    std::shared_ptr<const HostFd> handle;  // null when no worker read it
+    std::shared_ptr<const FolderFd> handle;  // null when no worker read it
     struct stat opened {};
     uint64_t mounts_seen = 0;  // dos_mount_changes() no later than the folder was opened
     std::shared_ptr<DosListing> listing;
@@ -51,8 +51,12 @@ bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const
 // `path_length` long, to be read ahead, the folder being at `place` (null: the walk's first
 // folder, or one the read-ahead does not know, which is left alone). Whatever was read ahead
 // below `place` before is let go first, as this reading replaces it.
-void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const HostFd>& folder,
+void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
                            const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
+// The walk's thread: the read-ahead in force, if it still reads ahead, stopped for the rest of the
+// walk, its workers ended and everything it held let go (its descriptors among it). False when
+// there was nothing to stop.
+bool dos_read_ahead_stop();
 // The walk's thread: a folder (or a listing) its path has let go, closed and freed by a worker of
 // the read-ahead in force, by the end of the walk at the latest; without one, at once.
 void dos_read_ahead_leave(std::shared_ptr<const void> dropped);

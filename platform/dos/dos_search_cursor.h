@@ -8,14 +8,14 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/dos/dos_host_fd.h"
+#include "platform/dos/dos_folder_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_path_cache.h"
 
 namespace vantro::platform {
 
 struct SearchCursor {
-    std::shared_ptr<const HostFd> folder;       // the folder searched, open
+    std::shared_ptr<const FolderFd> folder;     // the folder searched
     std::shared_ptr<const DosListing> listing;  // the entries (and the names they point to)
     std::size_t next = 0;
     DosEntry completed;  // the folder returned last whose status was left to read

@@ -42,7 +42,6 @@ struct DosState {
     // yet), and the names of its folders from the root.
     std::string long_name_current;
     std::vector<std::string> long_name_current_names;
-    std::optional<int> folder_opens_left;  // a test's descriptors running out; nullopt: the host's
     int scan_jobs = 0;  // threads that read a walk's folders, itself included; 0: one per processor
 };
 

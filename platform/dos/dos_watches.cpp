@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -21,8 +22,10 @@ namespace {
 constexpr uint32_t watched_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                     IN_MOVE_SELF | IN_ONLYDIR;
 constexpr std::size_t changes_kept = 64;
-// Far below the kernel's usual limit; a path never needs more than its depth.
-constexpr std::size_t watches_max = 1024;
+// Far below the kernel's usual limit (a path never needs more than its depth), and enough for
+// the folders of a deep path that are closed early when descriptors run short, which their
+// watches prove without opening them again.
+constexpr std::size_t watches_max = 8192;
 
 void note_change(WatchLog& log, uint64_t number, std::string_view name) {
     log.changes.push_back({number, std::string(name)});
@@ -75,7 +78,8 @@ std::unique_ptr<FolderWatch> FolderWatch::add(int folder_fd) {
     if (!w.inotify.valid()) {
         w.inotify = HostFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         if (!w.inotify.valid()) {
-            w.failed = true;
+            // Only a system without inotify stops the tries; a want of descriptors may pass.
+            w.failed = errno != EMFILE && errno != ENFILE && errno != ENOMEM;
             return nullptr;
         }
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_host_fd.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_path_cache.h"
 #include "platform/dos/dos_search_cursor.h"
@@ -55,18 +56,16 @@ int advance(LfnFindRecord& record, int error_at_end) {
     return 0;
 }
 
-}  // namespace
-
-int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
-    record.state.reset();
+int first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
     if (pattern == nullptr) return fail(record, lfn_error::path_not_found);
     DosFolder folder;
     std::string_view last;
     int error = 0;
     if (!lfn_resolve_parent(pattern, folder, last, error)) return fail(record, error);
-    // The folder was reached, so a listing that cannot be read is one we may not read.
+    // The folder was reached, so a listing that cannot be read is one we may not read, unless it
+    // is gone since or there was no descriptor or memory to read it.
     auto listing = dos_folder_search(folder);
-    if (!listing) return fail(record, lfn_error::access_denied);
+    if (!listing) return fail(record, dos_error_of(errno, lfn_error::access_denied));
     auto search = std::make_unique<LfnSearchState>();
     search->cursor.folder = folder.handle;
     search->cursor.listing = std::move(listing);
@@ -77,6 +76,17 @@ int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
     return advance(record, lfn_error::file_not_found);
 }
 
-int lfn_find_next(LfnFindRecord& record) { return advance(record, lfn_error::no_more_files); }
+}  // namespace
+
+int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
+    record.state.reset();
+    return dos_search_step([&] { return first(pattern, mask, record); },
+                           [&](int error) { return fail(record, error); });
+}
+
+int lfn_find_next(LfnFindRecord& record) {
+    return dos_search_step([&] { return advance(record, lfn_error::no_more_files); },
+                           [&](int error) { return fail(record, error); });
+}
 
 }  // namespace vantro::platform

@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_folder_fd.h"
 #include "platform/dos/dos_state.h"
 #include "platform/platform.h"
 
@@ -118,10 +121,24 @@ bool lfn_full_text(std::string_view path, std::string& full) {
 
 HostFd lfn_follow_folder(std::string_view full, std::string* real) {
     constexpr int place = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    std::vector<HostFd> folders;
-    folders.emplace_back(open("/", place));
+    // The folder reached and the one above stay open for ".." to go back to; past them, the
+    // folder is opened again from the root by its real names, so that a path of any depth holds
+    // two descriptors at most.
+    constexpr std::size_t folders_kept = 2;
+    std::deque<HostFd> folders;
+    folders.push_back(dos_openat_freeing(AT_FDCWD, "/", place));
     if (!folders.back().valid()) return {};
     std::vector<std::string> names;
+    const auto reopen_from_root = [&folders, &names] {
+        folders.clear();
+        folders.push_back(dos_openat_freeing(AT_FDCWD, "/", place));
+        for (const std::string& name : names) {
+            if (!folders.back().valid()) return false;
+            HostFd next = dos_openat_freeing(folders.back().get(), name.c_str(), place);
+            folders.back() = std::move(next);
+        }
+        return folders.back().valid();
+    };
     // What is left to follow, the next component last.
     std::vector<std::string> pending;
     const std::vector<std::string_view> parts = components_of(full);
@@ -137,6 +154,7 @@ HostFd lfn_follow_folder(std::string_view full, std::string* real) {
             if (!names.empty()) {
                 names.pop_back();
                 folders.pop_back();
+                if (folders.empty() && !reopen_from_root()) return {};
             }
             continue;
         }
@@ -147,15 +165,17 @@ HostFd lfn_follow_folder(std::string_view full, std::string* real) {
             if (target[0] == '/') {
                 names.clear();
                 folders.resize(1);
+                if (!reopen_from_root()) return {};
             }
             const std::vector<std::string_view> followed = components_of(target);
             for (auto part = followed.rbegin(); part != followed.rend(); ++part) pending.emplace_back(*part);
             continue;
         }
         if (!S_ISDIR(st.st_mode)) return {};
-        HostFd next(openat(folders.back().get(), name.c_str(), place));
+        HostFd next = dos_openat_freeing(folders.back().get(), name.c_str(), place);
         if (!next.valid()) return {};
         folders.push_back(std::move(next));
+        if (folders.size() > folders_kept) folders.pop_front();
         names.push_back(name);
     }
     if (real != nullptr) *real = path_of_names(names, true);
@@ -185,9 +205,7 @@ bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_vi
     }
     FolderPath& host_path = host_root_path(table);
     if (host_path.walk(host_root_drive, start, components, folder)) return true;
-    const int why = host_path.failure();
-    error = why == ENOENT || why == ENOTDIR || why == ELOOP || why == ENAMETOOLONG ? lfn_error::path_not_found
-                                                                                   : lfn_error::access_denied;
+    error = dos_error_of(host_path.failure(), lfn_error::access_denied);
     return false;
 }
 

@@ -166,21 +166,27 @@ TEST_F(LfnScan, FoldersThatCannotBeReadKeepAMarkedRow) {
     EXPECT_EQ(rows(), (std::vector<std::pair<std::string, FolderCount>>{{root + "shut/", {0, 0, true}}}));
 }
 
-TEST_F(LfnScan, AFolderThatCannotBeOpenedForWantOfDescriptorsIsUnreadable) {
-    const std::string deepest = test_support::make_chain(root, 60, "d", 1);
-    // Descriptors for a few levels of the chain, never for sixty: the first level that cannot be
-    // opened is an unreadable folder, and the walk goes on above it.
-    pf::dos_set_folder_opens_left(12);
+TEST_F(LfnScan, AChainDeeperThanTheDescriptorsItMayHoldIsWalkedWholeAndTooFewAreSaid) {
+    test_support::make_chain(root, 60, "d", 1);
+    fixture.file("d/side/f", "xy");
     ASSERT_EQ(scan(root), ScanOutcome::listed);
-    const auto walked = rows();
-    ASSERT_GT(walked.size(), 2u);
-    ASSERT_LT(walked.size(), 61u);
-    EXPECT_TRUE(walked.back().second.unreadable) << walked.back().first;
-    for (std::size_t i = 0; i + 1 < walked.size(); ++i) EXPECT_FALSE(walked[i].second.unreadable) << walked[i].first;
-    // With descriptors again, the whole chain.
-    pf::dos_set_folder_opens_left(std::nullopt);
+    const auto whole = rows();
+    ASSERT_EQ(whole.size(), 62u);
+    // Descriptors for a few levels of the chain, never for sixty: the walk closes the folders of
+    // its path it does not need and opens them again, and no folder is taken for unreadable.
+    for (const int limit : {4, 12}) {
+        SCOPED_TRACE("at most " + std::to_string(limit) + " folders open");
+        pf::dos_set_folder_fd_limit(limit);
+        ASSERT_EQ(scan(root), ScanOutcome::listed);
+        EXPECT_EQ(rows(), whole);
+    }
+    // Too few for even a folder and the one above it: said as such, with no row listed.
+    pf::dos_set_folder_fd_limit(2);
+    EXPECT_EQ(scan(root), ScanOutcome::too_few_descriptors);
+    EXPECT_EQ(listed_count, 0);
+    pf::dos_set_folder_fd_limit(std::nullopt);
     ASSERT_EQ(scan(root), ScanOutcome::listed);
-    EXPECT_EQ(rows().back(), (std::pair<std::string, FolderCount>{deepest, {1, 1, false}}));
+    EXPECT_EQ(rows(), whole);
 }
 
 TEST_F(LfnScan, TheAnswerBecomesARealFolderWithWildcardsOnlyAtItsEnd) {

@@ -1,0 +1,38 @@
+// The descriptors that folders hold, within what the process may open: counted as folders open
+// and close on any thread, with a budget taken at each walk's start from the process's limit, and
+// freed on the walk's thread when they pass it or run out (the read-ahead's first, then the
+// folders of paths that are least needed, which are opened again when next used).
+#pragma once
+
+#include <cstddef>
+
+namespace vantro::platform {
+
+class FolderFd;
+
+// Every folder descriptor as it opens and closes (FolderFd's own).
+void dos_folder_fd_opened();
+void dos_folder_fd_closed();
+// Folder descriptors open now, on every thread.
+std::size_t dos_folder_fds_open();
+// False when a test's limit of folder descriptors is reached (the open then fails as EMFILE).
+bool dos_folder_fd_may_open();
+// Off the walk's thread: false when the folders hold their budget already (a worker then reads
+// nothing more, and the walk reads what it would have).
+bool dos_folder_fd_within_budget();
+
+// The descriptors the process may still open, less a few kept for what is not a folder (a file
+// written, the kernel's watches, a sanitizer's own pipe).
+std::size_t dos_descriptors_spare();
+// From now on the folders may hold as many descriptors as they hold now and `spare` more.
+void dos_set_folder_fd_budget(std::size_t spare);
+
+// The walk's thread: frees some folder descriptors, the read-ahead's first (it stops for the rest
+// of the walk), then those of paths' folders not being used, least needed first. False when none
+// could be freed.
+bool dos_free_folder_fds();
+// The walk's thread, after a folder opened: while the folders hold more than their budget, frees
+// some, never `keep`'s.
+void dos_keep_folder_fds_within_budget(const FolderFd& keep);
+
+}  // namespace vantro::platform

@@ -1,0 +1,135 @@
+// Folders held open, closed early when descriptors run short, and opened again by their names.
+#include "platform/dos/dos_folder_fd.h"
+
+#include <fcntl.h>
+#include <limits.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/dos/dos_descriptors.h"
+
+namespace vantro::platform {
+
+namespace {
+
+constexpr int folder_flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// openat of a folder, within a test's limit of folder descriptors, and off the walk's thread
+// within the folders' budget.
+HostFd open_at(int above_fd, const char* path, int flags, bool walk) {
+    if (!(walk ? dos_folder_fd_may_open() : dos_folder_fd_within_budget())) {
+        errno = EMFILE;
+        return HostFd();
+    }
+    return HostFd(openat(above_fd, path, flags | folder_flags));
+}
+
+// `path` opened below `above` on the walk's thread: when descriptors run short, the folders'
+// own are freed (never `above`'s) and the open tried again.
+HostFd open_freeing(const FolderFd& above, const char* path, int flags) {
+    const FolderFd::InUse keep(above);
+    for (;;) {
+        const int above_fd = above.get();
+        if (above_fd < 0) return HostFd();
+        HostFd fd = open_at(above_fd, path, flags, true);
+        if (fd.valid() || !short_of_descriptors(errno)) return fd;
+        if (!dos_free_folder_fds()) {
+            errno = EMFILE;
+            return fd;
+        }
+    }
+}
+
+std::shared_ptr<const FolderFd> made(HostFd fd, const std::shared_ptr<const FolderFd>& above, const char* name,
+                                     int flags, struct stat& st) {
+    if (!fd.valid()) return nullptr;
+    if (fstat(fd.get(), &st) != 0) return nullptr;
+    return std::make_shared<const FolderFd>(std::move(fd), above, name, flags, st);
+}
+
+}  // namespace
+
+FolderFd::FolderFd(HostFd root) : fd_(std::move(root)) {
+    if (fd_.valid()) dos_folder_fd_opened();
+}
+
+FolderFd::FolderFd(HostFd fd, std::shared_ptr<const FolderFd> above, std::string name, int flags,
+                   const struct stat& st)
+    : fd_(std::move(fd)), above_(std::move(above)), name_(std::move(name)), flags_(flags), device_(st.st_dev),
+      inode_(st.st_ino) {
+    if (fd_.valid()) dos_folder_fd_opened();
+}
+
+FolderFd::~FolderFd() {
+    if (fd_.valid()) dos_folder_fd_closed();
+}
+
+int FolderFd::get() const { return fd_.valid() ? fd_.get() : open_again(); }
+
+bool FolderFd::close_early() const {
+    if (above_ == nullptr || in_use_ || !fd_.valid()) return false;
+    fd_.reset();
+    dos_folder_fd_closed();
+    return true;
+}
+
+// From the nearest folder above that is still open, down to this one: each run of names that fits
+// one path is opened at once (the kernel walks the names), and each folder so reached must be the
+// one it was.
+int FolderFd::open_again() const {
+    std::vector<const FolderFd*> closed;  // this one first
+    const FolderFd* open = this;
+    while (!open->fd_.valid()) {
+        if (open->above_ == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        closed.push_back(open);
+        open = open->above_.get();
+    }
+    std::string path;
+    for (auto next = closed.rbegin(); next != closed.rend(); ++next) {
+        const FolderFd& folder = **next;
+        if (!path.empty()) path.push_back('/');
+        path += folder.name_;
+        const bool last = next + 1 == closed.rend();
+        if (!last && path.size() + 1 + (*(next + 1))->name_.size() < PATH_MAX) continue;
+        HostFd fd = open_freeing(*open, path.c_str(), folder.flags_);
+        struct stat st {};
+        if (!fd.valid() || fstat(fd.get(), &st) != 0) return -1;
+        if (st.st_dev != folder.device_ || st.st_ino != folder.inode_) {
+            errno = ENOENT;
+            return -1;
+        }
+        folder.fd_ = std::move(fd);
+        dos_folder_fd_opened();
+        open = &folder;
+        path.clear();
+    }
+    dos_keep_folder_fds_within_budget(*this);
+    return fd_.get();
+}
+
+std::shared_ptr<const FolderFd> dos_open_folder(const std::shared_ptr<const FolderFd>& above, const char* name,
+                                                int flags, struct stat& st) {
+    auto folder = made(open_freeing(*above, name, flags), above, name, flags, st);
+    if (folder != nullptr) dos_keep_folder_fds_within_budget(*folder);
+    return folder;
+}
+
+HostFd dos_openat_freeing(int above_fd, const char* path, int flags) {
+    for (;;) {
+        HostFd fd(openat(above_fd, path, flags));
+        if (fd.valid() || !short_of_descriptors(errno) || !dos_free_folder_fds()) return fd;
+    }
+}
+
+std::shared_ptr<const FolderFd> dos_open_folder_ahead(const std::shared_ptr<const FolderFd>& above,
+                                                      const char* name, int flags, struct stat& st) {
+    return made(open_at(above->get(), name, flags, false), above, name, flags, st);
+}
+
+}  // namespace vantro::platform
