@@ -132,7 +132,13 @@ void dos_watches_take() {
         events = &polled[count++];
         *events = {w.inotify.get(), POLLIN, 0};
     }
-    if (count > 0 && poll(polled, count, 0) < 0) {
+    // A signal (a resize, many a second) interrupts even a poll that does not wait: asked again,
+    // it is no news of a change.
+    int ready = 0;
+    do {
+        ready = count > 0 ? poll(polled, count, 0) : 0;
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
         // Nothing learnt: everything may have changed.
         for (nfds_t i = 0; i < count; ++i) polled[i].revents = POLLPRI | POLLIN;
     }
