@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <new>
 
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_local_time.h"
@@ -24,6 +26,17 @@ namespace vantro::platform {
 namespace {
 
 constexpr int64_t ns_per_second = 1'000'000'000;
+
+// A test's memory for listings: the entries one may have (0: as the host allows), and on which
+// threads.
+std::atomic<std::size_t> listing_room{0};
+std::atomic<bool> room_ahead_only{false};
+
+void check_room(std::size_t entries, bool ahead) {
+    const std::size_t room = listing_room.load(std::memory_order_relaxed);
+    if (room != 0 && entries > room && (ahead || !room_ahead_only.load(std::memory_order_relaxed)))
+        throw std::bad_alloc();
+}
 
 int64_t to_ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * ns_per_second + t.tv_nsec; }
 
@@ -142,20 +155,24 @@ void fill_from_stat(DosEntry& entry, const struct stat& st, LocalDays* days) {
     if (days != nullptr) dos_stamp_in(*days, st.st_mtim.tv_sec, entry.date, entry.time);
 }
 
-// Fills `entry` from its status; false when it is gone since the names were read.
-bool read_status(int folder_fd, DosEntry& entry, mode_t listed_type, LocalDays* days) {
+// What became of an entry whose status was asked.
+enum class Status : unsigned char { gone, read, refused };
+
+// Fills `entry` from its status. A name that cannot be stat'ed (in a folder we may read but not
+// search) is, for DOS's names, empty, undated and of the type the listing gave, so that a
+// subfolder stays a folder; for the host's names it is refused, as nothing true can be shown.
+Status read_status(int folder_fd, DosEntry& entry, mode_t listed_type, LocalDays* days, ListingNames naming) {
     struct stat st;  // filled by the call, or cleared below
     if (fstatat(folder_fd, entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         fill_from_stat(entry, st, days);
-        return true;
+        return Status::read;
     }
-    if (errno == ENOENT) return false;
-    // Named but not statable (in a folder we may read but not search): empty, undated, and of
-    // the type the listing gave, so that a subfolder stays a folder.
+    if (errno == ENOENT) return Status::gone;
+    if (naming == ListingNames::host) return Status::refused;
     st = {};
     st.st_mode = (listed_type != 0 ? listed_type : S_IFREG) | S_IWUSR;
     fill_from_stat(entry, st, days);
-    return true;
+    return Status::read;
 }
 
 // A names listing still needs each entry's type; where the folder's names do not give it, a
@@ -184,13 +201,14 @@ void stamp_entries(LocalDays& days, std::vector<DosEntry>& entries, std::size_t 
     }
 }
 
-// The statuses (or types) of the entries from `first` on, each entry marked in `present` when
-// it is not gone; a large folder's spread over `split`'s threads.
-void read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, LocalDays* days,
+// The statuses (or types) of the entries from `first` on, each entry marked in `present` as a
+// Status; a large folder's spread over `split`'s threads. False when a listing of host names has
+// an entry whose status was refused: the folder may be read but not searched.
+bool read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, LocalDays* days,
                   std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files,
                   const std::function<void()>& meanwhile) {
     std::vector<DosEntry>& entries = listing.entries;
-    present.assign(entries.size(), 1);
+    present.assign(entries.size(), static_cast<unsigned char>(Status::read));
     const std::size_t count = entries.size() - first;
     const bool spread =
         split != nullptr && !lazy_files && count >= split_status_from && detail == ListingDetail::status;
@@ -203,8 +221,12 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
                 entry.status_pending = true;
                 continue;
             }
-            present[i] = detail == ListingDetail::status ? read_status(folder_fd, entry, listed_type, nullptr)
-                                                         : read_type(folder_fd, entry, listed_type);
+            Status status = Status::read;
+            if (detail == ListingDetail::status)
+                status = read_status(folder_fd, entry, listed_type, nullptr, listing.naming);
+            else if (!read_type(folder_fd, entry, listed_type))
+                status = Status::gone;
+            present[i] = static_cast<unsigned char>(status);
         }
     };
     if (spread) {
@@ -213,16 +235,22 @@ void read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
         meanwhile();
         part(0, count);
     }
+    const auto refused = static_cast<unsigned char>(Status::refused);
+    if (std::find(present.begin() + static_cast<std::ptrdiff_t>(first), present.end(), refused) != present.end()) {
+        errno = EACCES;
+        return false;
+    }
     // Gone since the names were read: left out, the order of the rest kept.
     std::size_t kept = first;
     for (std::size_t i = first; i < entries.size(); ++i) {
-        if (present[i] == 0) continue;
+        if (present[i] == static_cast<unsigned char>(Status::gone)) continue;
         if (kept != i) entries[kept] = entries[i];
         ++kept;
     }
     entries.resize(kept);
     // A thread's local days are its own, so the date words are made after the statuses, spread or not.
     if (days != nullptr) stamp_entries(*days, entries, first);
+    return true;
 }
 
 }  // namespace
@@ -294,6 +322,7 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     std::vector<DosName>& dos_names = work.dos_names;
     names.clear();
     if (!read_names(folder_fd, listing->host_names, work.store, names)) return nullptr;
+    check_room(names.size(), reader.ahead);
     const char* store = listing->host_names.bytes.get();
     listing->entries.reserve(names.size() + 2);
     if (!is_root) {
@@ -331,8 +360,9 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
         }
         for (std::size_t i = 0; i < names.size(); ++i) listing->entries[first + i].dos_name = dos_names[i];
     };
-    read_entries(folder_fd, *listing, first, detail, days, work.present, reader.split, reader.lazy_files,
-                 name_entries);
+    if (!read_entries(folder_fd, *listing, first, detail, days, work.present, reader.split, reader.lazy_files,
+                      name_entries))
+        return nullptr;
     return listing;
 }
 
@@ -384,7 +414,7 @@ LocalDays* search_days(ListingNames naming) {
 
 bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming) {
     entry.status_pending = false;
-    return read_status(folder_fd, entry, entry.type, search_days(naming));
+    return read_status(folder_fd, entry, entry.type, search_days(naming), naming) == Status::read;
 }
 
 void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames naming) {
@@ -400,6 +430,11 @@ bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {
 void dos_listing_forget_names() { dos_forget_remembered_names(); }
 
 std::size_t dos_folders_read() { return dos_state().listing.folders_read; }
+
+void dos_set_listing_room(std::optional<std::size_t> entries, bool ahead_only) {
+    listing_room = entries ? std::max<std::size_t>(*entries, 1) : 0;
+    room_ahead_only = ahead_only;
+}
 
 void dos_set_listing_clock(std::optional<timespec> when) {
     ListingWork& work = dos_state().listing;

@@ -140,6 +140,8 @@ TEST_F(LfnScan, MoreFoldersThanDosHoldsAndAChainPastPathMax) {
     test_support::remove_below(open(big.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+// A folder whose names can be read but not looked at (mode 444) is as unreadable as one shut: no
+// made-up size or date for its files, nothing below it.
 TEST_F(LfnScan, FoldersThatCannotBeReadKeepAMarkedRow) {
     fixture.file("open/a.txt", "a");
     fixture.file("shut/b.txt", "bb");
@@ -157,8 +159,7 @@ TEST_F(LfnScan, FoldersThatCannotBeReadKeepAMarkedRow) {
     ASSERT_EQ(scan(root), ScanOutcome::listed);
     EXPECT_EQ(rows(), in_order(test_support::count_tree(root)));
     EXPECT_EQ(rows(), (std::vector<std::pair<std::string, FolderCount>>{{root, {}},
-                                                                        {root + "maze/", {1, 0, false}},
-                                                                        {root + "maze/sub/", {0, 0, true}},
+                                                                        {root + "maze/", {0, 0, true}},
                                                                         {root + "open/", {1, 1, false}},
                                                                         {root + "shut/", {0, 0, true}}}));
     // A start that cannot be read is scanned all the same, as its one marked row.

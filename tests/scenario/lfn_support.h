@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/deep_chain.h"
 #include "tests/support/headless_host.h"
@@ -88,7 +90,8 @@ using TreeCount = std::map<std::string, FolderCount>;
 
 // Every folder of the tree below `path` (a full path ending in '/', the folder open as `fd`, which
 // it closes) into `count`, by its path: each folder's own entries that are not folders (links,
-// FIFOs, sockets and devices among them) with their lstat sizes.
+// FIFOs, sockets and devices among them) with their lstat sizes. A folder whose names can be read
+// but not looked at (read but not searched) is unreadable: nothing true could be said of them.
 inline void count_folder(int fd, const std::string& path, TreeCount& count) {
     FolderCount& mine = count[path];
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -97,15 +100,22 @@ inline void count_folder(int fd, const std::string& path, TreeCount& count) {
         mine.unreadable = true;
         return;
     }
+    std::vector<std::pair<std::string, struct stat>> entries;
     while (const dirent* d = readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
         struct stat st {};
-        // What cannot be looked at (in a folder we may read but not search) is what its listing
-        // says, with no size.
-        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) st = {};
-        if (S_ISDIR(st.st_mode) || (st.st_mode == 0 && d->d_type == DT_DIR)) {
-            count_folder(openat(dirfd(dir), d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
-                         path + d->d_name + "/", count);
+        if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;
+            mine.unreadable = true;
+            closedir(dir);
+            return;
+        }
+        entries.emplace_back(d->d_name, st);
+    }
+    for (const auto& [name, st] : entries) {
+        if (S_ISDIR(st.st_mode)) {
+            count_folder(openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                         path + name + "/", count);
         } else {
             ++count[path].files;
             count[path].bytes += st.st_size;
