@@ -163,17 +163,20 @@ void view_files(int32_t directory_index) {
     if (scan::dir_table == nullptr || directory_index < 0 || directory_index >= scan::listed_count) return;
     view_dir_path = scan::dir_table[directory_index]->name;
 
+    bool out_of_memory = false;
     {
         const scan::FileTableGuard listing;
         int32_t count = 0;
         if (!scan::allocate_file_table() || scan::list_files(view_dir_path, count) < 0) {
-            show_out_of_memory();
+            out_of_memory = true;
         } else if (count == 0) {
             show_no_files();
         } else {
             browse_listed_files(count);
         }
     }
+    // Once the records made are freed: the box itself needs room on the heap.
+    if (out_of_memory) show_out_of_memory();
     // The nested browser showed the cursor; the directory list runs with it hidden.
     ui::show_cursor(0);
 }

@@ -48,6 +48,10 @@ void dos_set_watches_allowed(bool allowed);
 // run out of descriptors (EMFILE), so that a test need not starve the whole process (and the
 // sanitizers' own checks with it); nullopt: as the host allows.
 void dos_set_folder_fd_limit(std::optional<int> limit);
+// From now on a listing of more than `entries` entries gets no memory, as when the host has none
+// to give (the worker threads' alone when `ahead_only`), so that a test reaches what a large
+// folder does to a short memory without starving the whole process; nullopt: as the host allows.
+void dos_set_listing_room(std::optional<std::size_t> entries, bool ahead_only = false);
 // What tests look at: how many folders have been read (for their names or a search) since the
 // start, and how many are watched now.
 std::size_t dos_folders_read();

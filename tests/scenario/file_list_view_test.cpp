@@ -191,27 +191,22 @@ TEST_F(FileViewTest, OutOfMemoryForTheTableOrARecordShowsItsBoxAndFreesEverythin
     scan();
     constexpr std::size_t table = scan::file_table_slots * sizeof(scan::FileEntry*);
     constexpr std::size_t message = 26 * 3 * 2;
-    struct Case {
-        std::size_t free_bytes;
-        bool box_seen;
+    const std::size_t free_bytes[] = {
+        message,
+        // The third record fails with less heap left than the box needs: the records made are
+        // freed first, so that the box is seen all the same.
+        table + 2 * sizeof(scan::FileEntry) + sizeof(scan::FileEntry) / 2,
     };
-    const Case cases[] = {
-        {message, true},
-        // The third record fails, and the message box, smaller than the heap left, cannot be had.
-        {table + 2 * sizeof(scan::FileEntry) + sizeof(scan::FileEntry) / 2, false},
-    };
-    for (const Case& c : cases) {
+    for (const std::size_t left : free_bytes) {
         const auto before = test_support::capture(host);
-        host.leave_heap_free(c.free_bytes);
+        host.leave_heap_free(left);
         const auto screens = view("D:\\A\\", {key::esc});
         host.set_heap_budget(std::nullopt);
 
-        ASSERT_EQ(screens.size(), c.box_seen ? 2u : 1u) << c.free_bytes;
-        if (c.box_seen) {
-            EXPECT_EQ(screens[0].text(37, 6, 26), "\xDA" + repeat(rule, 24) + "\xBF");
-            EXPECT_EQ(screens[0].text(37, 7, 26), "\xB3    " " Out of memory " "     \xB3");
-            EXPECT_EQ(screens[0].text(63, 6, 15), before.text(63, 6, 15)) << "no file list box";
-        }
+        ASSERT_EQ(screens.size(), 2u) << left;
+        EXPECT_EQ(screens[0].text(37, 6, 26), "\xDA" + repeat(rule, 24) + "\xBF");
+        EXPECT_EQ(screens[0].text(37, 7, 26), "\xB3    " " Out of memory " "     \xB3");
+        EXPECT_EQ(screens[0].text(63, 6, 15), before.text(63, 6, 15)) << "no file list box";
         EXPECT_EQ(screens.back().page, before.page);
         EXPECT_EQ(screens.back().heap_blocks, before.heap_blocks);
         EXPECT_EQ(scan::file_table, nullptr);
@@ -223,7 +218,7 @@ TEST_F(FileViewTest, NoRoomForTheBoxEndsTheViewSilently) {
     scan();
     const auto before = test_support::capture(host);
     // The table and its record fit; the cells under the box do not.
-    host.leave_heap_free(scan::file_table_slots * sizeof(scan::FileEntry*) + sizeof(scan::FileEntry));
+    host.leave_heap_free(scan::file_table_slots * sizeof(scan::FileEntry*) + scan::file_record_size(3));
     const auto screens = view("D:\\A\\", {});
     host.set_heap_budget(std::nullopt);
     ASSERT_EQ(screens.size(), 1u) << "no key awaited";
