@@ -45,7 +45,7 @@ constexpr HelpLine host_help_page[] = {
     {15, "In Linux mode VANTRO shows the host's own names and paths and exact totals,"},
     {16, "as many directories and files as memory holds, and every line of a file"},
     {17, "(lines wider than 255 columns wrap to the next line)."},
-    {19, "A name that is not printable shows escaped, as ls -b shows it; a folder"},
+    {19, "Bytes of a name that do not print show as \\xNN, a backslash as \\\\; a folder"},
     {20, "that could not be read is marked ! and counted in the summary line."},
     {22, "The directory or report file name can be edited with the cursor, Ins keys."},
     help_page[15],

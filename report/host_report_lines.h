@@ -1,7 +1,8 @@
 // Linux mode's report lines: the same sections and order as DOS mode's, with the host's names
-// escaped as ls -b does (so every line is one row and every name can be read back), LF line
-// ends, and every column as wide as its widest value, nothing cut. Each writer returns the last
-// write's result: a count, or -1 when the write failed (every later write fails too).
+// escaped, \xNN for each byte that would not print (so every line is one row and every name can
+// be read back), LF line ends, and every column as wide as its widest value, nothing cut. Each
+// writer returns the last write's result: a count, or -1 when the write failed (every later
+// write fails too).
 #pragma once
 
 #include <cstdint>

@@ -4,16 +4,11 @@
 // the unassigned code points between its members, as xterm's and libvterm's tables are.
 #include "ui/char_widths.h"
 
-#include <algorithm>
-#include <iterator>
+#include "ui/code_ranges.h"
 
 namespace vantro::ui {
 
 namespace {
-
-struct CodeRange {
-    char32_t first, last;
-};
 
 constexpr CodeRange zero_width[] = {
     {0x300, 0x36F}, {0x483, 0x489}, {0x591, 0x5BD}, {0x5BF, 0x5BF}, {0x5C1, 0x5C2},
@@ -100,17 +95,14 @@ constexpr CodeRange double_width[] = {
     {0x20000, 0x3134A},
 };
 
-bool in(const CodeRange* begin, const CodeRange* end, char32_t c) {
-    const CodeRange* at = std::upper_bound(begin, end, c, [](char32_t v, const CodeRange& r) { return v < r.first; });
-    return at != begin && c <= std::prev(at)->last;
-}
+static_assert(ranges_ascend(zero_width) && ranges_ascend(double_width));
 
 }  // namespace
 
 int char_width(char32_t c) {
     if (c < 0x300) return 1;
-    if (in(std::begin(zero_width), std::end(zero_width), c)) return 0;
-    if (c >= 0x1100 && in(std::begin(double_width), std::end(double_width), c)) return 2;
+    if (in_ranges(zero_width, c)) return 0;
+    if (c >= 0x1100 && in_ranges(double_width, c)) return 2;
     return 1;
 }
 

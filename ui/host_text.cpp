@@ -9,6 +9,7 @@
 #include "ui/char_widths.h"
 #include "ui/colours.h"
 #include "ui/screen.h"
+#include "ui/unprintable_chars.h"
 
 namespace vantro::ui {
 
@@ -57,29 +58,13 @@ Decoded decode(std::string_view text) {
 
 // ---- What shows -------------------------------------------------------------------------------
 
-struct CodeRange {
-    char32_t first, last;
-};
-
-// Characters that show nothing of themselves but can reorder, join, hide or break the text around
-// them: the bidirectional controls, the zero-width spaces and joiners, the invisible operators,
-// the line and paragraph separators and the byte order mark.
-constexpr CodeRange hidden_formats[] = {
-    {0x061C, 0x061C}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF},
-};
-
-bool hidden_format(char32_t c) {
-    return std::any_of(std::begin(hidden_formats), std::end(hidden_formats),
-                       [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
-}
-
 enum class Class : uint8_t { printable, mark, control, unprintable };
 
 Class class_of(const Decoded& d) {
     if (d.length == 0) return Class::unprintable;
     if (d.c < 0x20 || d.c == 0x7F) return Class::control;
     if (d.c < 0x80) return Class::printable;
-    if (d.c < 0xA0 || hidden_format(d.c)) return Class::unprintable;  // C1 controls among them
+    if (char_unprintable(d.c)) return Class::unprintable;  // C1 controls among them
     return char_width(d.c) == 0 ? Class::mark : Class::printable;
 }
 

@@ -1,9 +1,9 @@
 // Host text on its way to the screen or the report: in Linux mode the host's own names and paths,
 // a file's text in the viewer and what is typed at a prompt. Printable UTF-8 shows as it is;
-// every other byte (controls, invalid UTF-8, a combining mark with nothing to stand on, the
-// invisible and bidirectional format characters) shows in a way that can never act on the
-// terminal or hide. Widths are terminal columns; a text is cut only between its characters,
-// with a marker where it was cut.
+// every other byte (invalid UTF-8, a combining mark with nothing to stand on, and every
+// character char_unprintable names: controls, format characters, private use, unassigned) shows
+// in a way that can never act on the terminal or hide. Widths are terminal columns; a text is
+// cut only between its characters, with a marker where it was cut.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +16,12 @@ namespace vantro::ui {
 
 // How the bytes that are not printable UTF-8 show.
 enum class Unprintable : uint8_t {
-    // As `ls -b` shows them: each byte as \xNN (lower-case hex), and a backslash as \\, so that
-    // a name can be read back exactly and a report line stays one line. For names and paths.
+    // Each byte as \xNN (lower-case hex, a newline too), and a backslash as \\, so that a name
+    // can be read back exactly and a report line stays one line. For names and paths.
     escaped,
-    // One cell each: a control byte as its picture (U+2400 + byte, DEL as U+2421), anything else
-    // as U+FFFD, a lone combining mark over U+25CC. For a file's text and typed text.
+    // One cell each: a control byte as its picture (U+2400 + byte, DEL as U+2421), an invalid
+    // byte or an unprintable character as U+FFFD, a lone combining mark over U+25CC. For a file's
+    // text and typed text.
     pictured,
 };
 

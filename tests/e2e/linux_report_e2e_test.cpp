@@ -29,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Names a DOS program never met: UTF-8 of one and two columns, a control byte, a newline, a
-// backslash, invalid UTF-8, case twins, a leading dot, and a file of more than 4 GiB (sparse).
+// backslash, invalid UTF-8, invisible, private-use and unassigned characters, case twins, a
+// leading dot, and a file of more than 4 GiB (sparse).
 struct HostileTree : HostTree {
     HostileTree() {
         file("caf\xc3\xa9.txt", "accent");
@@ -38,6 +39,7 @@ struct HostileTree : HostTree {
         file("new\nline/inner", "nl");
         file("back\\slash", "bs");
         file("bad\xff\xfe/x", "invalid");
+        file("soft\xc2\xad" "hy\xef\xbf\xbe/pua\xee\x80\x80", "unseen");
         file("README", "upper");
         file("readme", "lower");
         file(".hidden/.dot", "dot");
@@ -153,6 +155,8 @@ TEST(LinuxReportE2e, SaveReportToFileAndReportWriteTheSameBytes) {
     EXPECT_NE(saved.detailed.find("new\\x0aline/"), std::string::npos);
     EXPECT_NE(saved.detailed.find("back\\\\slash"), std::string::npos);
     EXPECT_NE(saved.detailed.find("bad\\xff\\xfe/"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("soft\\xc2\\xadhy\\xef\\xbf\\xbe/"), std::string::npos);
+    EXPECT_NE(saved.detailed.find("pua\\xee\\x80\\x80 "), std::string::npos);
     EXPECT_NE(saved.detailed.find("caf\xc3\xa9.txt"), std::string::npos);
     EXPECT_NE(saved.detailed.find("5,368,709,127"), std::string::npos) << "the 5 GiB file, exact";
 }

@@ -40,13 +40,40 @@ TEST(HostText, PrintableUtf8StaysAndEveryOtherByteIsEscaped) {
         {"\xc0\xaf \xe0\x80\xaf", "\\xc0\\xaf \\xe0\\x80\\xaf"},  // overlong forms of '/'
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},          // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // past U+10FFFF
-        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},     // U+10FFFF itself
         // Invisible and bidirectional format characters: zero-width space and joiner, a mark,
         // an override, an isolate, the word joiner, the line separator, the byte order mark.
         {"a\xe2\x80\x8b" "b\xe2\x80\x8d" "c\xe2\x80\x8f", "a\\xe2\\x80\\x8bb\\xe2\\x80\\x8dc\\xe2\\x80\\x8f"},
         {"\xe2\x80\xae" "txt.exe", "\\xe2\\x80\\xaetxt.exe"},
         {"\xe2\x81\xa6" "x\xe2\x81\xa0" "y\xe2\x80\xa8", "\\xe2\\x81\\xa6x\\xe2\\x81\\xa0y\\xe2\\x80\\xa8"},
         {"\xef\xbb\xbf" "x \xd8\x9c", "\\xef\\xbb\\xbfx \\xd8\\x9c"},
+        // Every other format character (Cf), each beside an assigned neighbour that stays: the soft
+        // hyphen after the not sign; the Arabic number signs U+0600 to U+0605 before U+0606; the
+        // end of ayah before U+06DE and the Syriac abbreviation mark before alaph; the Mongolian
+        // vowel separator before digit zero; the annotations U+FFF9 to U+FFFB before U+FFFC.
+        {"\xc2\xac\xc2\xad", "\xc2\xac\\xc2\\xad"},
+        {"\xd8\x80\xd8\x85\xd8\x86", "\\xd8\\x80\\xd8\\x85\xd8\x86"},
+        {"\xdb\x9d\xdb\x9e \xdc\x8f\xdc\x90", "\\xdb\\x9d\xdb\x9e \\xdc\\x8f\xdc\x90"},
+        {"\xe1\xa0\x8e\xe1\xa0\x90", "\\xe1\\xa0\\x8e\xe1\xa0\x90"},
+        {"\xef\xbf\xb9\xef\xbf\xbb\xef\xbf\xbc", "\\xef\\xbf\\xb9\\xef\\xbf\\xbb\xef\xbf\xbc"},
+        // The language tag and the tags U+E0020 to U+E007F; a variation selector on its letter stays.
+        {"\xf3\xa0\x80\x81\xf3\xa0\x80\xa0\xf3\xa0\x81\xbf" "a\xf3\xa0\x84\x80",
+         "\\xf3\\xa0\\x80\\x81\\xf3\\xa0\\x80\\xa0\\xf3\\xa0\\x81\\xbfa\xf3\xa0\x84\x80"},
+        // Kaithi's number sign before its section mark; the hieroglyph controls U+13430 to U+13438
+        // after a hieroglyph, the shorthand ones U+1BCA0 to U+1BCA3 after a full stop, the musical
+        // beams and phrases U+1D173 to U+1D17A after a tremolo.
+        {"\xf0\x91\x82\xbd\xf0\x91\x82\xbe", "\\xf0\\x91\\x82\\xbd\xf0\x91\x82\xbe"},
+        {"\xf0\x93\x90\xae\xf0\x93\x90\xb0\xf0\x93\x90\xb8", "\xf0\x93\x90\xae\\xf0\\x93\\x90\\xb0\\xf0\\x93\\x90\\xb8"},
+        {"\xf0\x9b\xb2\x9f\xf0\x9b\xb2\xa0\xf0\x9b\xb2\xa3", "\xf0\x9b\xb2\x9f\\xf0\\x9b\\xb2\\xa0\\xf0\\x9b\\xb2\\xa3"},
+        {"\xf0\x9d\x85\xaa\xf0\x9d\x85\xb3\xf0\x9d\x85\xba", "\xf0\x9d\x85\xaa\\xf0\\x9d\\x85\\xb3\\xf0\\x9d\\x85\\xba"},
+        // Private use (Co): the first and last of the BMP's, before a CJK compatibility ideograph,
+        // and the first of plane 15 and last of plane 16.
+        {"\xee\x80\x80\xef\xa3\xbf\xef\xa4\x80", "\\xee\\x80\\x80\\xef\\xa3\\xbf\xef\xa4\x80"},
+        {"\xf3\xb0\x80\x80\xf4\x8f\xbf\xbd", "\\xf3\\xb0\\x80\\x80\\xf4\\x8f\\xbf\\xbd"},
+        // Unassigned (Cn): the first after the digamma; the non-characters U+FDD0, U+FFFE, U+FFFF,
+        // U+2FFFF (among the wide ones) and U+10FFFF; U+D7FF, just below the surrogates.
+        {"\xcd\xb7\xcd\xb8", "\xcd\xb7\\xcd\\xb8"},
+        {"\xef\xb7\x90\xef\xbf\xbe\xef\xbf\xbf", "\\xef\\xb7\\x90\\xef\\xbf\\xbe\\xef\\xbf\\xbf"},
+        {"\xf0\xaf\xbf\xbf\xf4\x8f\xbf\xbf \xed\x9f\xbf", "\\xf0\\xaf\\xbf\\xbf\\xf4\\x8f\\xbf\\xbf \\xed\\x9f\\xbf"},
         // Six marks fill a cell beside their letter; the seventh and eighth stand alone.
         {"e\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81",
          "e\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\\xcc\\x81\\xcc\\x81"},
@@ -75,6 +102,12 @@ TEST(HostText, WidthsAreTerminalColumns) {
         {"\xcc\x81", 8, 1},                   // a mark alone: two escapes, or one picture
         {"\xff", 4, 1},
         {"\xe2\x80\x8b", 12, 1},
+        {"\xc2\xad", 8, 1},                   // a format character
+        {"\xf0\xaf\xbf\xbf", 16, 1},          // a non-character among the wide ones
+        {"\xf4\x8f\xbf\xbf", 16, 1},          // U+10FFFF: one character, one picture
+        {"\xf4\x90\x80\x80", 16, 4},          // past it: four invalid bytes
+        {"\xed\x9f\xbf", 12, 1},              // U+D7FF, unassigned: one character
+        {"\xed\xa0\x80\xed\xbf\xbf", 24, 6},  // surrogates: never characters, invalid bytes
     };
     for (const auto& c : cases) {
         EXPECT_EQ(host_text_width(c.text), c.escaped) << c.text;
@@ -91,6 +124,8 @@ TEST(HostText, PicturedBytesAreOneVisibleCellEach) {
         {"\t\x1b", "\u2409\u241b"},
         {"\xc2\x9b\xff\xe2\x80\xae", "\ufffd\ufffd\ufffd"},
         {"\xcc\x81" "a\\", "\u25cc\xcc\x81" "a\\"},
+        // Format, private use, unassigned: one picture a character; an assigned neighbour stays.
+        {"\xc2\xad" "a\xee\x80\x80\xf3\xa0\x80\x81\xef\xbf\xbe\xef\xbf\xbc", "\ufffd" "a\ufffd\ufffd\ufffd\xef\xbf\xbc"},
     };
     for (const auto& c : cases) {
         put_host_text(2, 3, c.in, 10, Cut::keep_start, 0x1F, Unprintable::pictured);

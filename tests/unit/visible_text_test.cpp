@@ -26,7 +26,8 @@ TEST(VisibleText, ControlsAndInvalidUtf8AreEscapedAndPrintableUtf8Kept) {
         {"\xc0\xaf \xe0\x80\xaf", "\\xc0\\xaf \\xe0\\x80\\xaf"},  // overlong forms of '/'
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},   // a surrogate
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
-        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},      // U+10FFFF itself
+        {"\xf4\x8f\xbf\xbf", "\\xf4\\x8f\\xbf\\xbf"},  // U+10FFFF, a non-character
+        {"shy\xc2\xad" "x\xf3\xa0\x80\x81 \xee\x80\x80", "shy\\xc2\\xadx\\xf3\\xa0\\x80\\x81 \\xee\\x80\\x80"},  // format, private use
     };
     for (const auto& c : cases) EXPECT_EQ(visible_text(c.in), c.out) << c.out;
 }
