@@ -42,11 +42,11 @@ constexpr struct {
 
 // A write that failed: a full disk said as such, a reader that went away not at all. FILE
 // itself is never touched by a failure; standard output has had what was written before it.
-int write_failed(const CommandLine& line, int error) {
+int write_failed(const CommandLine& line, bool file_existed, int error) {
     const bool to_output = line.report_file == "-";
     if (error == EPIPE && to_output) return 1;
     const std::string what = to_output ? "standard output" : visible_text(line.report_file);
-    const std::string after = to_output ? "" : "; it was left as it was";
+    const std::string after = to_output ? "" : file_existed ? "; it was left as it was" : "; no file was made";
     for (const auto& full : full_disk)
         if (error == full.error) return fail(what + ": " + full.words + after);
     return fail(what + ": the report could not be written (" + std::strerror(error) + ")" + after);
@@ -95,7 +95,7 @@ int run_report_command(const CommandLine& line) {
                     open_files_limit_text(line.linux_mode) + "); no report was written");
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
     }
-    if (const int error = target->finish(); error != 0) return write_failed(line, error);
+    if (const int error = target->finish(); error != 0) return write_failed(line, target->replaces_file(), error);
     // Said once the report is whole, which these lines are about; it stands as written.
     if (!line.linux_mode) tell_unreached_folders(directory.c_str());
     return 0;

@@ -180,6 +180,7 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
     }
     struct stat st {};
     const bool replacing = ::lstat(file.c_str(), &st) == 0;
+    target->replacing_ = replacing;
     if (replacing) {
         if (const std::string why = why_not_replaced(file, st); !why.empty()) {
             problem = refusal(file, why);

@@ -31,6 +31,8 @@ public:
     // (FILE is then unchanged).
     int finish();
     bool is_standard_output() const { return folder_.get() < 0; }
+    // FILE was there before the run, for what a failure says of it.
+    bool replaces_file() const { return replacing_; }
 
 private:
     ReportTarget() = default;
@@ -40,6 +42,7 @@ private:
     platform::HostFd folder_;  // FILE's folder; none for standard output
     std::string base_;         // FILE's own name in that folder
     bool unnamed_ = false;     // made with O_TMPFILE: it has no name until finish() links it
+    bool replacing_ = false;   // FILE existed when it was checked
 };
 
 }  // namespace vantro::main

@@ -86,16 +86,18 @@ constexpr FixedSequence fixed_sequences[] = {
     {"\t", Key::back_tab, Modifier::none},
 };
 
-// CSI X and SS3 X, and xterm's modified CSI 1;mX.
+// CSI X and SS3 X, and xterm's modified CSI 1;mX. After the introducer that does not send it, a
+// letter is an unknown sequence.
 struct LetterKey {
     char final;
     Key key;
+    bool after_ss3 = true;  // application cursor mode, and F1-F4
 };
 constexpr LetterKey letter_keys[] = {
     {'A', Key::up}, {'B', Key::down}, {'C', Key::right}, {'D', Key::left},
     {'H', Key::home}, {'F', Key::end},
     {'P', Key::f1}, {'Q', Key::f2}, {'R', Key::f3}, {'S', Key::f4},
-    {'Z', Key::back_tab},
+    {'Z', Key::back_tab, false},  // SS3 Z taken for it would end the line editor as Enter does
 };
 
 // VT220 CSI n~ (xterm adds ;m), rxvt's CSI n^ (Ctrl) and CSI n$ (Shift).
@@ -209,29 +211,43 @@ KeyLookup match_fixed(Bytes after_esc) {
 
 // A CSI or SS3 sequence split into its parts.
 struct ControlSequence {
-    std::string_view params;  // bytes 0x30-0x3F
+    std::string_view params;         // bytes 0x30-0x3F
+    std::string_view intermediates;  // bytes 0x20-0x2F, which no key carries
     char final = 0;
     std::size_t length = 0;  // from ESC to the final byte, both included
 };
 
 enum class Parse { done, need_more, broken };
 
+constexpr bool is_parameter(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+constexpr bool is_intermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+constexpr bool is_final(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
 // Pre: after_esc[0] is the introducer ('[' or 'O'). On `broken`, `length` covers the bytes
-// before the one that cannot belong to a sequence, which is then read afresh.
-Parse parse_control_sequence(Bytes after_esc, ControlSequence& out) {
+// before the one that cannot belong to a sequence, which is then read afresh. rxvt ends its
+// Shift keys with '$' (CSI 2$), elsewhere an intermediate byte: it is their final byte unless a
+// final byte follows it.
+Parse parse_control_sequence(Bytes after_esc, bool complete, ControlSequence& out) {
     std::size_t i = 1;
-    while (i < after_esc.size() && after_esc[i] >= 0x30 && after_esc[i] <= 0x3F) ++i;
-    out.params = as_text(after_esc.subspan(1, i - 1));
-    if (i >= after_esc.size()) return Parse::need_more;
-    const uint8_t b = after_esc[i];
-    out.length = 1 + i + 1;
-    // Keys carry no intermediate bytes, so '$' can only be rxvt's Shift final.
-    if ((b < 0x40 || b > 0x7E) && b != '$') {
-        out.length = 1 + i;
-        return Parse::broken;
+    while (i < after_esc.size() && is_parameter(after_esc[i])) ++i;
+    const std::size_t params_end = i;
+    while (i < after_esc.size() && is_intermediate(after_esc[i])) ++i;
+    out.params = as_text(after_esc.subspan(1, params_end - 1));
+    out.intermediates = as_text(after_esc.subspan(params_end, i - params_end));
+    if (i < after_esc.size() && is_final(after_esc[i])) {
+        out.final = static_cast<char>(after_esc[i]);
+        out.length = 1 + i + 1;
+        return Parse::done;
     }
-    out.final = static_cast<char>(b);
-    return Parse::done;
+    if (out.intermediates == "$" && (complete || i < after_esc.size())) {
+        out.intermediates = {};
+        out.final = '$';
+        out.length = 1 + params_end + 1;
+        return Parse::done;
+    }
+    if (i >= after_esc.size()) return Parse::need_more;
+    out.length = 1 + i;
+    return Parse::broken;
 }
 
 // Up to two decimal parameters "n;m"; false for anything else.
@@ -254,8 +270,9 @@ bool parse_params(std::string_view params, int (&numbers)[2], int& count) {
 }
 
 std::optional<BiosKey> letter_key(const ControlSequence& s, bool ss3) {
-    const auto it = std::find_if(std::begin(letter_keys), std::end(letter_keys),
-                                 [&](const LetterKey& k) { return k.final == s.final; });
+    const auto it = std::find_if(std::begin(letter_keys), std::end(letter_keys), [&](const LetterKey& k) {
+        return k.final == s.final && (k.after_ss3 || !ss3);
+    });
     if (it == std::end(letter_keys)) return unknown_key;
     int n[2];
     int count = 0;
@@ -296,7 +313,7 @@ KeyLookup match_control_sequence(Bytes after_esc, bool complete) {
         return complete ? found(3, unknown_key) : need_more_bytes;
     }
     ControlSequence s;
-    switch (parse_control_sequence(after_esc, s)) {
+    switch (parse_control_sequence(after_esc, complete, s)) {
     case Parse::need_more:
         if (!complete) return need_more_bytes;
         // ESC [ or ESC O alone was Alt with that key; anything longer was cut off.
@@ -307,6 +324,7 @@ KeyLookup match_control_sequence(Bytes after_esc, bool complete) {
     case Parse::done:
         break;
     }
+    if (!s.intermediates.empty()) return found(s.length, unknown_key);
     if (!ss3 && s.params.starts_with('<') && (s.final == 'M' || s.final == 'm'))
         return found(s.length, std::nullopt);  // SGR mouse report
     if (!ss3 && s.params.empty() && (s.final == 'I' || s.final == 'O'))
@@ -388,9 +406,9 @@ void KeyDecoder::feed(std::span<const uint8_t> bytes, std::vector<BiosKey>& keys
             hold(esc, keys);
         }
         if (discarding_) {
-            if (b >= 0x30 && b <= 0x3F) continue;
+            if (is_parameter(b) || is_intermediate(b)) continue;
             discarding_ = false;
-            if (b >= 0x40 && b <= 0x7E) continue;  // the final byte of the run given up on
+            if (is_final(b)) continue;  // the final byte of the run given up on
         }
         hold(b, keys);
     }

@@ -434,6 +434,12 @@ TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
 }
 
+// What a full disk says of FILE: one that was there is left as it was, and a new one is not made.
+constexpr struct {
+    const char* name;
+    const char* outcome;
+} full_disk_outcomes[] = {{"old.lst", "it was left as it was"}, {"new.lst", "no file was made"}};
+
 // A tmpfs too small for the report: the disk fills while it is written.
 TEST(ReportCommandE2e, AFullDiskLeavesTheTargetAsItWasAndNoNewFile) {
     if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -448,11 +454,15 @@ TEST(ReportCommandE2e, AFullDiskLeavesTheTargetAsItWasAndNoNewFile) {
     // Room for one page more than the old report: far less than the report's 13 KiB.
     write_file(disk / "filler", std::string(56 * 1024, 'f'));
 
-    const RunResult run = report({"--report", (disk / "old.lst").string(), "--details", tree.tree().string()}, tree.out().string());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vantro: " + (disk / "old.lst").string() + ": the disk is full; it was left as it was\n");
-    EXPECT_EQ(read_file(disk / "old.lst"), old_report);
-    EXPECT_EQ(names_in(disk), (std::vector<std::string>{"filler", "old.lst"}));
+    // The old file left as it was, or none made where none was.
+    for (const auto& [name, outcome] : full_disk_outcomes) {
+        const fs::path file = disk / name;
+        const RunResult run = report({"--report", file.string(), "--details", tree.tree().string()}, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + file.string() + ": the disk is full; " + outcome + "\n");
+        EXPECT_EQ(read_file(disk / "old.lst"), old_report);
+        EXPECT_EQ(names_in(disk), (std::vector<std::string>{"filler", "old.lst"}));
+    }
 
     // With room, the new report takes the old one's place and its permission bits.
     fs::remove(disk / "filler");
@@ -471,14 +481,17 @@ TEST(ReportCommandE2e, AFileSizeLimitIsAFullDiskThatLeavesTheTargetAsItWas) {
     for (int i = 0; i < 300; ++i) tree.file("wide/" + std::to_string(i), "x");
     write_file(tree.out() / "old.lst", old_report);
     RunOptions limited;
-    limited.args = {"--report", "old.lst", "--details", tree.tree().string()};
     limited.working_dir = tree.out().string();
     limited.file_size_limit = 4096;
-    const RunResult run = run_program(limited);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vantro: old.lst: the disk is full (the file size limit was reached); it was left as it was\n");
-    EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
-    EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
+    for (const auto& [name, outcome] : full_disk_outcomes) {
+        limited.args = {"--report", name, "--details", tree.tree().string()};
+        const RunResult run = run_program(limited);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "vantro: " + std::string(name) + ": the disk is full (the file size limit was reached); " +
+                               outcome + "\n");
+        EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
+        EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
+    }
 
     limited.args = {"--report", "-", "--details", tree.tree().string()};
     limited.output_file = (tree.out() / "redirected").string();

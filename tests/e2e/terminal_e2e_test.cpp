@@ -21,8 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each is a whole sequence that no key of the program's sends: an unknown VT number, an arrow
-// with a modifier set the PC has no key for, and a terminal's answer to a query.
-constexpr std::string_view unknown_sequences[] = {"\x1b[99~", "\x1b[1;8A", "\x1b[?1;2c"};
+// with a modifier set the PC has no key for, a terminal's answer to a query, and SS3 with the
+// letter that only after CSI is Shift-Tab (which ends the scan's editor as Enter does).
+constexpr std::string_view unknown_sequences[] = {"\x1b[99~", "\x1b[1;8A", "\x1b[?1;2c", "\x1bOZ"};
 
 // All of them in one write, so that the program reads them as one burst.
 void send_unknown(PtySession& s) {

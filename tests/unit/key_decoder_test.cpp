@@ -100,6 +100,7 @@ TEST(KeyDecoder, ModifierParameterPicksTheBiosKeyOrAnUnusedOne) {
         {"\x1b[1;2A", unknown_key},  // Shift-Up: the BIOS has no key of its own
         {"\x1b[1;6D", unknown_key},  // Ctrl-Shift-Left
         {"\x1b[2$", unknown_key},    // rxvt Shift-Ins
+        {"\x1b[23$", ext(0x87)},     // rxvt Shift-F11
         {"\x1b[11;2~", ext(0x54)},
     };
     for (const Case& c : cases) EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << printable(c.bytes);
@@ -110,11 +111,50 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWholeNeverEscPlusText) {
         {"\x1b[99~", unknown_key},   {"\x1b[1;5X", unknown_key}, {"\x1b[?1;2c", unknown_key},
         {"\x1bOx", unknown_key},     {"\x1b[[Z", unknown_key},   {"\x1b[25~", unknown_key},
         {"\x1b\x1b[A", unknown_key},  // Alt-Up as some terminals send it
+        // Shift-Tab comes only as CSI Z: SS3 Z would end the line editor as Enter does.
+        {"\x1bOZ", unknown_key},     {"\x1bO2Z", unknown_key},  {"\x1bO1;1Z", unknown_key},
+        // The keypad in application mode, which the program never asks for: Enter, 5 and 1.
+        {"\x1bOM", unknown_key},     {"\x1bOE", unknown_key},   {"\x1bOq", unknown_key},
+        // Intermediate bytes: a terminal's reply, a cursor style.
+        {"\x1b[?1;2$y", unknown_key}, {"\x1b[2 q", unknown_key}, {"\x1bO q", unknown_key},
     };
     for (const Case& c : cases) EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << printable(c.bytes);
     // What follows the sequence is read afresh; a control byte cuts a sequence short.
     EXPECT_EQ(show(decode("\x1b[99~q")), show({unknown_key, {'q', 0x10}}));
     EXPECT_EQ(show(decode("\x1b[1\r")), show({unknown_key, {13, 0x1C}}));
+    // rxvt's '$' ends its key when no final byte follows it.
+    EXPECT_EQ(show(decode("\x1b[23$\x1b[23$")), show({ext(0x87), ext(0x87)}));
+}
+
+// Every final byte under both introducers, bare, with parameters and with an intermediate byte:
+// one key or none, never text, Enter or Esc, and the unknown key unless the table knows that
+// final byte under that introducer.
+TEST(KeyDecoder, EveryFinalByteTheTableDoesNotKnowIsTheUnknownKey) {
+    const struct {
+        char introducer;
+        std::string_view known_finals;
+    } introducers[] = {{'[', "ABCDFHPQRSZ~^@"}, {'O', "ABCDFHPQRSabcd"}};
+    const std::string_view params[] = {"", "1", "2", "5", "1;1", "1;2", "1;5", "2;5", "?1", ">1;2", "<1", "1 ", "$"};
+    for (const auto& in : introducers) {
+        for (const std::string_view p : params) {
+            for (char final = 0x40; final <= 0x7E; ++final) {
+                const std::string bytes = std::string("\x1b") + in.introducer + std::string(p) + final;
+                const std::vector<BiosKey> keys = decode(bytes);
+                const bool csi = in.introducer == '[';
+                // Mouse reports and focus changes.
+                const bool swallowed = csi && ((p.empty() && std::string_view("MIO").find(final) != std::string_view::npos) ||
+                                               (p == "<1" && (final == 'M' || final == 'm')));
+                const bool known = in.known_finals.find(final) != std::string_view::npos && !p.ends_with(' ') && p != "$";
+                if (swallowed) {
+                    EXPECT_EQ(show(keys), "") << printable(bytes);
+                } else if (!known) {
+                    EXPECT_EQ(show(keys), show({unknown_key})) << printable(bytes);
+                } else {
+                    EXPECT_TRUE(keys.size() == 1 && keys[0].ascii == 0) << printable(bytes) << show(keys);
+                }
+            }
+        }
+    }
 }
 
 TEST(KeyDecoder, PasteMarkersAndMouseReportsVanish) {
