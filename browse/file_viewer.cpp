@@ -95,7 +95,7 @@ struct HostReach {
     bool told = false;
 
     int32_t operator()(int32_t wanted) {
-        const bool far = wanted - index.count() > shown_chars * 100;
+        const bool far = !index.complete() && wanted - index.count() > shown_chars * 100;
         if (far) ui::put_text(reading_column, reading_row, reading_text, ui::highlight_attr);
         const int32_t known = index.reach(wanted);
         if (far) blank_reading_text();
