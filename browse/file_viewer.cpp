@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "scan/file_list.h"
+#include "ui/border.h"
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/host_text.h"
@@ -33,6 +34,11 @@ constexpr uint16_t reading_row = 2;
 constexpr char reading_text[] = " Reading file ";
 constexpr char cant_open_text[] = " Can't open file ";
 constexpr char footer_text[] = "ESC: Quit  F1: Help";
+
+void put_footer(const char* footer) {
+    ui::draw_bottom_edge(1, pf::screen_rows, pf::screen_columns, ui::normal_attr);
+    ui::put_centred(1, pf::screen_rows, pf::screen_columns, footer, ui::normal_attr);
+}
 
 void blank_reading_text() {
     char blanks[sizeof reading_text];
@@ -83,6 +89,25 @@ void put_help_lines(std::span<const HelpLine> lines) {
     }
 }
 
+// A file cut short since it was indexed offers only the lines that start within it now (a line
+// feed at its new end leaves the empty line after it, as the indexing would); the footer's tail
+// goes once the index no longer holds the 16,000 lines it speaks of. Lines a file gained are not
+// indexed.
+struct DosReach {
+    ShownFile& shown;
+
+    int32_t operator()(int32_t) const {
+        const int64_t size = pf::dos_file_size(shown.stream);
+        if (size < 0) return shown.line_count;
+        const int64_t* starts = shown.line_offsets;
+        const auto within = static_cast<int32_t>(std::upper_bound(starts, starts + shown.line_count, size) - starts);
+        if (within == shown.line_count) return within;
+        if (shown.line_count == max_view_lines) put_footer(footer_text);
+        shown.line_count = within;
+        return within;
+    }
+};
+
 // ---- Linux mode -------------------------------------------------------------------------------
 // The file opened by its host path and read as UTF-8, each line indexed only once the browser
 // needs it; a line wraps at 255 columns.
@@ -95,7 +120,7 @@ struct HostReach {
     bool told = false;
 
     int32_t operator()(int32_t wanted) {
-        const bool far = wanted - index.count() > shown_chars * 100;
+        const bool far = !index.complete() && wanted - index.count() > shown_chars * 100;
         if (far) ui::put_text(reading_column, reading_row, reading_text, ui::highlight_attr);
         const int32_t known = index.reach(wanted);
         if (far) blank_reading_text();
@@ -191,10 +216,11 @@ void view_file(const char* dir_path, int32_t file_index) {
     ui::format_text(footer, sizeof footer, "%s%s", footer_text, whole_file ? "" : tail);
 
     {
-        const ShownFile shown{offsets.get(), file.get(), count};
+        ShownFile shown{offsets.get(), file.get(), count};
         const auto draw = [&shown](int32_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
             draw_text_line(shown, line, column, row, offset, attr);
         };
+        DosReach reach{shown};
         const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, full_name, footer, ui::normal_attr);
         if (box.opened()) {
             ui::browse_list({.column = 2,
@@ -204,7 +230,8 @@ void view_file(const char* dir_path, int32_t file_index) {
                              .highlight_attr = ui::highlight_attr,
                              .normal_attr = ui::normal_attr,
                              .draw_row = draw,
-                             .on_help = show_viewer_help});
+                             .on_help = show_viewer_help,
+                             .reach = reach});
         }
     }
     // The nested browser showed the cursor; the file list runs with it hidden.

@@ -16,7 +16,7 @@ inline constexpr int max_line_bytes = 254;
 struct ShownFile {
     const int64_t* line_offsets;
     platform::DosFile* stream;
-    int32_t line_count;
+    int32_t line_count;  // fewer than were indexed once the file is found cut short
 };
 
 // Views file_table[file_index] of the folder `dir_path` (a path ending in a separator, the one

@@ -98,7 +98,31 @@ bool LineIndex::grow() {
     return true;
 }
 
+void LineIndex::read_again_from(int32_t line) {
+    count_ = line;
+    read_at_ = offsets_.get()[line];
+    first_ = last_ = 0;
+    complete_ = false;
+    out_of_memory_ = false;
+    // What the file's own buffer holds from there may be older than the change.
+    at_eof_ = pf::dos_seek(file_, read_at_) != 0;
+}
+
+void LineIndex::follow_size() {
+    const int64_t size = pf::dos_file_size(file_);
+    if (size < 0) return;
+    if (size < read_at_) {
+        // The lines that still end within the file stay; the one it now ends inside is read again.
+        const int64_t* ends = offsets_.get() + 1;
+        read_again_from(static_cast<int32_t>(std::upper_bound(ends, ends + count_, size) - ends));
+    } else if (size > read_at_ && at_eof_ && count_ < most_lines) {
+        // The last line may have had no line feed, and been carried on.
+        read_again_from(std::max(count_ - 1, 0));
+    }
+}
+
 int32_t LineIndex::reach(int32_t wanted) {
+    follow_size();
     while (count_ < wanted && !complete_ && !out_of_memory_) {
         fill();
         if (first_ == last_) {

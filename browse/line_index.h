@@ -35,7 +35,9 @@ public:
     // The first blocks of the index and of its read buffer; false when the heap has no room.
     bool start();
     // Indexes until at least `wanted` lines are known or the file ends; returns the lines known.
-    // When the index cannot grow it stops short, with out_of_memory() set from then on.
+    // When the index cannot grow it stops short, with out_of_memory() set from then on. The
+    // file's size is looked at first (once a call): the lines of a file cut short since go, and
+    // one that grew is read on from where it had ended.
     int32_t reach(int32_t wanted);
     int32_t count() const { return count_; }
     bool complete() const { return complete_; }
@@ -48,6 +50,9 @@ private:
     // The buffer holds at least max_screen_line_bytes unindexed bytes, or the rest of the file.
     void fill();
     bool grow();
+    void follow_size();
+    // Forgets the lines from `line` on, and what was read past its start, to read them again.
+    void read_again_from(int32_t line);
 
     platform::DosFile* file_;
     platform::HeapPtr<int64_t> offsets_;  // offsets_[count_] is where the next line begins

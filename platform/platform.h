@@ -260,6 +260,9 @@ char* dos_gets(char* buffer, int size, DosFile* file);
 int64_t dos_read(DosFile* file, char* buffer, std::size_t size);
 int64_t dos_tell(DosFile* file);
 int dos_seek(DosFile* file, int64_t offset);  // from the start; 0 or -1
+// The open file's size as it is now, which others may have changed since it was opened; -1
+// when it cannot be told.
+int64_t dos_file_size(DosFile* file);
 // INT 21h 40h: `size` bytes as they are (in text mode each "\n" still as CR LF); the number of
 // bytes, or -1 when the write failed.
 int64_t dos_write(DosFile* file, const char* bytes, std::size_t size);

@@ -24,21 +24,32 @@ struct Browser {
     bool whole = true;  // every item is known
 
     int last_item() const { return std::max(count - 1, 0); }
-    int last_top() const { return count - rows; }
+    int last_top() const { return std::max(count - rows, 0); }
+    // A window too low for its rows still shows the selection.
+    int fitting_rows() const { return std::clamp(list.height - 2, std::min(count, 1), count); }
 
     // At least `wanted` items known, or all there are. Every move asks only for what it needs to
     // decide, so a list that is read as it goes is read no further than it is shown.
     void know(int wanted) {
         if (whole || count >= wanted) return;
-        const int known = std::max<int>(list.reach(static_cast<int32_t>(wanted)), count);
-        whole = known < wanted;
-        count = known;
+        recount(wanted);
+    }
+    // Asks a list read as it goes what it holds now. The window grows with a list that grew
+    // (never shrinks: the rows past a shorter list's end are drawn blank), and the selection and
+    // top come back inside a list that shrank.
+    void recount(int wanted) {
+        if (!list.reach) return;
+        count = std::max<int>(list.reach(static_cast<int32_t>(wanted)), 0);
+        whole = count < wanted;
+        rows = std::max(rows, fitting_rows());
+        selection = std::min(selection, last_item());
+        top = std::min(top, last_top());
     }
 
     void draw(int item) const {
         list.draw_row(static_cast<int32_t>(item), list.column,
                       static_cast<int16_t>(list.marker_row + 1 + item - top), static_cast<int16_t>(offset),
-                      item == selection ? list.highlight_attr : list.normal_attr);
+                      item == selection && item < count ? list.highlight_attr : list.normal_attr);
     }
 
     void paint() {
@@ -71,7 +82,7 @@ struct Browser {
         }
     }
     void down() {
-        know(selection + 2);
+        if (selection >= top + rows - 1 || selection >= count - 1) recount(selection + 2);
         if (selection >= count - 1) return;
         ++selection;
         if (selection > top + rows - 1) {
@@ -90,17 +101,21 @@ struct Browser {
     }
     void page_down() {
         // Enough to know whether a page is left below, and where the window stops.
-        know(selection + 2 * rows + 2);
+        recount(selection + 2 * rows + 2);
         if (selection + rows < count - 1) {
             selection += rows;
             top = std::min(selection, last_top());
         } else {
-            end();
+            know(INT32_MAX);
+            to_last();
         }
     }
     void home() { selection = top = 0; }
     void end() {
-        know(INT32_MAX);
+        recount(INT32_MAX);
+        to_last();
+    }
+    void to_last() {
         selection = last_item();
         top = last_top();
     }
@@ -139,9 +154,7 @@ int32_t browse_list(const BrowseList& list) {
     b.whole = !list.reach;
     // Enough items known to fill the window, and one more for the lower marker.
     b.know(std::max(list.height - 1, 1));
-    const int n = b.count;
-    // A window too low for its rows still shows the selection.
-    const int rows = std::clamp(list.height - 2, std::min(n, 1), n);
+    const int rows = b.fitting_rows();
     b.rows = rows;
     // Callers start at 0; anything else is brought inside the list with the selection shown.
     b.selection = std::clamp<int>(list.selection, 0, b.last_item());
@@ -155,12 +168,15 @@ int32_t browse_list(const BrowseList& list) {
         b.two_row = false;
         const int code = get_key();
         if (code == key::esc) break;
+        const int count = b.count;
         for (const KeyAction& k : key_actions) {
             if (k.code == code) {
                 (b.*k.act)();
                 break;
             }
         }
+        // A list that changed under the move is repainted whole.
+        if (b.count != count) b.two_row = false;
     }
 
     show_cursor(1);

@@ -16,8 +16,12 @@ using OnEnter = Action<void(int32_t item)>;
 // F1. Empty: F1 does nothing.
 using OnHelp = Action<void()>;
 // A list whose length is found as it is read (Linux mode's viewer indexes a file's lines as far as
-// they are shown): asked to know of at least `wanted` items (INT32_MAX: all of them), returns how
-// many are known now, never fewer than before. Fewer than `wanted` means that is all there is.
+// they are shown) and may change meanwhile (a viewed file that grows or is cut short): asked to
+// know of at least `wanted` items (INT32_MAX: all of them), returns how many there are now.
+// Fewer than `wanted` means that is all there is; fewer than before, that the list shrank, and
+// the window's rows past its end are then drawn with indexes past it, which draw_row shows blank.
+// Asked whenever more items are wanted than are known, and again by every move down that goes
+// past what the window shows (Down out of it or at the last item, PgDn, End).
 using ReachItems = Action<int32_t(int32_t wanted)>;
 
 inline constexpr int16_t max_offset = 177;

@@ -248,6 +248,12 @@ int dos_seek(DosFile* file, int64_t offset) {
     return 0;
 }
 
+int64_t dos_file_size(DosFile* file) {
+    struct stat st {};
+    if (file == nullptr || fstat(file->fd.get(), &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
 int64_t dos_write(DosFile* file, const char* bytes, std::size_t size) {
     if (file == nullptr || !file->writing || bytes == nullptr) return -1;
     if (!file->failed && put_text(*file, bytes, size) && !file->failed) return static_cast<int64_t>(size);

@@ -42,12 +42,18 @@ inline Screen capture(const HeadlessHost& host) {
 
 // Runs `action` with the keys given one at a time; the screen is captured at every wait for a
 // key, so screens[i] is what stood before the i-th key. The last entry is the screen afterwards.
+// `before_key`, when given, is called with i once screens[i] is taken, before the i-th key
+// (to change what the program shows meanwhile).
 inline std::vector<Screen> run_keys(HeadlessHost& host, const std::vector<int>& keys,
-                                    const std::function<void()>& action) {
+                                    const std::function<void()>& action,
+                                    const std::function<void(std::size_t)>& before_key = {}) {
     std::vector<Screen> screens;
     {
         SteppingHost stepping(host, keys);
-        stepping.on_wait = [&] { screens.push_back(capture(host)); };
+        stepping.on_wait = [&] {
+            screens.push_back(capture(host));
+            if (before_key) before_key(screens.size() - 1);
+        };
         action();
     }
     screens.push_back(capture(host));

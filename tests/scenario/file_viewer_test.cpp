@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,14 +47,21 @@ std::string letters(std::size_t length, char first = 'a') {
     return s;
 }
 
+// "Line 00001" and on, numbered from `first` to `last`.
+std::vector<std::string> numbered(int first, int last) {
+    std::vector<std::string> lines;
+    char line[16];
+    for (int i = first; i <= last; ++i) {
+        std::snprintf(line, sizeof line, "Line %05d", i);
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
 std::string numbered_lines(int count, bool final_line_feed) {
     std::string s;
-    char line[16];
-    for (int i = 1; i <= count; ++i) {
-        std::snprintf(line, sizeof line, "Line %05d", i);
-        s += line;
-        if (i < count || final_line_feed) s += "\r\n";
-    }
+    for (const std::string& line : numbered(1, count)) s += line + "\r\n";
+    if (!final_line_feed && count > 0) s.resize(s.size() - 2);
     return s;
 }
 
@@ -79,10 +88,12 @@ protected:
         return index;
     }
 
-    // Views the file `dos_name` of D:\ with `keys` from the main frame.
-    std::vector<Screen> view(const std::string& dos_name, const std::vector<int>& keys) {
+    // Views the file `dos_name` of D:\ with `keys` from the main frame (`before_key` as
+    // run_keys calls it).
+    std::vector<Screen> view(const std::string& dos_name, const std::vector<int>& keys,
+                             const std::function<void(std::size_t)>& before_key = {}) {
         const int16_t index = list_and_find(dos_name);
-        return test_support::run_keys(host, keys, [index] { view_file(fixture_dir, index); });
+        return test_support::run_keys(host, keys, [index] { view_file(fixture_dir, index); }, before_key);
     }
 
     // The viewer has gone: the screen it started from, every block given back, cursor hidden.
@@ -198,6 +209,63 @@ TEST_F(FileViewerTest, IndexesAtMost16000LinesAndSaysSoInTheFooter) {
         EXPECT_EQ(at_end.text(2, 23, 78), padded(c.last_shown, 78)) << c.lines;
         EXPECT_TRUE(at_end.attrs_are(23, 2, 79, ui::highlight_attr));
         EXPECT_EQ(at_end.text(2, 24, 9), no_more);
+        expect_left_as_found(screens.back());
+    }
+}
+
+TEST_F(FileViewerTest, AFileCutShortWhileViewedShowsWhatItNowHolds) {
+    // A full index, so that the footer has its tail; each line is 12 bytes with its CR LF.
+    const std::string text = numbered_lines(16001, true);
+    const auto cut_to = [](std::uintmax_t size) {
+        return [size](const std::filesystem::path& file) { std::filesystem::resize_file(file, size); };
+    };
+    std::vector<std::string> from_11(numbered(11, 30));
+    from_11.push_back("");
+    struct Case {
+        const char* what;
+        std::vector<int> keys;  // the file changes before the last of them
+        std::function<void(const std::filesystem::path&)> change;
+        std::vector<std::string> shown;  // rows 3 on, the rest blank
+        int selected;                    // of `shown`
+        bool upper_more, tail;
+    };
+    const Case cases[] = {
+        {"cut to 10 bytes, PgDn", {key::pgdn}, cut_to(10), {"Line 00001"}, 0, false, false},
+        {"cut to 10 bytes, End", {key::end}, cut_to(10), {"Line 00001"}, 0, false, false},
+        {"emptied, End", {key::end}, cut_to(0), {""}, 0, false, false},
+        // The top line was past the new end; a line feed at the end leaves an empty line after it.
+        {"cut to 30 lines at the end, Down", {key::end, key::down}, cut_to(30 * 12), from_11, 20, true, false},
+        // The open file is still the one indexed.
+        {"replaced, End",
+         {key::end},
+         [](const std::filesystem::path& file) {
+             const std::filesystem::path other = file.parent_path() / "OTHER.TXT";
+             std::ofstream(other) << "new";
+             std::filesystem::rename(other, file);
+         },
+         numbered(15980, 16000),
+         20,
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = tree.file("CUT.TXT", text);
+        std::vector<int> keys = c.keys;
+        keys.push_back(key::esc);
+        const auto screens = view("CUT.TXT", keys, [&](std::size_t key_index) {
+            if (key_index + 2 == keys.size()) c.change(file);
+        });
+        const Screen& shown = screens[c.keys.size()];
+        EXPECT_EQ(shown.text(2, 2, 9), c.upper_more ? more_up : no_more);
+        for (int i = 0; i < 21; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            EXPECT_EQ(shown.text(2, 3 + i, 78), padded(k < c.shown.size() ? c.shown[k] : "", 78)) << i;
+            EXPECT_TRUE(shown.attrs_are(3 + i, 2, 79, i == c.selected ? ui::highlight_attr : ui::normal_attr)) << i;
+        }
+        EXPECT_EQ(shown.text(2, 24, 9), no_more);
+        const std::string footer = c.tail ? "ESC: Quit  F1: Help. 1st 16000 lines." : "ESC: Quit  F1: Help";
+        EXPECT_NE(shown.row(25).find(repeat(rule, 2) + footer + repeat(rule, 2)), std::string::npos) << shown.row(25);
         expect_left_as_found(screens.back());
     }
 }

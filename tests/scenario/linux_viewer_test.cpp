@@ -2,6 +2,9 @@
 // and each line's bytes decoded into the page's cells, never a raw byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,13 +61,35 @@ protected:
     }
 
     // The viewer over notes.txt holding `content`, opened from its file list's table as Enter
-    // opens it, with `keys`.
-    std::vector<test_support::Screen> view(const std::string& content, const std::vector<int>& keys) {
+    // opens it, with `keys` (`before_key` as run_keys calls it).
+    std::vector<test_support::Screen> view(const std::string& content, const std::vector<int>& keys,
+                                           const std::function<void(std::size_t)>& before_key = {}) {
         tree.file("notes.txt", content);
         const scan::FileTableGuard table;
         test_support::fill_file_table({{"notes.txt", static_cast<int64_t>(content.size())}});
         ui::draw_frame();
-        return test_support::run_keys(host, keys, [this] { view_file(folder().c_str(), 0); });
+        return test_support::run_keys(host, keys, [this] { view_file(folder().c_str(), 0); }, before_key);
+    }
+
+    // Views `content` with `keys` and Esc, `change` made to the file before keys[change_at]; the
+    // screen before Esc must show `shown` from row 3 on (the rest blank), `selected` of them
+    // highlighted (-1: none), the upper marker as `upper` and no lower one.
+    void expect_changed_view(const std::string& content, const std::vector<int>& keys, std::size_t change_at,
+                             const std::function<void(const std::filesystem::path&)>& change,
+                             const std::vector<std::string>& shown, int selected, const std::string& upper) {
+        std::vector<int> then_esc = keys;
+        then_esc.push_back(key::esc);
+        const auto screens = view(content, then_esc, [&](std::size_t key_index) {
+            if (key_index == change_at) change(tree / "notes.txt");
+        });
+        const test_support::Screen& last = screens[keys.size()];
+        EXPECT_EQ(last.text(2, 2, 9), upper);
+        for (int i = 0; i < 21; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i);
+            EXPECT_EQ(last.utf8(2, 3 + i, 78), test_support::padded(k < shown.size() ? shown[k] : "", 78)) << i;
+            EXPECT_TRUE(last.attrs_are(3 + i, 2, 79, i == selected ? ui::highlight_attr : ui::normal_attr)) << i;
+        }
+        EXPECT_EQ(last.text(2, 24, 9), test_support::no_more);
     }
 
     std::string folder() const { return tree.path().string() + "/"; }
@@ -165,6 +190,71 @@ TEST_F(LinuxViewer, EndIndexesTheWholeFileAndTheHelpSaysWhatHolds) {
     EXPECT_EQ(help.utf8(39, 20, 38), "Lines longer than 255 columns wrap to ");
     EXPECT_EQ(help.utf8(39, 21, 38), "the next line.  Every line of the file");
     EXPECT_EQ(help.utf8(39, 22, 14), "can be viewed.");
+}
+
+// "row 0" and on, numbered from `first` to `last`.
+std::vector<std::string> rows(int first, int last) {
+    std::vector<std::string> lines;
+    for (int i = first; i <= last; ++i) lines.push_back("row " + std::to_string(i));
+    return lines;
+}
+
+TEST_F(LinuxViewer, AFileCutShortWhileViewedShowsWhatItNowHolds) {
+    std::string text;
+    for (const std::string& line : rows(0, 19'999)) text += line + "\n";
+    const auto cut_to = [](std::uintmax_t size) {
+        return [size](const std::filesystem::path& file) { std::filesystem::resize_file(file, size); };
+    };
+    const std::size_t thirty_lines = text.find("row 30\n");
+    const std::vector<std::string> cut_in_two = {"row 0", "row "};
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        std::size_t change_at;
+        std::function<void(const std::filesystem::path&)> change;
+        std::vector<std::string> shown;
+        int selected;
+        std::string upper;
+    };
+    const Case cases[] = {
+        {"indexed to its end, cut to 10 bytes: PgDn", {key::end, key::home, key::pgdn}, 1, cut_to(10), cut_in_two, 1,
+         test_support::no_more},
+        {"indexed to its end, cut to 10 bytes: End", {key::end, key::end}, 1, cut_to(10), cut_in_two, 1,
+         test_support::no_more},
+        // What the index had read ahead of the first page is gone too.
+        {"indexed a page, cut to 10 bytes: PgDn", {key::pgdn}, 0, cut_to(10), cut_in_two, 1, test_support::no_more},
+        {"emptied: End", {key::end, key::end}, 1, cut_to(0), {}, -1, test_support::no_more},
+        // The top line was past the new end.
+        {"cut to 30 lines at the end: Down", {key::end, key::down}, 1, cut_to(thirty_lines), rows(9, 29), 20,
+         test_support::more_up},
+        // The open file is still the one indexed.
+        {"replaced: End",
+         {key::pgdn, key::end},
+         1,
+         [](const std::filesystem::path& file) {
+             std::ofstream(file.parent_path() / "other.txt") << "new";
+             std::filesystem::rename(file.parent_path() / "other.txt", file);
+         },
+         rows(19'979, 19'999),
+         20,
+         test_support::more_up},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_changed_view(text, c.keys, c.change_at, c.change, c.shown, c.selected, c.upper);
+    }
+}
+
+TEST_F(LinuxViewer, AFileThatGrewShowsItsNewLinesWhereTheViewerReadsOn) {
+    // The last line had no line feed: what was added to it is part of it.
+    const auto append = [](const std::filesystem::path& file) { std::ofstream(file, std::ios::app) << "ee\nfour\n"; };
+    expect_changed_view("one\ntwo\nthr", {key::end}, 0, append, {"one", "two", "three", "four"}, 3,
+                        test_support::no_more);
+    // The window grows with the file.
+    std::string more;
+    for (const std::string& line : rows(3, 40)) more += line + "\n";
+    const auto append_more = [&more](const std::filesystem::path& file) { std::ofstream(file, std::ios::app) << more; };
+    expect_changed_view("row 0\nrow 1\nrow 2\n", {key::end}, 0, append_more, rows(20, 40), 20, test_support::more_up);
 }
 
 TEST_F(LinuxViewer, AFileThatCannotBeOpenedIsSaidUnderItsPath) {

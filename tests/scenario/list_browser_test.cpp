@@ -251,9 +251,10 @@ TEST_F(ListBrowserTest, AListReadAsItGoesShowsWhatTheWholeListShowsAndIsReadOnly
         {"Down past the window", 100, Script().times(down, 20).codes(), 22},
         {"PgDn twice", 100, {pgdn, pgdn}, 50},
         {"End, Up, Home", 100, {end, up, home}, INT32_MAX},
-        {"PgDn to the end of 30", 30, {pgdn, pgdn, pgdn}, 34},
-        {"fewer than the window", 5, {down, pgdn, end}, 17},
-        {"none at all", 0, {down, end, enter}, 17},
+        // A list that said it was whole is asked again by PgDn and End, as it may have changed.
+        {"PgDn to the end of 30", 30, {pgdn, pgdn, pgdn}, 29 + 2 * 16 + 2},
+        {"fewer than the window", 5, {down, pgdn, end}, INT32_MAX},
+        {"none at all", 0, {down, end, enter}, INT32_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
