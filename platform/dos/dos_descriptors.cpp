@@ -23,9 +23,10 @@ std::atomic<int> folder_fd_limit{-1};
 // How many the folders may hold; 0 until taken. The walk's thread sets it, the workers keep to it.
 std::atomic<std::size_t> folder_fd_budget{0};
 
-// Kept for what is not a folder: at most this many, and an eighth of a small limit.
-constexpr rlim_t reserve_most = 8;
-constexpr rlim_t reserve_least = 2;
+// Kept for what is not a folder (a sanitizer's own checks take a pipe at any moment): an eighth
+// of the limit, within these.
+constexpr rlim_t reserve_most = 64;
+constexpr rlim_t reserve_least = 4;
 // A limit past any table the kernel gives a process.
 constexpr rlim_t limit_most = rlim_t{1} << 20;
 
@@ -51,9 +52,11 @@ bool dos_folder_fd_may_open() {
     return limit < 0 || dos_folder_fds_open() < static_cast<std::size_t>(limit);
 }
 
-bool dos_folder_fd_within_budget() {
+bool dos_folder_fd_within_budget(std::size_t racing) {
+    // The walk may be one past the budget before it frees, and opens again one folder of its path.
+    constexpr std::size_t walk_margin = 2;
     const std::size_t budget = folder_fd_budget.load(std::memory_order_relaxed);
-    return dos_folder_fd_may_open() && (budget == 0 || dos_folder_fds_open() < budget);
+    return dos_folder_fd_may_open() && (budget == 0 || dos_folder_fds_open() + racing + walk_margin < budget);
 }
 
 void dos_set_folder_fd_limit(std::optional<int> limit) {

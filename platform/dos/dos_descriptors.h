@@ -17,9 +17,11 @@ void dos_folder_fd_closed();
 std::size_t dos_folder_fds_open();
 // False when a test's limit of folder descriptors is reached (the open then fails as EMFILE).
 bool dos_folder_fd_may_open();
-// Off the walk's thread: false when the folders hold their budget already (a worker then reads
-// nothing more, and the walk reads what it would have).
-bool dos_folder_fd_within_budget();
+// Off the walk's thread, one of `racing` threads that may open folders at once: false when the
+// folders hold their budget already, less room for all of them and the walk (a worker then reads
+// nothing more, and the walk reads what it would have), so that what is not a folder always finds
+// a descriptor.
+bool dos_folder_fd_within_budget(std::size_t racing);
 
 // The descriptors the process may still open, less a few kept for what is not a folder (a file
 // written, the kernel's watches, a sanitizer's own pipe).

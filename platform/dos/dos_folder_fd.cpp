@@ -17,10 +17,10 @@ constexpr int folder_flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 bool short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
 
-// openat of a folder, within a test's limit of folder descriptors, and off the walk's thread
-// within the folders' budget.
-HostFd open_at(int above_fd, const char* path, int flags, bool walk) {
-    if (!(walk ? dos_folder_fd_may_open() : dos_folder_fd_within_budget())) {
+// openat of a folder, within a test's limit of folder descriptors, and off the walk's thread (one
+// of `racing` such threads) within the folders' budget.
+HostFd open_at(int above_fd, const char* path, int flags, bool walk, std::size_t racing = 0) {
+    if (!(walk ? dos_folder_fd_may_open() : dos_folder_fd_within_budget(racing))) {
         errno = EMFILE;
         return HostFd();
     }
@@ -128,8 +128,9 @@ HostFd dos_openat_freeing(int above_fd, const char* path, int flags) {
 }
 
 std::shared_ptr<const FolderFd> dos_open_folder_ahead(const std::shared_ptr<const FolderFd>& above,
-                                                      const char* name, int flags, struct stat& st) {
-    return made(open_at(above->get(), name, flags, false), above, name, flags, st);
+                                                      const char* name, int flags, struct stat& st,
+                                                      std::size_t racing) {
+    return made(open_at(above->get(), name, flags, false, racing), above, name, flags, st);
 }
 
 }  // namespace vantro::platform

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -68,9 +69,10 @@ std::shared_ptr<const FolderFd> dos_open_folder(const std::shared_ptr<const Fold
 // openat on the walk's thread of what is not kept as a FolderFd (a place on the way to a real
 // path): when descriptors run short, the folders' own are freed and the open tried again.
 HostFd dos_openat_freeing(int above_fd, const char* path, int flags);
-// The same off the walk's thread (the read-ahead's workers): nothing is freed, a want of
-// descriptors is EMFILE at once.
+// The same off the walk's thread, by one of `racing` read-ahead workers: nothing is freed, and a
+// want of descriptors (the folders' budget reached) is EMFILE at once.
 std::shared_ptr<const FolderFd> dos_open_folder_ahead(const std::shared_ptr<const FolderFd>& above,
-                                                      const char* name, int flags, struct stat& st);
+                                                      const char* name, int flags, struct stat& st,
+                                                      std::size_t racing);
 
 }  // namespace vantro::platform

@@ -420,7 +420,7 @@ void ReadAhead::serve_with(ListingWork& work) {
 // Without the lock: opens and reads `folder`, and makes its subfolders ready to be queued.
 ReadAhead::Reading ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
     Reading reading;
-    reading.handle = dos_open_folder_ahead(folder.parent, folder.host_name, O_RDONLY, reading.opened);
+    reading.handle = dos_open_folder_ahead(folder.parent, folder.host_name, O_RDONLY, reading.opened, workers_most_);
     if (reading.handle == nullptr) {
         reading.short_of_means = short_of_descriptors(errno);
         return reading;
