@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/report_without_screen.h"
+#include "platform/dos/dos_control.h"
 #include "platform/dos/dos_read_ahead.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
@@ -157,6 +158,61 @@ TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
             }
         }
     }
+}
+
+// However few folders may be open at once, and however many threads read them: the walk closes
+// what it does not need and opens it again, the read-ahead fits what it reads to what is left, and
+// the report is the same bytes as the walk alone with every descriptor it wants.
+TEST(ParallelScan, TheSameBytesWhateverTheFoldersMayHoldOpen) {
+    FixtureDir tree;
+    FixtureDir out;
+    make_random_tree(tree.path(), 4);
+    fs::permissions(tree.path(), fs::perms(0755));
+    fs::permissions(out.path(), fs::perms::all);
+    const WithoutRootRights user;
+    for (const bool linux_mode : {false, true}) {
+        SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
+        const std::string alone = report_of(tree.path(), out.path(), linux_mode, 1);
+        ASSERT_GT(alone.size(), 100000u);
+        for (const int limit : {8, 24, 64}) {
+            for (const int jobs : {1, 2, 16, 1024}) {
+                SCOPED_TRACE("at most " + std::to_string(limit) + " folders open, jobs " + std::to_string(jobs));
+                pf::dos_set_folder_fd_limit(limit);
+                const std::string limited = report_of(tree.path(), out.path(), linux_mode, jobs);
+                pf::dos_set_folder_fd_limit(std::nullopt);
+                EXPECT_TRUE(limited == alone) << "the reports differ";
+            }
+        }
+    }
+}
+
+// A worker that cannot get the memory for a folder's listing gives the folder back to the walk,
+// which reads it itself; when the walk cannot either, the scan says it ran out of memory, in
+// either mode, and leaves no thread or descriptor behind.
+TEST(ParallelScan, AListingShortOfMemoryIsReadByTheWalkOrEndsTheScanAsOutOfMemory) {
+    FixtureDir tree;
+    FixtureDir out;
+    make_random_tree(tree.path(), 5);
+    fs::permissions(tree.path(), fs::perms(0755));
+    fs::permissions(out.path(), fs::perms::all);
+    const WithoutRootRights user;
+    std::thread([] {}).join();
+    const auto threads = entries_of("/proc/self/task");
+    const auto descriptors = entries_of("/proc/self/fd");
+    for (const bool linux_mode : {false, true}) {
+        SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
+        const std::string alone = report_of(tree.path(), out.path(), linux_mode, 1);
+        // The workers' listings of more than a few entries fail, the large folder's among them.
+        pf::dos_set_listing_room(4, true);
+        EXPECT_TRUE(report_of(tree.path(), out.path(), linux_mode, 8) == alone) << "the reports differ";
+        // Every thread's listing of the large folder fails.
+        pf::dos_set_listing_room(1000);
+        for (const int jobs : {1, 8})
+            report_of(tree.path(), out.path(), linux_mode, jobs, ScreenlessReport::out_of_memory);
+        pf::dos_set_listing_room(std::nullopt);
+    }
+    EXPECT_EQ(entries_of("/proc/self/task"), threads);
+    EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);
 }
 
 // Each file's DOS date and time as the searches of the subfolders of D:\ return them, one line a
