@@ -434,6 +434,69 @@ TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
 }
 
+// A tree deeper than a small limit of open files, with a folder large enough that its statuses
+// are read by several threads, bushy folders for the read-ahead, and (as root) a file system of
+// empty folders mounted inside it.
+struct DeepAndWideTree : HostTree {
+    DeepAndWideTree() {
+        std::string chain = "deep";
+        for (int depth = 0; depth < 300; ++depth) {
+            chain += depth % 7 == 0 ? "/level " + std::to_string(depth) : "/d";
+            if (depth % 50 == 0) file(chain + "/f", std::string(static_cast<std::size_t>(depth), 'c'));
+        }
+        folder(chain);
+        for (int i = 0; i < 3000; ++i) file("large/file " + std::to_string(i), std::string(static_cast<std::size_t>(i % 7), 'l'));
+        for (int a = 0; a < 20; ++a)
+            for (int b = 0; b < 10; ++b) file("bushy/a" + std::to_string(a) + "/b" + std::to_string(b) + "/x", "xy");
+        mounted = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!mounted) return;
+        folder("mounted");
+        const fs::path place = tree() / "mounted";
+        mounted = ::mount("tmpfs", place.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
+        for (int i = 0; mounted && i < 600; ++i) fs::create_directory(place / ("empty " + std::to_string(i)));
+    }
+    ~DeepAndWideTree() {
+        if (mounted) ::umount2((tree() / "mounted").c_str(), MNT_DETACH);
+    }
+    bool mounted = false;
+};
+
+// Whatever the limit of open files, down to the smallest the program works with, and whatever
+// the threads: the report is the same bytes as the walk alone with every descriptor it wants, and
+// nothing is said of a folder it could not read. Below that smallest limit, one line says so.
+TEST(ReportCommandE2e, TheSameReportUnderAnyLimitOfOpenFiles) {
+    DeepAndWideTree tree;
+    if (!tree.mounted) std::fprintf(stderr, "(no file system mounted inside the tree: that needs root)\n");
+    for (const std::string mode : {"", "-l"}) {
+        SCOPED_TRACE(mode.empty() ? "DOS mode" : "Linux mode");
+        const auto run = [&](int jobs, long open_files) {
+            RunOptions options;
+            options.args = {"--jobs", std::to_string(jobs), "--report", "-", "--details", tree.tree().string()};
+            if (!mode.empty()) options.args.insert(options.args.begin(), mode);
+            options.working_dir = tree.out().string();
+            options.open_files_limit = open_files;
+            return run_program(options);
+        };
+        const RunResult alone = run(1, -1);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        ASSERT_GT(alone.out.size(), 50000u);
+        for (const long open_files : {16L, 64L, 256L}) {
+            for (const int jobs : {2, 16, 1024}) {
+                SCOPED_TRACE("ulimit -n " + std::to_string(open_files) + ", --jobs " + std::to_string(jobs));
+                const RunResult limited = run(jobs, open_files);
+                EXPECT_EQ(limited.status, 0) << limited.err;
+                EXPECT_EQ(limited.err, alone.err);
+                EXPECT_TRUE(limited.out == alone.out) << "the reports differ";
+            }
+        }
+        const RunResult too_few = run(2, 15);
+        EXPECT_EQ(too_few.status, 1);
+        EXPECT_EQ(too_few.out, "");
+        EXPECT_EQ(too_few.err, "vantro: at least 16 open files are needed (ulimit -n is 15)\n");
+    }
+}
+
 // What a full disk says of FILE: one that was there is left as it was, and a new one is not made.
 constexpr struct {
     const char* name;

@@ -73,10 +73,12 @@ RunResult run_program(const RunOptions& options) {
         if (options.as_ordinary_user && ::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(126);
         if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) ::_exit(126);
-        if (options.file_size_limit >= 0) {
-            const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-        }
+        const auto set_limit = [](int resource, long value) {
+            const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+            if (value >= 0 && ::setrlimit(resource, &limit) != 0) ::_exit(126);
+        };
+        set_limit(RLIMIT_FSIZE, options.file_size_limit);
+        set_limit(RLIMIT_NOFILE, options.open_files_limit);
         ::execve(VANTRO_BINARY, command.argv(), command.envp());
         ::_exit(127);
     }

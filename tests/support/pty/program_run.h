@@ -15,6 +15,7 @@ struct RunOptions {
     bool output_reader_gone = false;       // standard output is a pipe nobody reads
     bool as_ordinary_user = false;         // as root, run as the user nobody
     long file_size_limit = -1;             // bytes, as `ulimit -f` sets it; -1 for none
+    long open_files_limit = -1;            // soft and hard, as `ulimit -n` sets them; -1 for none
 };
 
 struct RunResult {
