@@ -1,13 +1,16 @@
 // Linux mode (-l) in a real terminal: folders and files whose names hold UTF-8, wide characters,
 // escapes, newlines and stray bytes, browsed down to a file with control bytes in it. Every name
 // shows escaped or as the host has it, and nothing reaches the terminal raw: the program's output
-// holds no control byte but those of the sequences the screen diff sends.
+// holds no control byte but those of the sequences the screen diff sends. And a parallel scan that
+// a storm of resizes interrupts all along counts every folder.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
 #include "journey_support.h"
+#include "tests/support/pty/program_run.h"
 #include "tests/support/pty/pty_session.h"
 
 namespace vantro::e2e {
@@ -117,6 +120,42 @@ TEST(LinuxScreens, NamesAndTextShowEscapedOrAsTheyAreAndNothingReachesTheTermina
     ASSERT_TRUE(s.wait_for_text(" " + tree.path("caf\xc3\xa9/") + "  Dirs: 1  Files: 3  Bytes: ", 20s)) << s.dump();
     const std::size_t raw = first_raw_byte(s.output());
     EXPECT_EQ(raw, std::string_view::npos) << "at " << raw << ": " << s.output().substr(raw == std::string::npos ? 0 : raw, 40);
+}
+
+// Resizes announced hundreds of times a second all through a scan read by many threads, with
+// fewer descriptors than the tree is deep: every folder counted, none taken for unreadable, and
+// nothing amiss with the threads as they end.
+TEST(LinuxScreens, AStormOfResizesDuringAParallelScanLosesNoFolder) {
+    HostTree tree;
+    std::string chain = "deep";
+    for (int depth = 0; depth < 200; ++depth) chain += "/d";
+    tree.file(chain + "/f", "end");
+    for (int a = 0; a < 40; ++a)
+        for (int b = 0; b < 250; ++b) tree.folder("wide " + std::to_string(a) + "/" + std::to_string(b));
+    for (int i = 0; i < 40; ++i) tree.file("files/" + std::to_string(i), std::string(static_cast<std::size_t>(i), 'x'));
+    RunOptions report;
+    report.args = {"-l", "--jobs", "1", "--report", "-", tree.tree().string()};
+    const RunResult alone = run_program(report);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const std::string first_line = alone.out.substr(0, alone.out.find('\n'));
+    const std::string totals = first_line.substr(first_line.find("Dirs: "));
+    ASSERT_EQ(totals, "Dirs: 10,243  Files: 41  Bytes: 783.");
+
+    SessionOptions options = tree.options(tree.tree().string());
+    options.args.insert(options.args.begin(), {"-l", "--jobs", "16"});
+    options.open_files_limit = 128;
+    PtySession s(options);
+    const auto summary_shown = [](PtySession& p) { return p.screen_has("Dirs: "); };
+    bool shown = false;
+    for (int storm = 0; !shown && storm < 30000; ++storm) {
+        for (int burst = 0; burst < 4; ++burst) s.signal(SIGWINCH);
+        shown = s.wait_mid_work_until(summary_shown, 1ms);
+    }
+    ASSERT_TRUE(shown) << s.dump();
+    ASSERT_TRUE(s.wait_for_text(totals)) << s.dump();
+    s.press({"Esc"});
+    s.press({"q"});
+    EXPECT_EQ(s.wait_exit(), 1) << s.dump();
 }
 
 }  // namespace

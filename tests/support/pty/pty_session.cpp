@@ -97,11 +97,12 @@ bool same_settings(const termios& a, const termios& b) {
     ::close(master);
     if (slave > STDERR_FILENO) ::close(slave);
     if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) ::_exit(126);
-    if (options.file_size_limit) {
-        const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
-                           static_cast<rlim_t>(*options.file_size_limit)};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
+    const auto set_limit = [](int resource, const std::optional<long>& value) {
+        const rlimit limit{static_cast<rlim_t>(value.value_or(0)), static_cast<rlim_t>(value.value_or(0))};
+        if (value && ::setrlimit(resource, &limit) != 0) ::_exit(126);
+    };
+    set_limit(RLIMIT_FSIZE, options.file_size_limit);
+    set_limit(RLIMIT_NOFILE, options.open_files_limit);
     ::execve(command.argv()[0], command.argv(), command.envp());
     ::_exit(127);
 }

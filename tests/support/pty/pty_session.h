@@ -37,6 +37,7 @@ struct SessionOptions {
     std::vector<std::string> environment;
     bool stdin_is_terminal = true;         // false: standard input is /dev/null
     std::optional<long> file_size_limit;   // bytes the program may write to any one file
+    std::optional<long> open_files_limit;  // soft and hard, as `ulimit -n` sets them
 };
 
 struct CursorState {
