@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/dos_control.h"
@@ -188,6 +190,39 @@ TEST_F(LfnScan, AChainDeeperThanTheDescriptorsItMayHoldIsWalkedWholeAndTooFewAre
     pf::dos_set_folder_fd_limit(std::nullopt);
     ASSERT_EQ(scan(root), ScanOutcome::listed);
     EXPECT_EQ(rows(), whole);
+}
+
+// Folders deleted and made again while the scan runs, by one thread or many: a folder gone when it
+// is read was not there and counts nowhere, never as one that could not be read.
+TEST_F(LfnScan, FoldersDeletedWhileTheScanRunsAreLeftOutAndNeverUnreadable) {
+    constexpr int steady = 20;
+    for (int i = 0; i < steady; ++i) fixture.file("stay " + std::to_string(i) + "/inner/f", "x");
+    std::atomic<bool> stop{false};
+    std::thread changer([&] {
+        std::error_code ignored;
+        while (!stop) {
+            for (int i = 0; i < 10; ++i) {
+                const fs::path folder = fixture / ("come and go " + std::to_string(i));
+                fs::remove_all(folder, ignored);
+                fs::create_directories(folder / "inner" / "deeper", ignored);
+            }
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        pf::dos_set_scan_jobs(round % 2 == 0 ? 1 : 8);
+        ASSERT_EQ(scan(root), ScanOutcome::listed);
+        int stayed = 0;
+        for (const auto& [path, count] : rows()) {
+            EXPECT_FALSE(count.unreadable) << path;
+            if (path.find("/stay ") != std::string::npos && path.find("/inner/") != std::string::npos) {
+                EXPECT_EQ(count, (FolderCount{1, 1, false})) << path;
+                ++stayed;
+            }
+        }
+        EXPECT_EQ(stayed, steady);
+    }
+    stop = true;
+    changer.join();
 }
 
 TEST_F(LfnScan, TheAnswerBecomesARealFolderWithWildcardsOnlyAtItsEnd) {

@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/program.h"
+#include "platform/dos/dos_control.h"
 #include "platform/pc/heap_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
@@ -301,6 +304,41 @@ TEST_F(ScanCommand, TooManyDirectoriesShowsOutOfMemoryAndListsNothing) {
     EXPECT_EQ(total_files, 0);
     EXPECT_EQ(total_bytes, 0);
     EXPECT_EQ(host.text_at(4, 4, 10), std::string(10, ' '));  // no summary written
+}
+
+// The host short of memory for a folder's names, or of descriptors for the folders of the walk:
+// the scan says which in its box, lists nothing, and the next scan with enough lists it all.
+TEST_F(ScanCommand, AWalkShortOfHostMemoryOrDescriptorsSaysWhichAndListsNothing) {
+    for (int i = 0; i < 30; ++i) tree.file("WORK/BIG/F" + std::to_string(i), "x");
+    tree.file("WORK/BIG/SUB/DEEPER/F", "x");
+    const struct {
+        std::function<void(std::optional<int>)> set;
+        int short_of;
+        const char* text;
+    } cases[] = {
+        {[](std::optional<int> n) { pf::dos_set_listing_room(n ? std::optional<std::size_t>(*n) : std::nullopt); },
+         10, " Out of memory "},
+        {[](std::optional<int> n) { pf::dos_set_folder_fd_limit(n); }, 3, " Too many open files "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string box_row;
+        stepping.on_wait = [&] {
+            if (box_row.empty()) box_row = host.text_at(37, 17, 26);
+            host.press(ui::key::esc);
+        };
+        c.set(c.short_of);
+        EXPECT_EQ(scan_argument("c:\\work"), -1);
+        c.set(std::nullopt);
+        // Centred in the box's 24 inner columns, rounding down.
+        const std::size_t left = (24 - std::strlen(c.text)) / 2;
+        const std::size_t right = 24 - std::strlen(c.text) - left;
+        EXPECT_EQ(box_row, "\xB3" + std::string(left, ' ') + c.text + std::string(right, ' ') + "\xB3");
+        EXPECT_EQ(listed_count, 0);
+        EXPECT_EQ(scan_argument("c:\\work"), 0);
+        EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\WORK\\", "C:\\WORK\\BIG\\", "C:\\WORK\\BIG\\SUB\\",
+                                                       "C:\\WORK\\BIG\\SUB\\DEEPER\\"}));
+    }
 }
 
 TEST_F(ScanCommand, HeapFailuresLeaveNothingBehindForTheNextScan) {
