@@ -34,12 +34,13 @@ constexpr int proofs_before_watch = 64;
 bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming, bool lazy_files = false) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     const uint64_t since = dos_watch_now();
-    // Opened again since it was opened first, its status then is not its status now.
+    // Opened again since it was opened first, its status then is not its status now; and any
+    // reading, even one that fails half-way (for want of memory), moves its offset.
     const bool untouched = level.untouched && level.handle->is_open();
+    level.untouched = false;
     const int fd = level.handle->get();
     if (fd < 0) return false;
     auto listing = dos_listing_read(fd, is_root, detail, untouched ? &level.opened : nullptr, naming, lazy_files);
-    level.untouched = false;
     if (!listing) return false;
     level.listing = std::move(listing);
     ++level.readings;

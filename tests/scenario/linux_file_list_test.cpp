@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browse/file_list_view.h"
+#include "platform/dos/dos_control.h"
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/browse_scenario.h"
@@ -119,6 +120,27 @@ TEST(LinuxFileListEmpty, NoFilesIsSaidUnderTheFolderPath) {
     EXPECT_NE(title.find(empty), std::string::npos) << title;
     EXPECT_EQ(screens[0].utf8(37, 7, 41), "│      No files in this directory       │");
     EXPECT_TRUE(screens[0].attrs_are(7, 43, 70, ui::highlight_attr));
+}
+
+// A folder whose names the host has no memory to list: " Out of memory " where the list would
+// be, and after Esc the screen as it was; with memory, its whole list.
+TEST(LinuxFileListShortOfMemory, TheBoxSaysSoAndTheScreenComesBack) {
+    HeadlessHost host;
+    FixtureDir tree;
+    const std::string folder = tree.dir("many").string() + "/";
+    for (int i = 0; i < 30; ++i) tree.file("many/file " + std::to_string(i), "x");
+    test_support::fill_dir_table(host, folder, {{folder, 30, 30}});
+    ui::draw_frame();
+    const test_support::Screen before = test_support::capture(host);
+    platform::dos_set_listing_room(10);
+    const auto screens = test_support::run_keys(host, {key::esc}, [] { view_files(0); });
+    platform::dos_set_listing_room(std::nullopt);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0].utf8(37, 7, 26), "│     Out of memory      │");
+    EXPECT_EQ(screens[1].page, before.page);
+    const auto listed = test_support::run_keys(host, {key::esc}, [] { view_files(0); });
+    // Read whole once there is memory, though the try that ran short had read on to its end.
+    EXPECT_NE(listed[0].utf8(37, 8, 41).find("file 0 "), std::string::npos) << listed[0].utf8(37, 8, 41);
 }
 
 }  // namespace
