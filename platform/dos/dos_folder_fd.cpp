@@ -130,6 +130,12 @@ HostFd dos_openat_freeing(int above_fd, const char* path, int flags) {
 std::shared_ptr<const FolderFd> dos_open_folder_ahead(const std::shared_ptr<const FolderFd>& above,
                                                       const char* name, int flags, struct stat& st,
                                                       std::size_t racing) {
+    // Opening a closed folder again is the walk's alone (it may free descriptors): the walk reads
+    // what lies below one.
+    if (!above->is_open()) {
+        errno = EMFILE;
+        return nullptr;
+    }
     return made(open_at(above->get(), name, flags, false, racing), above, name, flags, st);
 }
 

@@ -201,14 +201,15 @@ void stamp_entries(LocalDays& days, std::vector<DosEntry>& entries, std::size_t 
     }
 }
 
-// The statuses (or types) of the entries from `first` on, each entry marked in `present` as a
-// Status; a large folder's spread over `split`'s threads. False when a listing of host names has
-// an entry whose status was refused: the folder may be read but not searched.
+// The statuses (or types) of the entries from `first` on, each entry marked in `present` when it
+// is not gone; a large folder's spread over `split`'s threads. False when a listing of host names
+// has an entry whose status was refused: the folder may be read but not searched.
 bool read_entries(int folder_fd, DosListing& listing, std::size_t first, ListingDetail detail, LocalDays* days,
                   std::vector<unsigned char>& present, WorkSplit* split, bool lazy_files,
                   const std::function<void()>& meanwhile) {
     std::vector<DosEntry>& entries = listing.entries;
-    present.assign(entries.size(), static_cast<unsigned char>(Status::read));
+    present.assign(entries.size(), 1);
+    std::atomic<bool> refused{false};  // by any of the threads
     const std::size_t count = entries.size() - first;
     const bool spread =
         split != nullptr && !lazy_files && count >= split_status_from && detail == ListingDetail::status;
@@ -221,12 +222,13 @@ bool read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
                 entry.status_pending = true;
                 continue;
             }
-            Status status = Status::read;
-            if (detail == ListingDetail::status)
-                status = read_status(folder_fd, entry, listed_type, nullptr, listing.naming);
-            else if (!read_type(folder_fd, entry, listed_type))
-                status = Status::gone;
-            present[i] = static_cast<unsigned char>(status);
+            if (detail != ListingDetail::status) {
+                present[i] = read_type(folder_fd, entry, listed_type);
+                continue;
+            }
+            const Status status = read_status(folder_fd, entry, listed_type, nullptr, listing.naming);
+            present[i] = status == Status::read;
+            if (status == Status::refused) refused.store(true, std::memory_order_relaxed);
         }
     };
     if (spread) {
@@ -235,15 +237,14 @@ bool read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
         meanwhile();
         part(0, count);
     }
-    const auto refused = static_cast<unsigned char>(Status::refused);
-    if (std::find(present.begin() + static_cast<std::ptrdiff_t>(first), present.end(), refused) != present.end()) {
+    if (refused) {
         errno = EACCES;
         return false;
     }
     // Gone since the names were read: left out, the order of the rest kept.
     std::size_t kept = first;
     for (std::size_t i = first; i < entries.size(); ++i) {
-        if (present[i] == static_cast<unsigned char>(Status::gone)) continue;
+        if (present[i] == 0) continue;
         if (kept != i) entries[kept] = entries[i];
         ++kept;
     }
