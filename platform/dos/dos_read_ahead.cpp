@@ -48,6 +48,8 @@ constexpr std::size_t window_least = 64;
 constexpr std::size_t descriptors_a_folder = 3;
 // With room for fewer folders than this, the walk reads alone.
 constexpr std::size_t window_smallest = 4;
+// What a thread may open of its own as it ends.
+constexpr std::size_t descriptors_a_thread = 2;
 // The statuses of a large folder go to the workers in parts of this many entries.
 constexpr std::size_t split_part = 512;
 // Room in the window for this many folders wakes one worker waiting for it.
@@ -644,7 +646,10 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
             part(begin, std::min(count, begin + split_part));
     };
     const std::size_t parts = (count + split_part - 1) / split_part;
-    const std::size_t helpers = std::max<std::size_t>(std::min(static_cast<std::size_t>(dos_scan_jobs()), parts), 1) - 1;
+    // As they end together, each helper may take a couple of descriptors of its own: no more of
+    // them than the descriptors left allow.
+    const std::size_t threads_wanted = std::min(static_cast<std::size_t>(std::max(dos_scan_jobs(), 1)), parts);
+    const std::size_t helpers = std::min(threads_wanted - 1, dos_descriptors_spare() / descriptors_a_thread);
     std::vector<std::thread> threads;
     {
         const SignalsHeldForThreads held;
@@ -709,8 +714,11 @@ ScanReadAhead::ScanReadAhead() {
     const std::size_t window = std::min(std::max(window_least, static_cast<std::size_t>(jobs - 1) * window_per_worker),
                                         spare / 2 / descriptors_a_folder);
     if (window < window_smallest) return;
-    // No more workers than folders they may read at once.
+    // No more workers than folders they may read at once; and as they end together (the walk
+    // stopping them when descriptors run short), each may take a couple of its own (a sanitizer
+    // checks the thread's state through a pipe), kept from the folders.
     const std::size_t workers = std::min(static_cast<std::size_t>(jobs - 1), window);
+    dos_set_folder_fd_budget(spare - std::min(spare, descriptors_a_thread * workers));
     grow_descriptor_table(dos_folder_fds_open() + descriptors_a_folder * window + workers + 256);
     active = new (std::nothrow) ReadAhead(workers, window, state.long_names ? ListingNames::host : ListingNames::dos,
                                           state.listing);
