@@ -102,6 +102,17 @@ void make_random_tree(const fs::path& root, unsigned seed) {
     }
 }
 
+// A random tree shaped by `seed` and a folder for its reports, both open to the user nobody.
+struct RandomTree {
+    explicit RandomTree(unsigned seed) {
+        make_random_tree(tree.path(), seed);
+        fs::permissions(tree.path(), fs::perms(0755));
+        fs::permissions(out.path(), fs::perms::all);
+    }
+    FixtureDir tree;
+    FixtureDir out;
+};
+
 // The report with every file's details of the tree at `root`, scanned with `jobs` threads, in
 // DOS mode (the tree as drive D:) or in Linux mode; written outside the tree, in `out`.
 std::string report_of(const fs::path& root, const fs::path& out, bool linux_mode, int jobs,
@@ -138,25 +149,33 @@ std::set<std::string> entries_of(const char* folder) {
     return names;
 }
 
+// In both modes, the report of `random` with each of `jobs` threads and at most each of `limits`
+// folders open at once (none: as many as the host allows) against the walk alone's with every
+// descriptor it wants, byte for byte.
+void expect_the_walk_alones_bytes(const RandomTree& random, std::initializer_list<std::optional<int>> limits,
+                                  std::initializer_list<int> jobs) {
+    const WithoutRootRights user;
+    for (const bool linux_mode : {false, true}) {
+        SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
+        const std::string alone = report_of(random.tree.path(), random.out.path(), linux_mode, 1);
+        ASSERT_GT(alone.size(), 100000u);
+        for (const std::optional<int> limit : limits) {
+            for (const int threads : jobs) {
+                SCOPED_TRACE("at most " + (limit ? std::to_string(*limit) : "any") + " folders open, jobs " +
+                             std::to_string(threads));
+                pf::dos_set_folder_fd_limit(limit);
+                const std::string report = report_of(random.tree.path(), random.out.path(), linux_mode, threads);
+                pf::dos_set_folder_fd_limit(std::nullopt);
+                EXPECT_TRUE(report == alone) << "the reports differ";
+            }
+        }
+    }
+}
+
 TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        FixtureDir tree;
-        FixtureDir out;
-        make_random_tree(tree.path(), seed);
-        fs::permissions(tree.path(), fs::perms(0755));
-        fs::permissions(out.path(), fs::perms::all);
-        const WithoutRootRights user;
-        for (const bool linux_mode : {false, true}) {
-            SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
-            const std::string alone = report_of(tree.path(), out.path(), linux_mode, 1);
-            ASSERT_GT(alone.size(), 100000u);
-            for (const int jobs : {2, 3, 16}) {
-                SCOPED_TRACE("jobs " + std::to_string(jobs));
-                EXPECT_TRUE(report_of(tree.path(), out.path(), linux_mode, jobs) == alone)
-                    << "the reports differ";
-            }
-        }
+        expect_the_walk_alones_bytes(RandomTree(seed), {std::nullopt}, {2, 3, 16});
     }
 }
 
@@ -164,37 +183,16 @@ TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
 // what it does not need and opens it again, the read-ahead fits what it reads to what is left, and
 // the report is the same bytes as the walk alone with every descriptor it wants.
 TEST(ParallelScan, TheSameBytesWhateverTheFoldersMayHoldOpen) {
-    FixtureDir tree;
-    FixtureDir out;
-    make_random_tree(tree.path(), 4);
-    fs::permissions(tree.path(), fs::perms(0755));
-    fs::permissions(out.path(), fs::perms::all);
-    const WithoutRootRights user;
-    for (const bool linux_mode : {false, true}) {
-        SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
-        const std::string alone = report_of(tree.path(), out.path(), linux_mode, 1);
-        ASSERT_GT(alone.size(), 100000u);
-        for (const int limit : {8, 24, 64}) {
-            for (const int jobs : {1, 2, 16, 1024}) {
-                SCOPED_TRACE("at most " + std::to_string(limit) + " folders open, jobs " + std::to_string(jobs));
-                pf::dos_set_folder_fd_limit(limit);
-                const std::string limited = report_of(tree.path(), out.path(), linux_mode, jobs);
-                pf::dos_set_folder_fd_limit(std::nullopt);
-                EXPECT_TRUE(limited == alone) << "the reports differ";
-            }
-        }
-    }
+    expect_the_walk_alones_bytes(RandomTree(4), {8, 24, 64}, {1, 2, 16, 1024});
 }
 
 // A worker that cannot get the memory for a folder's listing gives the folder back to the walk,
 // which reads it itself; when the walk cannot either, the scan says it ran out of memory, in
 // either mode, and leaves no thread or descriptor behind.
 TEST(ParallelScan, AListingShortOfMemoryIsReadByTheWalkOrEndsTheScanAsOutOfMemory) {
-    FixtureDir tree;
-    FixtureDir out;
-    make_random_tree(tree.path(), 5);
-    fs::permissions(tree.path(), fs::perms(0755));
-    fs::permissions(out.path(), fs::perms::all);
+    const RandomTree random(5);
+    const FixtureDir& tree = random.tree;
+    const FixtureDir& out = random.out;
     const WithoutRootRights user;
     std::thread([] {}).join();
     const auto threads = entries_of("/proc/self/task");
