@@ -29,8 +29,9 @@ public:
     int64_t write_time() const { return lfn_.write_time; }  // Linux mode
     // After -1 from first: the folder exists but could not be read (only Linux mode can tell).
     bool denied() const { return long_names_ && error() == platform::dos_error::access_denied; }
-    // After -1 from first: the folder was not there (gone since it was listed, in a walk).
-    bool gone() const { return error() == platform::dos_error::path_not_found; }
+    // After -1 from first: the folder was not there (gone since it was listed, in a walk). Only
+    // Linux mode leaves such a folder out; DOS mode's walk keeps its row, as on DOS.
+    bool gone() const { return long_names_ && error() == platform::dos_error::path_not_found; }
     // After -1: the search could not go on for want of memory or of descriptors, which is no
     // end of the folder.
     bool out_of_memory() const { return error() == platform::dos_error::not_enough_memory; }

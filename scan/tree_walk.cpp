@@ -120,7 +120,7 @@ DirEntry* record_row(const char* path, std::size_t length, int32_t& counter, Dir
 // How the search of a folder started.
 enum class Started {
     searched,                 // its entries are being taken (or it had none, or it is unreadable)
-    gone,                     // Linux mode: the folder was not there any more; it is left out
+    gone,                     // the folder was not there any more (as Linux mode tells): left out
     out_of_memory,            // the walk cannot go on
     out_of_descriptors,
 };
@@ -136,7 +136,7 @@ Started start_search(Level& level, PathText& text, bool searchable) {
     if (level.more == 0) return Started::searched;
     if (level.search.out_of_memory()) return Started::out_of_memory;
     if (level.search.out_of_descriptors()) return Started::out_of_descriptors;
-    if (level.search.gone() && level.search.long_names()) return Started::gone;
+    if (level.search.gone()) return Started::gone;
     return Started::searched;
 }
 

@@ -4,6 +4,7 @@
 // folders of paths that are least needed, which are opened again when next used).
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 
 namespace vantro::platform {
@@ -13,6 +14,8 @@ class FolderFd;
 // Every folder descriptor as it opens and closes (FolderFd's own).
 void dos_folder_fd_opened();
 void dos_folder_fd_closed();
+// True for the errors of an open that found no descriptor free (the process's, or the system's).
+constexpr bool dos_short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
 // Folder descriptors open now, on every thread.
 std::size_t dos_folder_fds_open();
 // False when a test's limit of folder descriptors is reached (the open then fails as EMFILE).

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int folder_flags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-bool short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
-
 // openat of a folder, within a test's limit of folder descriptors, and off the walk's thread (one
 // of `racing` such threads) within the folders' budget.
 HostFd open_at(int above_fd, const char* path, int flags, bool walk, std::size_t racing = 0) {
@@ -27,20 +25,26 @@ HostFd open_at(int above_fd, const char* path, int flags, bool walk, std::size_t
     return HostFd(openat(above_fd, path, flags | folder_flags));
 }
 
-// `path` opened below `above` on the walk's thread: when descriptors run short, the folders'
-// own are freed (never `above`'s) and the open tried again.
-HostFd open_freeing(const FolderFd& above, const char* path, int flags) {
-    const FolderFd::InUse keep(above);
+// `open()` on the walk's thread: while it fails for want of descriptors, the folders' own are
+// freed and it is tried again.
+template <class Open>
+HostFd freeing_while_short(Open open) {
     for (;;) {
-        const int above_fd = above.get();
-        if (above_fd < 0) return HostFd();
-        HostFd fd = open_at(above_fd, path, flags, true);
-        if (fd.valid() || !short_of_descriptors(errno)) return fd;
+        HostFd fd = open();
+        if (fd.valid() || !dos_short_of_descriptors(errno)) return fd;
         if (!dos_free_folder_fds()) {
             errno = EMFILE;
             return fd;
         }
     }
+}
+
+// `path` opened below `above` on the walk's thread, never freeing `above`'s own descriptor.
+HostFd open_freeing(const FolderFd& above, const char* path, int flags) {
+    const FolderFd::InUse keep(above);
+    const int above_fd = above.get();
+    if (above_fd < 0) return HostFd();
+    return freeing_while_short([&] { return open_at(above_fd, path, flags, true); });
 }
 
 std::shared_ptr<const FolderFd> made(HostFd fd, const std::shared_ptr<const FolderFd>& above, const char* name,
@@ -121,10 +125,7 @@ std::shared_ptr<const FolderFd> dos_open_folder(const std::shared_ptr<const Fold
 }
 
 HostFd dos_openat_freeing(int above_fd, const char* path, int flags) {
-    for (;;) {
-        HostFd fd(openat(above_fd, path, flags));
-        if (fd.valid() || !short_of_descriptors(errno) || !dos_free_folder_fds()) return fd;
-    }
+    return freeing_while_short([&] { return HostFd(openat(above_fd, path, flags)); });
 }
 
 std::shared_ptr<const FolderFd> dos_open_folder_ahead(const std::shared_ptr<const FolderFd>& above,

@@ -230,11 +230,9 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     int unreadable = 0;
     const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host, naming_, &unreadable);
     if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) {
-        // A folder on the way that could not be read is one we may not read, unless it is gone
-        // or there was no descriptor or memory to read it.
-        const bool short_or_gone = unreadable == ENOENT || unreadable == EMFILE || unreadable == ENFILE ||
-                                   unreadable == ENOMEM;
-        failure_ = unreadable == 0 ? ENOENT : short_or_gone ? unreadable : EACCES;
+        // Why a folder on the way could not be read, as the host says it: no right, no
+        // descriptor or memory, or gone.
+        failure_ = unreadable != 0 ? unreadable : ENOENT;
         return false;
     }
     const std::size_t path_length = above.path_length + entry->dos_name.length + 1;

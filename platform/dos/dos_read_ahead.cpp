@@ -119,8 +119,6 @@ bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
     }
 }
 
-bool short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
-
 // The statuses of one large folder read outside a walk (a file list's search): split over
 // threads that live for that folder alone.
 class PassingSplit final : public WorkSplit {
@@ -186,23 +184,18 @@ public:
                 const std::shared_ptr<const DosListing>& listing, std::size_t path_length);
     void run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
              const std::function<void()>& meanwhile) override;
-    // The walk's thread: what its path let go, to be closed and freed by a worker; at once once
-    // the read-ahead has stopped, or past as many as the window holds, so that what it holds
+    // The walk's thread: what its path let go, to be closed and freed by a worker; here and now
+    // once the read-ahead has stopped, or past as many as the window holds, so that what it holds
     // open stays bounded however long the walk goes on without its folders.
     void leave(std::shared_ptr<const void> dropped) {
-        if (stopped_ || left_.size() >= window_most_ + workers_most_) {
-            std::lock_guard lock(mutex_);
-            hand_over_released(left_);
-            left_.clear();
-            if (stopped_) return;
-        }
+        if (stopped_) return;
+        if (left_.size() >= window_most_ + workers_most_) left_.clear();
         keep(left_, std::move(dropped));
     }
     // The walk's thread: the workers ended, and everything read ahead let go and freed, so that
     // the walk goes on alone with every descriptor and byte the read-ahead held. True when it was
     // reading ahead until now.
     bool stop();
-    bool stopped() const { return stopped_; }
 
 private:
     // One large folder's statuses being read in parts.
@@ -424,7 +417,7 @@ ReadAhead::Reading ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
     Reading reading;
     reading.handle = dos_open_folder_ahead(folder.parent, folder.host_name, O_RDONLY, reading.opened, workers_most_);
     if (reading.handle == nullptr) {
-        reading.short_of_means = short_of_descriptors(errno);
+        reading.short_of_means = dos_short_of_descriptors(errno);
         return reading;
     }
     if (S_ISDIR(reading.opened.st_mode))
@@ -708,17 +701,17 @@ ScanReadAhead::ScanReadAhead() {
     // The descriptors the process may still open: half for the walk's own path (a folder a level
     // of its depth), half for the folders read ahead, each of which may hold a few.
     const std::size_t spare = dos_descriptors_spare();
-    dos_set_folder_fd_budget(spare);
     const int jobs = dos_scan_jobs();
-    if (jobs <= 1) return;
-    const std::size_t window = std::min(std::max(window_least, static_cast<std::size_t>(jobs - 1) * window_per_worker),
-                                        spare / 2 / descriptors_a_folder);
-    if (window < window_smallest) return;
+    const std::size_t window =
+        jobs <= 1 ? 0
+                  : std::min(std::max(window_least, static_cast<std::size_t>(jobs - 1) * window_per_worker),
+                             spare / 2 / descriptors_a_folder);
     // No more workers than folders they may read at once; and as they end together (the walk
     // stopping them when descriptors run short), each may take a couple of its own (a sanitizer
     // checks the thread's state through a pipe), kept from the folders.
-    const std::size_t workers = std::min(static_cast<std::size_t>(jobs - 1), window);
+    const std::size_t workers = window < window_smallest ? 0 : std::min(static_cast<std::size_t>(jobs - 1), window);
     dos_set_folder_fd_budget(spare - std::min(spare, descriptors_a_thread * workers));
+    if (workers == 0) return;
     grow_descriptor_table(dos_folder_fds_open() + descriptors_a_folder * window + workers + 256);
     active = new (std::nothrow) ReadAhead(workers, window, state.long_names ? ListingNames::host : ListingNames::dos,
                                           state.listing);
