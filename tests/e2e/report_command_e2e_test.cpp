@@ -445,6 +445,7 @@ struct DeepAndWideTree : HostTree {
             if (depth % 50 == 0) file(chain + "/f", std::string(static_cast<std::size_t>(depth), 'c'));
         }
         folder(chain);
+        deepest = tree() / chain;
         for (int i = 0; i < 3000; ++i) file("large/file " + std::to_string(i), std::string(static_cast<std::size_t>(i % 7), 'l'));
         for (int a = 0; a < 20; ++a)
             for (int b = 0; b < 10; ++b) file("bushy/a" + std::to_string(a) + "/b" + std::to_string(b) + "/x", "xy");
@@ -460,6 +461,7 @@ struct DeepAndWideTree : HostTree {
         if (mounted) ::umount2((tree() / "mounted").c_str(), MNT_DETACH);
     }
     bool mounted = false;
+    fs::path deepest;  // the chain's last folder
 };
 
 // Whatever the limit of open files, down to the smallest the program works with, and whatever
@@ -470,11 +472,12 @@ TEST(ReportCommandE2e, TheSameReportUnderAnyLimitOfOpenFiles) {
     if (!tree.mounted) std::fprintf(stderr, "(no file system mounted inside the tree: that needs root)\n");
     for (const std::string mode : {"", "-l"}) {
         SCOPED_TRACE(mode.empty() ? "DOS mode" : "Linux mode");
-        const auto run = [&](int jobs, long open_files) {
+        const auto run = [&](int jobs, long open_files, const fs::path& folder = {}, const std::string& dir = "") {
             RunOptions options;
-            options.args = {"--jobs", std::to_string(jobs), "--report", "-", "--details", tree.tree().string()};
+            options.args = {"--jobs", std::to_string(jobs), "--report", "-", "--details",
+                            dir.empty() ? tree.tree().string() : dir};
             if (!mode.empty()) options.args.insert(options.args.begin(), mode);
-            options.working_dir = tree.out().string();
+            options.working_dir = folder.empty() ? tree.out().string() : folder.string();
             options.open_files_limit = open_files;
             return run_program(options);
         };
@@ -489,6 +492,13 @@ TEST(ReportCommandE2e, TheSameReportUnderAnyLimitOfOpenFiles) {
                 EXPECT_EQ(limited.err, alone.err);
                 EXPECT_TRUE(limited.out == alone.out) << "the reports differ";
             }
+        }
+        if (!mode.empty()) {
+            // A DIR 300 folders deep, by its whole path and from inside it.
+            const RunResult deep = run(1, -1, {}, tree.deepest.string());
+            ASSERT_EQ(deep.status, 0) << deep.err;
+            EXPECT_EQ(run(16, 16, {}, tree.deepest.string()).out, deep.out);
+            EXPECT_EQ(run(16, 16, tree.deepest, ".").out, deep.out);
         }
         const RunResult too_few = run(2, 15);
         EXPECT_EQ(too_few.status, 1);

@@ -1,11 +1,13 @@
 // The screenless report where the heap runs short, which only a heap budget reaches: at the
-// table, at a row of the walk and at the file table of a detailed report.
+// table, at a row of the walk and at the file table of a detailed report; and where the host has
+// no memory for a folder's names or no descriptor for a folder, which its own limits reach.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 
 #include "app/report_without_screen.h"
+#include "platform/dos/dos_control.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
@@ -41,6 +43,25 @@ TEST(ReportWithoutScreen, AHeapThatRunsShortAnywhereIsOutOfMemory) {
         host.set_heap_budget(std::nullopt);
         scan::free_dir_table();
     }
+}
+
+TEST(ReportWithoutScreen, TheHostShortOfMemoryOrDescriptorsIsSaidAsSuch) {
+    HeadlessHost host;
+    FixtureDir tree;
+    for (int i = 0; i < 20; ++i) tree.file("WORK/A/F" + std::to_string(i), "n");
+    tree.file("WORK/A/B/C/F", "n");
+    host.mount('C', tree.path());
+    platform::DosFilePtr file(platform::dos_open("C:\\OUT.LST", "wt"));
+    ASSERT_NE(file, nullptr);
+    platform::dos_set_listing_room(10);
+    EXPECT_EQ(report_without_screen("C:\\WORK", file.get(), false), ScreenlessReport::out_of_memory);
+    platform::dos_set_listing_room(std::nullopt);
+    scan::free_dir_table();
+    // The drive's root open, and room for one folder more: none for a folder and the one above.
+    platform::dos_set_folder_fd_limit(2);
+    EXPECT_EQ(report_without_screen("C:\\WORK", file.get(), false), ScreenlessReport::too_few_descriptors);
+    platform::dos_set_folder_fd_limit(std::nullopt);
+    scan::free_dir_table();
 }
 
 }  // namespace
