@@ -48,7 +48,8 @@ class FolderCount {
 public:
     // The folder `host_path` and every folder below it, unless met before.
     void add_tree(const std::string& host_path) {
-        pf::HostFd opened = pf::dos_openat_freeing(AT_FDCWD, host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        pf::HostFd opened = pf::dos_openat_freeing(AT_FDCWD, host_path.c_str(), flags);
         if (!opened.valid()) {
             ++count_;  // a folder all the same, though nothing below it can be counted
             return;

@@ -258,8 +258,11 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     std::optional<OfferedFolder>& offered = dos_state().offered;
     const bool offered_here = offered && offered->parent == above.handle && offered->listing == above.listing &&
                               offered->host_name == entry->host_name;
-    if (offered_here && ((offered->opened.st_ino == entry->listed_inode && offered->mounts_seen == dos_mount_changes()) ||
-                         name_leads_to(*above.handle, entry->host_name, *offered->handle, offered->opened))) {
+    const auto offered_leads_here = [&] {
+        return (offered->opened.st_ino == entry->listed_inode && offered->mounts_seen == dos_mount_changes()) ||
+               name_leads_to(*above.handle, entry->host_name, *offered->handle, offered->opened);
+    };
+    if (offered_here && offered_leads_here()) {
         next.handle = std::move(offered->handle);
         next.opened = offered->opened;
         next.untouched = offered->untouched;

@@ -168,8 +168,8 @@ public:
     // Up to `workers`, each started once there is work for it, so that a scan of a few folders
     // starts few threads or none; at most `window` folders read and not yet taken.
     ReadAhead(std::size_t workers, std::size_t window, ListingNames naming, const ListingWork& clock)
-        : naming_(naming), window_(window), window_most_(window), workers_most_(workers), fixed_now_ns_(clock.fixed_now_ns),
-          tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
+        : naming_(naming), window_(window), window_most_(window), workers_most_(workers),
+          fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
         workers_.reserve(workers);
         spin_before_sleeping(mutex_);
     }

@@ -446,7 +446,8 @@ struct DeepAndWideTree : HostTree {
         }
         folder(chain);
         deepest = tree() / chain;
-        for (int i = 0; i < 3000; ++i) file("large/file " + std::to_string(i), std::string(static_cast<std::size_t>(i % 7), 'l'));
+        for (int i = 0; i < 3000; ++i)
+            file("large/file " + std::to_string(i), std::string(static_cast<std::size_t>(i % 7), 'l'));
         for (int a = 0; a < 20; ++a)
             for (int b = 0; b < 10; ++b) file("bushy/a" + std::to_string(a) + "/b" + std::to_string(b) + "/x", "xy");
         mounted = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
