@@ -3,9 +3,12 @@
 // as it was is still seen while it lies within the timestamp granularity. A folder that changed,
 // or that paths pass through often, is watched by the kernel's change notifications; its watch
 // then sees what a status call cannot, and a change that touches no name on the path costs no
-// reading at all. Where no watch can be had, status calls prove every path as before.
+// reading at all. Where no watch can be had, status calls prove every path as before. Signals that
+// interrupt the look at the mount table are no news of a mount.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/dos/dos_control.h"
+#include "platform/dos/dos_watches.h"
 #include "platform/platform.h"
 #include "tests/scenario/dos_found.h"
 #include "tests/scenario/faults_support.h"
@@ -272,6 +276,26 @@ TEST(DosPathMounts, AFileSystemMountedOverAFolderKeptOpenIsSeenAtOnce) {
         EXPECT_EQ(found("C:\\MNT\\*.*"), below);
         EXPECT_EQ(found("C:\\MNT\\SUB\\*.*"), deep);
     }
+}
+
+// A storm of signals (a resize sends one, and a window dragged hundreds a second) interrupts even a
+// look at the mount table that does not wait; asked again, it is not taken for a mount, which
+// would make every path prove its folders afresh. (Another test's mount may come meanwhile: a few.)
+TEST(DosMountWatch, SignalsThatInterruptTheLookAreNoMount) {
+    HeadlessHost host;
+    dos_watches_take();
+    const uint64_t before = dos_mount_changes();
+    struct sigaction storm {};
+    storm.sa_handler = [](int) {};
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGALRM, &storm, &previous), 0);
+    const itimerval every_20_us{{0, 20}, {0, 20}};
+    const itimerval off{};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every_20_us, nullptr), 0);
+    for (int look = 0; look < 20000; ++look) dos_watches_take();
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_LT(dos_mount_changes() - before, 10u);
 }
 
 }  // namespace
