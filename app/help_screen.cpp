@@ -57,14 +57,14 @@ void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
 
 }  // namespace
 
-void show_help() {
+void show_help(const ProgramState& state) {
     blank_page();
     const std::span<const HelpLine> page = ui::linux_mode() ? std::span<const HelpLine>(host_help_page)
                                                             : std::span<const HelpLine>(help_page);
     for (const HelpLine& line : page) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
     ui::get_key();
     blank_page();
-    scan::show_summary();
+    scan::show_summary(state.scan);
 }
 
 }  // namespace vantro::app

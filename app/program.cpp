@@ -30,23 +30,23 @@ constexpr char no_scan_text[] = "Must get drive, directory before using this opt
 constexpr char host_no_scan_text[] = "Must get a directory before using this option.";
 
 // Each command returns the menu row to highlight on the next pass.
-uint8_t run_scan() { return scan_then_view() == -1 ? select_scan : select_view; }
-uint8_t run_view() {
-    browse::view_directories();
+uint8_t run_scan(ProgramState& state) { return scan_then_view(state) == -1 ? select_scan : select_view; }
+uint8_t run_view(ProgramState& state) {
+    browse::view_directories(state.scan);
     return select_view;
 }
-uint8_t run_save() {
-    report::write_report();
+uint8_t run_save(ProgramState& state) {
+    report::write_report(state.scan);
     return select_save;
 }
-uint8_t run_help() {
-    show_help();
+uint8_t run_help(ProgramState& state) {
+    show_help(state);
     return select_help;
 }
-uint8_t run_quit() { quit_program(1); }
+uint8_t run_quit(ProgramState&) { quit_program(1); }
 
-constexpr uint8_t (*commands[main_menu_count])() = {run_scan, run_view, run_save, run_help,
-                                                     run_quit};
+constexpr uint8_t (*commands[main_menu_count])(ProgramState&) = {run_scan, run_view, run_save, run_help,
+                                                                  run_quit};
 
 // View Report and Save Report To File have nothing to show before a scan.
 void refuse_without_scan() {
@@ -60,17 +60,17 @@ void refuse_without_scan() {
 
 }  // namespace
 
-void program_main(int argc, char** argv) {
+void program_main(ProgramState& state, int argc, char** argv) {
     saved_attr = pf::console_start_attr();
     ui::choose_colours(pf::bios_video_mode());
     ui::draw_frame();
-    scan::scan_spec[0] = '\0';
+    state.scan.scan_spec[0] = '\0';
     report::report_path[0] = '\0';
     if (argc == 2) {
         // A longer argument is cut to what the mode's path texts hold. No directory DOS can reach
         // has a path that long and the wildcard filter stops at the first *, so the cut never
         // changes what a scan finds; a text that reaches nothing is refused by the scan command.
-        ui::copy_text(scan::scan_spec, scan::path_text_capacity(), argv[1]);
+        ui::copy_text(state.scan.scan_spec, scan::path_text_capacity(), argv[1]);
         pending_scan = 1;
     }
 
@@ -82,21 +82,21 @@ void program_main(int argc, char** argv) {
             selection = run_menu(ui::linux_mode() ? host_main_menu : main_menu, main_menu_count, selection,
                                  ui::normal_attr, ui::highlight_attr);
         }
-        if ((selection == select_view || selection == select_save) && scan::dir_count == -1) {
+        if ((selection == select_view || selection == select_save) && !state.scan.made()) {
             refuse_without_scan();
             selection = select_scan;
             continue;
         }
-        selection = commands[selection]();
+        selection = commands[selection](state);
     }
 }
 
-int16_t scan_then_view() {
+int16_t scan_then_view(ProgramState& state) {
     // The text from the command line is scanned as it stands, once.
     const bool from_command_line = pending_scan != 0;
     pending_scan = 0;
-    if (scan::scan_command(from_command_line) == -1) return -1;
-    browse::view_directories();
+    if (scan::scan_command(state.scan, from_command_line) == -1) return -1;
+    browse::view_directories(state.scan);
     return 0;
 }
 

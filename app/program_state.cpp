@@ -3,8 +3,6 @@
 #include "app/program.h"
 #include "browse/file_list_view.h"
 #include "report/save_report.h"
-#include "scan/dir_table.h"
-#include "scan/dir_scan.h"
 #include "ui/colours.h"
 
 namespace vantro::app {
@@ -12,8 +10,6 @@ namespace vantro::app {
 void reset_program_state() {
     ui::reset_colours();
     reset_app_state();
-    scan::reset_scan_state();
-    scan::listed_summary = {};
     browse::reset_browse_state();
     report::reset_report_state();
 }

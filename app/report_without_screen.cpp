@@ -15,22 +15,22 @@ namespace {
 
 // A walk fails on the 2,049th directory with all 2,048 rows complete; a heap that runs out
 // leaves the last slot it touched without its row or its name. Linux mode has no such limit.
-bool walk_met_directory_limit() {
+bool walk_met_directory_limit(const scan::ScanResult& result) {
     const int32_t last = scan::dir_table_slots - 1;
-    return !ui::linux_mode() && scan::dir_count == scan::dir_table_slots && scan::dir_table[last] != nullptr &&
-           scan::dir_table[last]->name != nullptr;
+    return !ui::linux_mode() && result.dir_count == scan::dir_table_slots && result.dir_table[last] != nullptr &&
+           result.dir_table[last]->name != nullptr;
 }
 
-ScreenlessReport scan_directory(const char* directory) {
-    ui::copy_text(scan::scan_spec, scan::path_text_capacity(), directory);
+ScreenlessReport scan_directory(scan::ScanResult& result, const char* directory) {
+    ui::copy_text(result.scan_spec, scan::path_text_capacity(), directory);
     scan::ScanStart start;
-    if (!scan::normalise_scan_spec(scan::scan_spec) || !scan::find_scan_start(scan::scan_spec, start))
+    if (!scan::normalise_scan_spec(result.scan_spec) || !scan::find_scan_start(result.scan_spec, start))
         return ScreenlessReport::invalid_directory;
-    switch (scan::build_dir_table(start)) {
+    switch (scan::build_dir_table(result, start)) {
     case scan::ScanOutcome::listed: return ScreenlessReport::written;
     case scan::ScanOutcome::no_table: return ScreenlessReport::out_of_memory;
     case scan::ScanOutcome::walk_failed:
-        return walk_met_directory_limit() ? ScreenlessReport::too_many_directories
+        return walk_met_directory_limit(result) ? ScreenlessReport::too_many_directories
                                           : ScreenlessReport::out_of_memory;
     case scan::ScanOutcome::too_few_descriptors: return ScreenlessReport::too_few_descriptors;
     }
@@ -39,11 +39,12 @@ ScreenlessReport scan_directory(const char* directory) {
 
 }  // namespace
 
-ScreenlessReport report_without_screen(const char* directory, platform::DosFile* file, bool details) {
-    if (const ScreenlessReport scanned = scan_directory(directory); scanned != ScreenlessReport::written)
+ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
+                                       bool details) {
+    if (const ScreenlessReport scanned = scan_directory(result, directory); scanned != ScreenlessReport::written)
         return scanned;
     const scan::FileTableGuard table;
-    switch (report::write_report_body(file, details)) {
+    switch (report::write_report_body(file, result, details)) {
     case report::ReportOutcome::written: return ScreenlessReport::written;
     case report::ReportOutcome::out_of_memory: return ScreenlessReport::out_of_memory;
     case report::ReportOutcome::out_of_disk: return ScreenlessReport::out_of_disk;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "scan/dir_table.h"
 
 namespace vantro::app {
 
@@ -19,6 +20,8 @@ enum class ScreenlessReport {
 
 // Scans `directory` (the command line's text, cut to what scan_spec holds, as the full screen
 // cuts it) and writes its report into `file`, with every file's details when `details` is set.
-ScreenlessReport report_without_screen(const char* directory, platform::DosFile* file, bool details);
+// The scan is made into `result`.
+ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
+                                       bool details);
 
 }  // namespace vantro::app

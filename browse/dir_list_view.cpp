@@ -6,7 +6,6 @@
 
 #include "browse/file_list_view.h"
 #include "scan/dir_table.h"
-#include "scan/dir_scan.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
@@ -40,12 +39,12 @@ constexpr std::size_t cut_mark_chars = sizeof cut_mark - 1;
 // The path column the longest paths allow. A byte total of a gigabyte or more is wider than its
 // column and widens its row; every row is padded to the widest one of the current view, so a
 // scroll leaves no tail of a wider row behind.
-DirColumns dir_columns() {
+DirColumns dir_columns(const scan::ScanResult& result) {
     std::size_t bytes_width = 11;
-    for (int32_t i = 0; i < scan::listed_count; ++i)
-        if (const auto width = static_cast<std::size_t>(ui::thousands_width(scan::dir_table[i]->bytes)); width > bytes_width)
+    for (int32_t i = 0; i < result.listed_count; ++i)
+        if (const auto width = static_cast<std::size_t>(ui::thousands_width(result.listed_row(i).bytes)); width > bytes_width)
             bytes_width = width;
-    DirColumns columns{scan::name_width, 0};
+    DirColumns columns{result.name_width, 0};
     // Past the widest column the path is cut instead of the numbers, a wide total included.
     if (columns.path > widest_path_column) columns.path = widest_path_column - (bytes_width - 11);
     columns.row = columns.path + 7 + bytes_width;
@@ -63,9 +62,10 @@ const char* shown_path(const char* path, std::size_t width, char (&buffer)[max_r
 
 }  // namespace
 
-void draw_dir_row(const DirColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr) {
-    if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
-    const scan::DirEntry& entry = *scan::dir_table[item];
+void draw_dir_row(const scan::ScanResult& result, const DirColumns& columns, int32_t item, int16_t column, int16_t row,
+                  uint8_t attr) {
+    if (!result.made() || item < 0 || item >= result.listed_count) return;
+    const scan::DirEntry& entry = result.listed_row(item);
     ui::NumberText bytes;
     ui::format_thousands(entry.bytes, bytes);
     char path[max_row_chars + 1];
@@ -97,8 +97,8 @@ struct HostColumns {
     int path, files, bytes;
 };
 
-HostColumns host_columns() {
-    const scan::ListedSummary& widest = scan::listed_summary;
+HostColumns host_columns(const scan::ScanResult& result) {
+    const scan::ListedSummary& widest = result.listed_summary;
     HostColumns columns{0, std::max(files_heading, ui::thousands_width(widest.most_files)),
                         std::max(bytes_heading, ui::thousands_width(widest.most_bytes))};
     // At least 23 columns are left, even beside the largest numbers there are.
@@ -116,9 +116,10 @@ void show_whole_path(const scan::DirEntry& entry, const HostColumns& columns) {
                       ui::Cut::keep_end, ui::normal_attr);
 }
 
-void draw_host_row(const HostColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr) {
-    if (scan::dir_table == nullptr || item < 0 || item >= scan::listed_count) return;
-    const scan::DirEntry& entry = *scan::dir_table[item];
+void draw_host_row(const scan::ScanResult& result, const HostColumns& columns, int32_t item, int16_t column, int16_t row,
+                   uint8_t attr) {
+    if (!result.made() || item < 0 || item >= result.listed_count) return;
+    const scan::DirEntry& entry = result.listed_row(item);
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), " ", attr);
     ui::put_host_text(column + 1, row, entry.name, columns.path, ui::Cut::keep_end, attr);
     ui::NumberText files, bytes;
@@ -131,44 +132,45 @@ void draw_host_row(const HostColumns& columns, int32_t item, int16_t column, int
 
 // The list between its header and the frame's footer, until Esc; then the rows from
 // `first_blanked` down blank again.
-void browse_rows(const char* header, const ui::DrawRow& draw, uint8_t first_blanked) {
+void browse_rows(const scan::ScanResult& result, const char* header, const ui::DrawRow& draw, uint8_t first_blanked) {
     ui::put_text(list_column, header_row, header, ui::normal_attr);
+    const auto view = [&result](int32_t item) { view_files(result, item); };
     ui::show_frame_footer(footer_text);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
     ui::browse_list({.column = list_column,
                      .marker_row = marker_row,
                      .height = list_height,
-                     .count = scan::listed_count,
+                     .count = result.listed_count,
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
-                     .on_enter = view_files});
+                     .on_enter = view});
     ui::show_frame_footer("");
     ui::clear_region(list_column, first_blanked, last_text_column, last_list_row, ui::normal_attr);
 }
 
 }  // namespace
 
-void view_directories() {
+void view_directories(const scan::ScanResult& result) {
     ui::show_cursor(0);
 
     char header[max_row_chars + 1];
     if (ui::linux_mode()) {
-        const HostColumns columns = host_columns();
+        const HostColumns columns = host_columns(result);
         ui::format_text(header, sizeof header, " %-*s %*s %*s", columns.path, "Dir Name", columns.files, "Files",
                         columns.bytes, "Size");
-        const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-            draw_host_row(columns, item, column, row, attr);
+        const auto draw = [&result, &columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+            draw_host_row(result, columns, item, column, row, attr);
         };
-        browse_rows(header, draw, whole_path_row);
+        browse_rows(result, header, draw, whole_path_row);
         return;
     }
-    const DirColumns columns = dir_columns();
+    const DirColumns columns = dir_columns(result);
     ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
-    const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-        draw_dir_row(columns, item, column, row, attr);
+    const auto draw = [&result, &columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        draw_dir_row(result, columns, item, column, row, attr);
     };
-    browse_rows(header, draw, header_row);
+    browse_rows(result, header, draw, header_row);
 }
 
 }  // namespace vantro::browse

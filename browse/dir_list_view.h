@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scan/dir_table.h"
+
 namespace vantro::browse {
 
 // The widths one opening of the list draws with.
@@ -12,8 +14,9 @@ struct DirColumns {
     std::size_t row;   // the widest row of the list, which every row is padded to
 };
 
-void view_directories();
-// The row of dir_table[item] in `columns`; a path wider than its column shows its end.
-void draw_dir_row(const DirColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr);
+void view_directories(const scan::ScanResult& result);
+// The listed row `item` in `columns`; a path wider than its column shows its end.
+void draw_dir_row(const scan::ScanResult& result, const DirColumns& columns, int32_t item, int16_t column, int16_t row,
+                  uint8_t attr);
 
 }  // namespace vantro::browse

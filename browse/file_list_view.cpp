@@ -159,9 +159,9 @@ void browse_listed_files(int32_t count) {
     browse_in_box(box_column, box_width, count, draw);
 }
 
-void view_files(int32_t directory_index) {
-    if (scan::dir_table == nullptr || directory_index < 0 || directory_index >= scan::listed_count) return;
-    view_dir_path = scan::dir_table[directory_index]->name;
+void view_files(const scan::ScanResult& result, int32_t directory_index) {
+    if (!result.made() || directory_index < 0 || directory_index >= result.listed_count) return;
+    view_dir_path = result.listed_row(directory_index).name;
 
     bool out_of_memory = false;
     {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "scan/dir_table.h"
+
 namespace vantro::browse {
 
 // The directory being listed: the name text of its DirEntry, which lives as long as the scan's
@@ -10,8 +12,9 @@ namespace vantro::browse {
 // builds full names from it.
 extern const char* view_dir_path;
 
-// Lists the directory's files afresh, then browses them (or says there are none).
-void view_files(int32_t directory_index);
+// Lists the files of the listed row `directory_index` afresh, then browses them (or says there
+// are none).
+void view_files(const scan::ScanResult& result, int32_t directory_index);
 // Browses the `count` files that file_table holds for view_dir_path, in their box, until Esc.
 void browse_listed_files(int32_t count);
 // The row of file_table[item]: name, extension, size, date and time (DOS mode).

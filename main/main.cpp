@@ -53,7 +53,9 @@ uint8_t video_mode_for_terminal() {
     std::vector<char*> args{program_name};
     for (std::string& text : texts) args.push_back(text.data());
     args.push_back(nullptr);
-    vantro::app::program_main(static_cast<int>(args.size() - 1), args.data());
+    // The run ends in exit(), never back here, so the state lives as long as the process.
+    vantro::app::ProgramState state;
+    vantro::app::program_main(state, static_cast<int>(args.size() - 1), args.data());
 }
 
 }  // namespace

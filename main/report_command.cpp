@@ -80,7 +80,11 @@ int run_report_command(const CommandLine& line) {
     const std::string directory = line.linux_mode ? given : dir_argument_to_dos(given);
 
     if (!line.linux_mode) pf::dos_notices_start();
-    const app::ScreenlessReport outcome = app::report_without_screen(directory.c_str(), target->writer(), line.details);
+    // Kept to the process's end: freeing a million rows one by one just before exit would only
+    // cost the report time.
+    static auto* const result = new scan::ScanResult;
+    const app::ScreenlessReport outcome =
+        app::report_without_screen(*result, directory.c_str(), target->writer(), line.details);
     pf::dos_notices_stop();
     switch (outcome) {
     case app::ScreenlessReport::written: break;

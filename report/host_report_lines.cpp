@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "scan/dir_scan.h"
 #include "ui/format.h"
 #include "ui/host_text.h"
 #include "ui/text.h"
@@ -44,9 +43,9 @@ int64_t write_padded(pf::DosFile* file, std::string_view text, uint32_t columns)
 
 }  // namespace
 
-HostColumns measure_host_columns() {
+HostColumns measure_host_columns(const scan::ScanResult& result) {
     // The scan has taken the measure of its rows already.
-    const scan::ListedSummary& widest = scan::listed_summary;
+    const scan::ListedSummary& widest = result.listed_summary;
     return {std::max(narrowest_path, widest.widest_path), std::max(narrowest_files, thousands_width(widest.most_files)),
             std::max(narrowest_bytes, thousands_width(widest.most_bytes))};
 }
@@ -61,15 +60,15 @@ HostFileColumns measure_host_file_columns(int32_t count) {
     return columns;
 }
 
-int write_host_header(pf::DosFile* file) {
-    const int64_t unreadable = scan::listed_summary.unreadable;
+int write_host_header(pf::DosFile* file, const scan::ScanResult& result) {
+    const int64_t unreadable = result.listed_summary.unreadable;
     NumberText dirs, unread, files, bytes;
-    ui::format_thousands(scan::listed_count, dirs);
+    ui::format_thousands(result.listed_count, dirs);
     ui::format_thousands(unreadable, unread);
-    ui::format_thousands(scan::total_files, files);
-    ui::format_thousands(scan::total_bytes, bytes);
+    ui::format_thousands(result.total_files, files);
+    ui::format_thousands(result.total_bytes, bytes);
     pf::dos_write(file, "     ", 5);
-    write_padded(file, scan::scan_spec, 0);
+    write_padded(file, result.scan_spec, 0);
     if (unreadable > 0) return pf::dos_printf(file, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.\n\n", dirs, unread, files, bytes);
     return pf::dos_printf(file, "  Dirs: %s  Files: %s  Bytes: %s.\n\n", dirs, files, bytes);
 }

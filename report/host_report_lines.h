@@ -21,7 +21,7 @@ struct HostColumns {
     uint32_t bytes;
 };
 // Over the listed rows, in one pass.
-HostColumns measure_host_columns();
+HostColumns measure_host_columns(const scan::ScanResult& result);
 
 // The widths of one directory's file rows: its widest name, its widest size.
 struct HostFileColumns {
@@ -33,7 +33,7 @@ HostFileColumns measure_host_file_columns(int32_t count);
 
 // The totals line (with the folders that could not be read, when there are any) and the empty
 // line after it.
-int write_host_header(platform::DosFile* file);
+int write_host_header(platform::DosFile* file, const scan::ScanResult& result);
 int write_host_column_header(platform::DosFile* file, const HostColumns& columns);
 // A folder that could not be read is marked '!' before its counts.
 int write_host_dir_row(platform::DosFile* file, const scan::DirEntry& row, const HostColumns& columns);

@@ -36,21 +36,22 @@ ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
 
 // Only the directory and file rows are checked: a failure anywhere else shows up at the next
 // checked row, or at the close.
-ReportOutcome write_report_body(pf::DosFile* file, bool details, ui::Action<void(int32_t)> progress) {
+ReportOutcome write_report_body(pf::DosFile* file, const scan::ScanResult& result, bool details,
+                                ui::Action<void(int32_t)> progress) {
     if (details && !scan::allocate_file_table()) return ReportOutcome::out_of_memory;
     const bool host = ui::linux_mode();
-    const HostColumns columns = host ? measure_host_columns() : HostColumns{};
+    const HostColumns columns = host ? measure_host_columns(result) : HostColumns{};
     if (host) {
-        write_host_header(file);
+        write_host_header(file, result);
         write_host_column_header(file, columns);
     } else {
-        write_header(file);
-        write_column_header(file);
+        write_header(file, result);
+        write_column_header(file, result);
     }
-    for (int32_t i = 0; i < scan::listed_count; ++i) {
-        const scan::DirEntry& row = *scan::dir_table[i];
+    for (int32_t i = 0; i < result.listed_count; ++i) {
+        const scan::DirEntry& row = result.listed_row(i);
         if (progress) progress(i + 1);
-        if ((host ? write_host_dir_row(file, row, columns) : write_dir_row(file, row)) < 0)
+        if ((host ? write_host_dir_row(file, row, columns) : write_dir_row(file, result, row)) < 0)
             return ReportOutcome::out_of_disk;
         if (details) {
             const ReportOutcome files = write_files_of(file, row.name);

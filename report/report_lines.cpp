@@ -11,20 +11,20 @@ namespace pf = vantro::platform;
 
 using ui::NumberText;
 
-int write_header(pf::DosFile* file) {
+int write_header(pf::DosFile* file, const scan::ScanResult& result) {
     NumberText files, bytes;
-    return pf::dos_printf(file, "     %s  Dirs: %d  Files: %s  Bytes: %s.\n\n", scan::scan_spec,
-                          scan::listed_count, ui::format_thousands(scan::total_files, files),
-                          ui::format_thousands(scan::total_bytes, bytes));
+    return pf::dos_printf(file, "     %s  Dirs: %d  Files: %s  Bytes: %s.\n\n", result.scan_spec,
+                          result.listed_count, ui::format_thousands(result.total_files, files),
+                          ui::format_thousands(result.total_bytes, bytes));
 }
 
-int write_column_header(pf::DosFile* file) {
-    return pf::dos_printf(file, "     %-*s Files     Size\n", static_cast<int>(scan::name_width), "Dir Name");
+int write_column_header(pf::DosFile* file, const scan::ScanResult& result) {
+    return pf::dos_printf(file, "     %-*s Files     Size\n", static_cast<int>(result.name_width), "Dir Name");
 }
 
-int write_dir_row(pf::DosFile* file, const scan::DirEntry& row) {
+int write_dir_row(pf::DosFile* file, const scan::ScanResult& result, const scan::DirEntry& row) {
     NumberText bytes;
-    return pf::dos_printf(file, "     %-*s %5lld %11s\n", static_cast<int>(scan::name_width), row.name,
+    return pf::dos_printf(file, "     %-*s %5lld %11s\n", static_cast<int>(result.name_width), row.name,
                           static_cast<long long>(row.files), ui::format_thousands(row.bytes, bytes));
 }
 

@@ -9,9 +9,9 @@
 namespace vantro::report {
 
 // The totals line and the empty line after it.
-int write_header(platform::DosFile* file);
-int write_column_header(platform::DosFile* file);
-int write_dir_row(platform::DosFile* file, const scan::DirEntry& row);
+int write_header(platform::DosFile* file, const scan::ScanResult& result);
+int write_column_header(platform::DosFile* file, const scan::ScanResult& result);
+int write_dir_row(platform::DosFile* file, const scan::ScanResult& result, const scan::DirEntry& row);
 int write_file_row(platform::DosFile* file, const scan::FileEntry& entry);
 int write_empty_line(platform::DosFile* file);
 

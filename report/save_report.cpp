@@ -65,16 +65,16 @@ void show_progress(int32_t number) {
     say(progress_column, writing_row, text);
 }
 
-void wait_then_redraw() {
+void wait_then_redraw(const scan::ScanResult& result) {
     ui::get_key();
     ui::draw_frame();
-    scan::show_summary();
+    scan::show_summary(result);
 }
 
 // The file is open and the dialogue done: write it all, or say what stopped it.
-void write_report_file(pf::DosFilePtr file, bool details) {
+void write_report_file(const scan::ScanResult& result, pf::DosFilePtr file, bool details) {
     scan::FileTableGuard table;
-    ReportOutcome outcome = write_report_body(file.get(), details, show_progress);
+    ReportOutcome outcome = write_report_body(file.get(), result, details, show_progress);
     // The last buffered bytes reach the disk only at the close, so a full disk may first show
     // there; a report that did not reach the disk whole is never called "Done.".
     if (outcome == ReportOutcome::written && pf::dos_close(file.release()) != 0)
@@ -92,7 +92,7 @@ void write_report_file(pf::DosFilePtr file, bool details) {
     say(done_column, writing_row, "Done.");
     pf::console_goto(done_column + 5, writing_row);
     scan::free_file_table();
-    wait_then_redraw();
+    wait_then_redraw(result);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ bool file_exists(const char* name) {
     return file != nullptr;
 }
 
-void write_report() {
+void write_report(const scan::ScanResult& result) {
     prompt(details_row, "Include each file's name, size, date & time? (Y/N) ");
     const bool details = ask_yes_no() == 'Y';
 
@@ -141,10 +141,10 @@ void write_report() {
     pf::DosFilePtr file(host ? pf::lfn_open(report_path, "wb") : pf::dos_open(report_path, "wt"));
     if (file == nullptr) {
         prompt(writing_row, "Can't open file. Operation canceled.");
-        wait_then_redraw();
+        wait_then_redraw(result);
         return;
     }
-    write_report_file(std::move(file), details);
+    write_report_file(result, std::move(file), details);
 }
 
 void reset_report_state() { report_path[0] = '\0'; }

@@ -1,10 +1,8 @@
-// The scan's walk, filter and sort into a new directory table.
+// The scan's walk, its filter and the order of its listed rows.
 #include "scan/dir_scan.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
@@ -15,73 +13,83 @@
 
 namespace vantro::scan {
 
+namespace pf = vantro::platform;
+
 namespace {
 
-// Keeps the rows that match scan_spec at the front, in walk order, and totals only those.
-void filter_rows() {
-    total_files = 0;
-    total_bytes = 0;
-    const auto length = static_cast<int32_t>(std::strlen(scan_spec));
-    int32_t kept = 0;
-    for (int32_t i = 0; i < dir_count; ++i) {
-        if (match_pattern(scan_spec, dir_table[i]->name, length) != 0) continue;
-        total_bytes = add_bytes(total_bytes, dir_table[i]->bytes);
-        total_files = add_files(total_files, dir_table[i]->files);
-        std::swap(dir_table[i], dir_table[kept]);
-        ++kept;
+// Lists the rows that match scan_spec (every row without `filter`), in walk order, and totals
+// only those; the rows themselves stay where the walk put them, below their parents. False when
+// the heap has no room for the list.
+bool filter_rows(ScanResult& result, bool filter) {
+    result.listed = static_cast<int32_t*>(pf::heap_alloc_zeroed(static_cast<std::size_t>(result.dir_count), sizeof(int32_t)));
+    if (result.listed == nullptr) return false;
+    const SumLimits largest = sum_limits();
+    if (filter) {
+        result.total_files = 0;
+        result.total_bytes = 0;
     }
-    listed_count = kept;
+    const auto length = static_cast<int32_t>(std::strlen(result.scan_spec));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < result.dir_count; ++i) {
+        const DirEntry& row = *result.dir_table[i];
+        if (filter) {
+            if (match_pattern(result.scan_spec, row.name, length) != 0) continue;
+            result.total_bytes = add_capped(result.total_bytes, row.bytes, largest.bytes);
+            result.total_files = add_capped(result.total_files, row.files, largest.files);
+        }
+        result.listed[kept++] = i;
+    }
+    result.listed_count = kept;
+    return true;
+}
+
+void sort_listed_rows(ScanResult& result) {
+    DirEntry* const* rows = result.dir_table;
+    std::sort(result.listed, result.listed + result.listed_count,
+              [rows](int32_t a, int32_t b) { return compare_dir_names(&rows[a], &rows[b]) < 0; });
 }
 
 // Linux mode's wildcard narrows the walk itself to the start's folders that match scan_spec's
 // last component: the same rows as DOS mode's filter would keep, with nothing else read.
-int32_t walk_matching(const char* start) {
+int32_t walk_matching(ScanResult& result, const char* start, const WalkProgress& progress) {
     char name_pattern[host_text_size];
-    ui::copy_text(name_pattern, scan_spec + std::strlen(start));
+    ui::copy_text(name_pattern, result.scan_spec + std::strlen(start));
     name_pattern[std::strcspn(name_pattern, "/")] = '\0';
-    return walk_matching_folders(start, name_pattern, dir_count, dir_table, dir_capacity, name_width);
+    return walk_matching_folders(start, name_pattern, result, progress);
 }
 
 }  // namespace
 
-ScanOutcome build_dir_table(const ScanStart& start) {
-    listed_summary = {};
-    if (!allocate_dir_table()) return ScanOutcome::no_table;
+ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const WalkProgress& progress) {
+    if (!result.allocate_dir_table()) return ScanOutcome::no_table;
 
-    total_files = 0;
-    total_bytes = 0;
+    result.total_files = 0;
+    result.total_bytes = 0;
     const bool narrowed = start.filter && ui::linux_mode();
-    const int32_t walked = narrowed ? walk_matching(start.path)
-                                    : walk_directory(start.path, dir_count, dir_table, dir_capacity, name_width);
-    if (walked < 0) {
-        // Every touched slot is counted so the next scan frees it; the rows themselves are
-        // unsorted and partly counted, so none of them is listed or totalled.
-        ++dir_count;
-        listed_count = 0;
-        total_files = 0;
-        total_bytes = 0;
+    const int32_t walked = narrowed ? walk_matching(result, start.path, progress)
+                                    : walk_directory(start.path, result, progress);
+    if (walked < 0 || !filter_rows(result, start.filter && !narrowed)) {
+        // The rows are partly counted, so none of them is listed or totalled.
+        result.listed_count = 0;
+        result.total_files = 0;
+        result.total_bytes = 0;
         return walked == walk_out_of_descriptors ? ScanOutcome::too_few_descriptors : ScanOutcome::walk_failed;
     }
-
-    ++dir_count;
-    listed_count = dir_count;
-    if (start.filter && !narrowed) filter_rows();
-    std::qsort(dir_table, static_cast<std::size_t>(listed_count), sizeof(DirEntry*), compare_dir_names);
-    summarise_listed_rows();
+    sort_listed_rows(result);
+    summarise_listed_rows(result);
     return ScanOutcome::listed;
 }
 
-ListedSummary listed_summary;
-
-void summarise_listed_rows() {
-    listed_summary = {};
-    if (!ui::linux_mode() || dir_table == nullptr) return;
-    for (int32_t i = 0; i < listed_count; ++i) {
-        const DirEntry& row = *dir_table[i];
-        if (row.unreadable) ++listed_summary.unreadable;
-        listed_summary.most_files = std::max(listed_summary.most_files, row.files);
-        listed_summary.most_bytes = std::max(listed_summary.most_bytes, row.bytes);
-        listed_summary.widest_path = std::max(listed_summary.widest_path, ui::host_text_width(row.name));
+void summarise_listed_rows(ScanResult& result) {
+    ListedSummary& summary = result.listed_summary;
+    summary = {};
+    if (!ui::linux_mode() || !result.made()) return;
+    for (int32_t i = 0; i < result.listed_count; ++i) {
+        const DirEntry& row = result.listed_row(i);
+        if (row.unreadable) ++summary.unreadable;
+        summary.most_files = std::max(summary.most_files, row.files);
+        summary.most_bytes = std::max(summary.most_bytes, row.bytes);
+        summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
     }
 }
 

@@ -1,5 +1,7 @@
-// The directory table: one row per directory of the last scan, the grand totals and the text
-// that was scanned. Made by a scan, read by the summary line, the views and the report.
+// The directory table: what a scan returns. One row per directory in the order the walk met
+// them, each with its parent, its depth, its own totals and those of everything below it; the
+// rows listed (those the wildcard keeps, in path order), the grand totals and the text that was
+// scanned. Made by a scan, read by the summary line, the views and the report.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +9,17 @@
 
 namespace vantro::scan {
 
+inline constexpr int32_t no_parent = -1;
+
 struct DirEntry {
     char* name;       // heap copy of the path text, owned by the row; ends in a separator
     int64_t bytes;    // this directory's own files (DOS mode: stops at 2,147,483,647)
     int64_t files;    // DOS mode: stops at 65,535
     bool unreadable = false;  // Linux mode: the folder could not be read, so its counts are 0
+    int32_t parent = no_parent;  // the row of the folder it lies in; no_parent for a walk's start
+    int32_t depth = 0;           // 0 for a walk's start, one more for each folder down
+    int64_t bytes_below = 0;     // its own files and those of every folder below it, capped as
+    int64_t files_below = 0;     // its own are
 };
 
 // DOS mode's table: 2,048 slots, and a 2,049th directory is " Out of memory ". Linux mode
@@ -25,16 +33,45 @@ inline constexpr std::size_t host_text_size = 4096;
 inline constexpr int64_t dos_largest_bytes = INT32_MAX;
 inline constexpr int64_t dos_largest_files = UINT16_MAX;
 
-extern DirEntry** dir_table;      // heap table of dir_capacity pointers; null before the first scan
-extern int32_t dir_capacity;      // slots of dir_table
-extern int32_t dir_count;         // -1: no scan; between commands the number of slots in use
-extern int32_t listed_count;      // rows from slot 0 that are shown, summarised and reported
-extern int64_t total_files;       // DOS mode: stops at 65,535
-extern int64_t total_bytes;       // DOS mode: stops at 2,147,483,647
-extern uint32_t name_width;       // widest path any walk recorded, at least 10; never shrinks
-extern char scan_spec[host_text_size];
-extern int16_t progress_col;
-extern int16_t progress_row;
+// What the listed rows hold at their widest, taken in one pass when a scan ends in Linux mode, so
+// that neither the summary line, the directory list nor the report walks a table of a million
+// rows again. All zero in DOS mode and before a scan.
+struct ListedSummary {
+    int64_t unreadable = 0;    // folders that could not be read
+    int64_t most_files = 0;    // the largest count of files of one row
+    int64_t most_bytes = 0;    // the largest byte total of one row
+    uint32_t widest_path = 0;  // the columns of the widest path, escaped
+};
+
+// The scan's state, owned by the program: the rows and their order live on the platform heap, so
+// that a scan that runs it short is real; they are freed with the next scan or the state.
+struct ScanResult {
+    ScanResult() = default;
+    ~ScanResult() { free_rows(); }
+    ScanResult(const ScanResult&) = delete;
+    ScanResult& operator=(const ScanResult&) = delete;
+
+    DirEntry** dir_table = nullptr;  // dir_count rows in walk order; null before the first scan
+    int32_t dir_capacity = 0;        // slots of dir_table
+    int32_t dir_count = 0;           // slots the last walk touched (a failed one's last may be null)
+    int32_t* listed = nullptr;       // listed_count rows of dir_table, in path order
+    int32_t listed_count = 0;        // rows that are shown, summarised and reported
+    int64_t total_files = 0;         // of the listed rows' own files; DOS mode stops at 65,535
+    int64_t total_bytes = 0;         // DOS mode: stops at 2,147,483,647
+    uint32_t name_width = 10;        // widest path any walk recorded, at least 10; never shrinks
+    ListedSummary listed_summary;
+    char scan_spec[host_text_size] = {};
+
+    // Whether a scan has been made: the views and the report have nothing before one.
+    bool made() const { return dir_table != nullptr; }
+    // The listed row `i` (0 to listed_count - 1), in path order.
+    const DirEntry& listed_row(int32_t i) const { return *dir_table[listed[i]]; }
+    // A new table of dir_table_slots null slots, the previous scan's rows freed first; false when
+    // the heap has no room (and no scan is then made).
+    bool allocate_dir_table();
+    // Frees every row, every name, the order and the table; no scan is made after it.
+    void free_rows();
+};
 
 // What the mode lets scan_spec and the walk's path texts hold, terminator included.
 std::size_t path_text_capacity();
@@ -51,19 +88,9 @@ SumLimits sum_limits();
 constexpr int64_t add_capped(int64_t sum, int64_t value, int64_t largest) {
     return value > largest - sum ? largest : sum + value;
 }
-int64_t add_bytes(int64_t sum, int64_t value);
-int64_t add_files(int64_t sum, int64_t value);
 
-// A new table of dir_table_slots null slots (the previous one freed first); false when the heap
-// has no room.
-bool allocate_dir_table();
-// Room in `table` of `capacity` slots for a row at slot `index`: in DOS mode only within
-// dir_table_slots; in Linux mode the table is doubled when full (the new one replaces it). False
-// when there is no room.
-bool dir_table_room_for(DirEntry**& table, int32_t& capacity, int32_t index);
-// Frees every row, every name and the table of the current scan; dir_count becomes -1.
-void free_dir_table();
-// Load-time values, the table freed.
-void reset_scan_state();
+// Room in `result`'s table for a row at slot `index`: in DOS mode only within dir_table_slots; in
+// Linux mode the table is doubled when full. False when there is no room.
+bool dir_table_room_for(ScanResult& result, int32_t index);
 
 }  // namespace vantro::scan

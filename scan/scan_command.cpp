@@ -65,14 +65,14 @@ void put_answer(const char* text) {
         ui::clear_region(after, prompt_row, last_text_column, prompt_row, ui::normal_attr);
 }
 
-int16_t refuse_answer(const char* saved_spec) {
+int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
     ui::put_text(3, message_row, ui::linux_mode() ? host_invalid_text : invalid_text, ui::normal_attr);
     pf::console_goto(53, message_row);
     ui::beep();
     ui::get_key();
-    ui::copy_text(scan_spec, saved_spec);
+    ui::copy_text(result.scan_spec, saved_spec);
     ui::draw_frame();
-    show_summary();
+    show_summary(result);
     return -1;
 }
 
@@ -80,14 +80,14 @@ void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memor
 void show_too_many_open_files() { ui::message_box(37, 16, 26, "", "", ui::too_many_open_files_text); }
 
 // Linux mode's summary line: the numbers whole after the path, which takes what room is left.
-void show_host_summary() {
+void show_host_summary(const ScanResult& result) {
     ui::NumberText dirs, unreadable, files, bytes;
-    ui::format_thousands(listed_count, dirs);
-    ui::format_thousands(listed_summary.unreadable, unreadable);
-    ui::format_thousands(total_files, files);
-    ui::format_thousands(total_bytes, bytes);
+    ui::format_thousands(result.listed_count, dirs);
+    ui::format_thousands(result.listed_summary.unreadable, unreadable);
+    ui::format_thousands(result.total_files, files);
+    ui::format_thousands(result.total_bytes, bytes);
     char tail[4 * sizeof(ui::NumberText) + 48];
-    if (listed_summary.unreadable > 0)
+    if (result.listed_summary.unreadable > 0)
         ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.", dirs, unreadable, files, bytes);
     else
         ui::format_text(tail, sizeof tail, "  Dirs: %s  Files: %s  Bytes: %s.", dirs, files, bytes);
@@ -100,15 +100,16 @@ void show_host_summary() {
         put_line(summary_column, summary_row, whole);
         return;
     }
-    const int path = static_cast<int>(std::min<uint32_t>(ui::host_text_width(scan_spec), static_cast<uint32_t>(room)));
+    const int path = static_cast<int>(std::min<uint32_t>(ui::host_text_width(result.scan_spec), static_cast<uint32_t>(room)));
     ui::put_text(summary_column, summary_row, " ", ui::normal_attr);
-    ui::put_host_text(summary_column + 1, summary_row, scan_spec, path, ui::Cut::keep_end, ui::normal_attr);
+    ui::put_host_text(summary_column + 1, summary_row, result.scan_spec, path, ui::Cut::keep_end, ui::normal_attr);
     ui::put_text(static_cast<uint16_t>(summary_column + 1 + path), summary_row, tail, ui::normal_attr);
 }
 
 }  // namespace
 
-int16_t scan_command(bool from_command_line) {
+int16_t scan_command(ScanResult& result, bool from_command_line) {
+    char* const scan_spec = result.scan_spec;
     char saved_spec[host_text_size];
     ui::copy_text(saved_spec, scan_spec);
 
@@ -120,21 +121,18 @@ int16_t scan_command(bool from_command_line) {
     const auto longest = static_cast<uint16_t>(host ? path_text_capacity() - 1 : max_answer);
     if (!from_command_line) ui::edit_line(scan_spec, "", longest, 0);
 
-    if (!normalise_scan_spec(scan_spec)) return refuse_answer(saved_spec);
+    if (!normalise_scan_spec(scan_spec)) return refuse_answer(result, saved_spec);
     put_answer(scan_spec);
 
     ScanStart start;
-    if (!find_scan_start(scan_spec, start)) return refuse_answer(saved_spec);
+    if (!find_scan_start(scan_spec, start)) return refuse_answer(result, saved_spec);
 
     ui::put_text(3, message_row, "Scanning directory: ", ui::normal_attr);
-    progress_col = 23;
-    progress_row = message_row;
-
-    switch (build_dir_table(start)) {
+    switch (build_dir_table(result, start, {.progress_col = 23, .progress_row = message_row, .shown = true})) {
     case ScanOutcome::no_table:
         show_out_of_memory();
         ui::draw_frame();
-        show_summary();
+        show_summary(result);
         return -1;
     case ScanOutcome::walk_failed:
         show_out_of_memory();
@@ -147,23 +145,23 @@ int16_t scan_command(bool from_command_line) {
     case ScanOutcome::listed: break;
     }
     ui::draw_frame();
-    show_summary();
+    show_summary(result);
     return 0;
 }
 
-void show_summary() {
-    if (dir_count < 0) return;
+void show_summary(const ScanResult& result) {
+    if (!result.made()) return;
     if (ui::linux_mode()) {
-        show_host_summary();
+        show_host_summary(result);
         return;
     }
     ui::NumberText bytes;
     ui::NumberText files;
-    ui::format_thousands(total_bytes, bytes);
-    ui::format_thousands(total_files, files);
+    ui::format_thousands(result.total_bytes, bytes);
+    ui::format_thousands(result.total_files, files);
     char line[80];
-    ui::format_text(line, sizeof line, " %s  Dirs: %d  Files: %s  Bytes: %s.", scan_spec,
-                    listed_count, files, bytes);
+    ui::format_text(line, sizeof line, " %s  Dirs: %d  Files: %s  Bytes: %s.", result.scan_spec,
+                    result.listed_count, files, bytes);
     put_line(summary_column, summary_row, line);
 }
 

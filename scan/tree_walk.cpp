@@ -31,16 +31,18 @@ bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-void show_progress(int32_t counter) {
+void show_progress(const WalkProgress& progress, int32_t counter) {
+    if (!progress.shown) return;
     char text[16];
     ui::format_text(text, sizeof text, "%5d", counter);
-    pf::console_goto(progress_col, progress_row);
+    pf::console_goto(progress.progress_col, progress.progress_row);
     pf::console_put_text(text);
 }
 
 // One folder being walked.
 struct Level {
     DirEntry* row = nullptr;
+    int32_t row_index = no_parent;
     std::size_t path_length = 0;  // of its text, separator included
     FolderSearch search;
     int more = -1;        // 0 while the search holds an entry not yet taken
@@ -60,6 +62,11 @@ public:
 
     bool empty() const { return top_block_ == &first_ && used_ == 0; }
     Level& top() { return top_block_->levels[used_ - 1]; }
+    // The level below the top one; null when the top is the walk's start.
+    Level* below_top() {
+        if (used_ > 1) return &top_block_->levels[used_ - 2];
+        return top_block_->below != nullptr ? &top_block_->below->levels[levels_in_place - 1] : nullptr;
+    }
     // A fresh level on top; null when the heap has no room for another block.
     Level* push() {
         if (used_ == levels_in_place) {
@@ -70,6 +77,7 @@ public:
         }
         Level& level = top_block_->levels[used_++];
         level.row = nullptr;
+        level.row_index = no_parent;
         level.path_length = 0;
         level.more = -1;
         level.taken = false;
@@ -101,20 +109,34 @@ private:
     int used_ = 0;
 };
 
-// The row of the folder `path` (`length` bytes) in the next slot of the table; null when the
-// table or the heap has no room.
-DirEntry* record_row(const char* path, std::size_t length, int32_t& counter, DirEntry**& table, int32_t& capacity,
-                     uint32_t& widest) {
-    if (counter == INT32_MAX - 1 || !dir_table_room_for(table, capacity, counter + 1)) return nullptr;
-    ++counter;
+// The row of the folder `path` (`length` bytes) in the next slot of the table, below the row
+// `parent` (of `depth` - 1); null when the table or the heap has no room. A slot it touched counts
+// in dir_count even so, so that the rows are all freed.
+DirEntry* record_row(const char* path, std::size_t length, ScanResult& result, int32_t parent, int32_t depth) {
+    const int32_t index = result.dir_count;
+    if (index == INT32_MAX || !dir_table_room_for(result, index)) return nullptr;
+    result.dir_count = index + 1;
     auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry)));
-    table[counter] = row;
+    result.dir_table[index] = row;
     if (row == nullptr) return nullptr;
+    row->parent = parent;
+    row->depth = depth;
     row->name = static_cast<char*>(pf::heap_alloc(length + 1));
     if (row->name == nullptr) return nullptr;
     std::memcpy(row->name, path, length + 1);
-    if (length > widest) widest = static_cast<uint32_t>(length);
+    if (length > result.name_width) result.name_width = static_cast<uint32_t>(length);
     return row;
+}
+
+// A folder's walk is over: what lies below it is its own and its subfolders', which its parent's
+// walk takes in turn.
+void close_row(Level& done, Level* parent, const SumLimits& largest) {
+    DirEntry& row = *done.row;
+    row.files_below = add_capped(row.files_below, row.files, largest.files);
+    row.bytes_below = add_capped(row.bytes_below, row.bytes, largest.bytes);
+    if (parent == nullptr) return;
+    parent->row->files_below = add_capped(parent->row->files_below, row.files_below, largest.files);
+    parent->row->bytes_below = add_capped(parent->row->bytes_below, row.bytes_below, largest.bytes);
 }
 
 // How the search of a folder started.
@@ -146,8 +168,7 @@ int32_t walk_failure(Started started) {
 
 }  // namespace
 
-int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, int32_t& capacity,
-                       uint32_t& widest) {
+int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress) {
     PathText text(ui::linux_mode());
     const bool fits = text.append(path);
     if (!fits && text.grows()) return walk_out_of_memory;
@@ -156,12 +177,13 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
     // Its threads end with the walk, however it ends.
     const pf::ScanReadAhead read_ahead;
     LevelStack levels;
-    DirEntry* row = record_row(path, std::strlen(path), counter, table, capacity, widest);
+    DirEntry* row = record_row(path, std::strlen(path), result, no_parent, 0);
     Level* level = row != nullptr ? levels.push() : nullptr;
     if (level == nullptr) return walk_out_of_memory;
     const Started first = start_search(*level, text, fits);
     if (first == Started::out_of_memory || first == Started::out_of_descriptors) return walk_failure(first);
     level->row = row;
+    level->row_index = result.dir_count - 1;
     if (level->more != 0 && level->search.denied()) row->unreadable = true;
     for (;;) {
         Level& top = levels.top();
@@ -172,7 +194,9 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
             if (top.more != 0 && top.search.out_of_descriptors()) return walk_out_of_descriptors;
         }
         if (top.more != 0) {
-            if (counter % 4 == 1) show_progress(counter);
+            const int32_t counter = result.dir_count - 1;
+            if (counter % 4 == 1) show_progress(progress, counter);
+            close_row(top, levels.below_top(), largest);
             levels.pop();
             if (levels.empty()) return counter;
             text.cut(levels.top().path_length);
@@ -185,8 +209,8 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
             const int64_t size = top.search.size();
             top.row->files = add_capped(top.row->files, 1, largest.files);
             top.row->bytes = add_capped(top.row->bytes, size, largest.bytes);
-            total_files = add_capped(total_files, 1, largest.files);
-            total_bytes = add_capped(total_bytes, size, largest.bytes);
+            result.total_files = add_capped(result.total_files, 1, largest.files);
+            result.total_bytes = add_capped(result.total_bytes, size, largest.bytes);
             continue;
         }
         // A child path that would not fit DOS's buffer is not walked.
@@ -205,15 +229,16 @@ int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, in
             text.cut(top.path_length);
             continue;
         }
-        DirEntry* child = record_row(text.c_str(), text.length(), counter, table, capacity, widest);
+        DirEntry* child = record_row(text.c_str(), text.length(), result, top.row_index, top.row->depth + 1);
         if (child == nullptr) return walk_out_of_memory;
         below->row = child;
+        below->row_index = result.dir_count - 1;
         if (below->more != 0 && below->search.denied()) child->unreadable = true;
     }
 }
 
-int walk_matching_folders(const char* folder, const char* name_pattern, int32_t& counter, DirEntry**& table,
-                          int32_t& capacity, uint32_t& widest) {
+int walk_matching_folders(const char* folder, const char* name_pattern, ScanResult& result,
+                          const WalkProgress& progress) {
     PathText text(true);
     if (!text.append(folder) || !text.append(name_pattern)) return walk_out_of_memory;
     const std::size_t folder_length = std::strlen(folder);
@@ -223,7 +248,7 @@ int walk_matching_folders(const char* folder, const char* name_pattern, int32_t&
         if (!matching.is_directory() || is_dot_entry(matching.name())) continue;
         text.cut(folder_length);
         if (!text.append(matching.name()) || !text.append("/")) return walk_out_of_memory;
-        if (const int32_t walked = walk_directory(text.c_str(), counter, table, capacity, widest); walked < 0)
+        if (const int32_t walked = walk_directory(text.c_str(), result, progress); walked < 0)
             return walked;
     }
     if (matching.out_of_memory()) return walk_out_of_memory;

@@ -12,16 +12,24 @@ namespace vantro::scan {
 inline constexpr int32_t walk_out_of_memory = -1;
 inline constexpr int32_t walk_out_of_descriptors = -2;
 
-// Records `path` in the next slot of `table` (of `capacity` slots; Linux mode grows it) and walks
-// everything below it, adding to the totals and writing the progress counter at (progress_col,
-// progress_row). Returns the counter, or walk_out_of_memory or walk_out_of_descriptors. In Linux
-// mode a folder deleted between its listing and its search is left out.
-int32_t walk_directory(const char* path, int32_t& counter, DirEntry**& table, int32_t& capacity,
-                       uint32_t& widest);
+// Where the walk shows its counter, and whether it shows one (a report without a screen has
+// none).
+struct WalkProgress {
+    int16_t progress_col = 0;
+    int16_t progress_row = 0;
+    bool shown = false;
+};
+
+// Records `path` in the next row of `result` (Linux mode grows its table) and walks everything
+// below it, each folder a row below its parent's, adding to the rows' and the grand totals and
+// writing the progress counter. Returns the counter (the last row's slot), or walk_out_of_memory
+// or walk_out_of_descriptors. In Linux mode a folder deleted between its listing and its search
+// is left out.
+int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress);
 // Linux mode's wildcard scan: each folder of `folder` (a path ending in '/') whose name matches
 // `name_pattern` (? and *) walked as walk_directory walks it; `folder` itself gets no row and no
 // other folder is read. 0, or walk_out_of_memory or walk_out_of_descriptors.
-int walk_matching_folders(const char* folder, const char* name_pattern, int32_t& counter, DirEntry**& table,
-                          int32_t& capacity, uint32_t& widest);
+int walk_matching_folders(const char* folder, const char* name_pattern, ScanResult& result,
+                          const WalkProgress& progress);
 
 }  // namespace vantro::scan
