@@ -256,10 +256,10 @@ int main(int argc, char** argv) {
         {
             SteppingHost stepping(host);
             stepping.on_wait = [&] { journey.on_wait(); };
-            vantro::ui::copy_text(vantro::scan::scan_spec, "D:\\");
+            vantro::ui::copy_text(host.state.scan.scan_spec, "D:\\");
             vantro::app::pending_scan = 1;
             try {
-                vantro::app::scan_then_view();
+                vantro::app::scan_then_view(host.state);
             } catch (const ProgramExit&) {
                 // the journey's end
             } catch (const vantro::test_support::OutOfKeys&) {

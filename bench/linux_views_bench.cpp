@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,7 +46,7 @@ double ms_between(Clock::time_point from, Clock::time_point to) {
 
 // Runs `view` with `keys` (Esc last), timing from the start to the first wait and from each key
 // to the wait after it: times[0] is the opening, times[i] the i-th key's.
-std::vector<double> timed_keys(HeadlessHost& host, const std::vector<int>& keys, void (*view)()) {
+std::vector<double> timed_keys(HeadlessHost& host, const std::vector<int>& keys, const std::function<void()>& view) {
     std::vector<double> times;
     SteppingHost stepping(host, keys);
     Clock::time_point given = Clock::now();
@@ -78,12 +79,12 @@ ListFigures list_figures(HeadlessHost& host, int rows, int rounds) {
     ListFigures figures;
     // The one pass over the rows that a scan's end makes for the summary line and the columns.
     for (int r = 0; r < rounds; ++r)
-        figures.summary.push_back(vantro::bench::timed_ms([] { vantro::scan::summarise_listed_rows(); }));
+        figures.summary.push_back(vantro::bench::timed_ms([&host] { vantro::scan::summarise_listed_rows(host.state.scan); }));
     vantro::ui::draw_frame();
     for (int r = 0; r < rounds; ++r) {
         // Down past the window's bottom too, so that it scrolls.
         const std::vector<int> keys = {key::down, key::pgdn, key::down, key::end, key::home, key::esc};
-        const std::vector<double> t = timed_keys(host, keys, [] { vantro::browse::view_directories(); });
+        const std::vector<double> t = timed_keys(host, keys, [&host] { vantro::browse::view_directories(host.state.scan); });
         if (t.size() < keys.size()) {
             std::fprintf(stderr, "linux_views_bench: the list ended early\n");
             std::exit(1);
@@ -94,7 +95,7 @@ ListFigures list_figures(HeadlessHost& host, int rows, int rounds) {
         figures.end.push_back(t[4]);
         figures.home.push_back(t[5]);
     }
-    vantro::scan::free_dir_table();
+    host.state.scan.free_rows();
     return figures;
 }
 

@@ -34,20 +34,20 @@ struct Scanned {
 
 // One scan of `tree` as a run's first: a fresh DOS layer in Linux mode, the answer normalised and
 // its start found, the table built. The table stays until the next scan.
-Scanned scan_tree(const std::string& tree) {
+Scanned scan_tree(scan::ScanResult& result, const std::string& tree) {
     pf::dos_reset();
     pf::dos_enable_long_names(true);
-    if (!pf::dos_set_long_name_current_dir(tree) || !vantro::ui::copy_text(scan::scan_spec, tree.c_str())) {
+    if (!pf::dos_set_long_name_current_dir(tree) || !vantro::ui::copy_text(result.scan_spec, tree.c_str())) {
         std::fprintf(stderr, "linux_walk_bench: %s is no folder\n", tree.c_str());
         std::exit(1);
     }
     scan::ScanStart start;
-    if (!scan::normalise_scan_spec(scan::scan_spec) || !scan::find_scan_start(scan::scan_spec, start) ||
-        scan::build_dir_table(start) != scan::ScanOutcome::listed) {
+    if (!scan::normalise_scan_spec(result.scan_spec) || !scan::find_scan_start(result.scan_spec, start) ||
+        scan::build_dir_table(result, start) != scan::ScanOutcome::listed) {
         std::fprintf(stderr, "linux_walk_bench: the scan of %s failed\n", tree.c_str());
         std::exit(1);
     }
-    return {scan::listed_count, scan::total_files, scan::total_bytes};
+    return {result.listed_count, result.total_files, result.total_bytes};
 }
 
 }  // namespace
@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
     }
     const std::string tree = argv[1];
     vantro::test_support::HeadlessHost host;
+    scan::ScanResult& result = host.state.scan;
     if (argc > 2 && std::string(argv[2]) == "--memory") {
-        const Scanned scanned = scan_tree(tree);
+        const Scanned scanned = scan_tree(result, tree);
         std::printf("scanned: Dirs: %d  Files: %ld  Bytes: %ld.\n", scanned.folders, scanned.files, scanned.bytes);
         std::printf("peak memory: %.1f MB (resident, the scan's table standing)\n", static_cast<double>(vantro::bench::peak_resident_kb("self")) * 1024 / 1e6);
         return 0;
@@ -91,12 +92,12 @@ int main(int argc, char** argv) {
         } else if (whole != nullptr) {
             ms = vantro::bench::command_ms("linux_walk_bench", {whole, "--linux", "--report", "-", tree});
         } else {
-            scan::free_dir_table();
-            ms = timed_ms([&] { scanned = scan_tree(tree); });
+            result.free_rows();
+            ms = timed_ms([&] { scanned = scan_tree(result, tree); });
         }
         if (counted) (side < peers.size() ? peer_ms[side] : scan_ms).push_back(ms);
     });
-    scan::free_dir_table();
+    result.free_rows();
     using vantro::bench::with_spread;
     const char* const own = whole != nullptr ? "whole program" : "scan";
     if (whole != nullptr) {

@@ -65,9 +65,9 @@ inline std::vector<Screen> run_keys(HeadlessHost& host, const std::vector<int>& 
 inline std::vector<Screen> scan_and_browse(HeadlessHost& host, const FixtureDir& root,
                                            const std::vector<int>& keys, const char* answer = "D:\\") {
     host.mount('D', root.path());
-    ui::copy_text(scan::scan_spec, answer);
+    ui::copy_text(host.state.scan.scan_spec, answer);
     app::pending_scan = 1;
-    return run_keys(host, keys, [] { app::scan_then_view(); });
+    return run_keys(host, keys, [&host] { app::scan_then_view(host.state); });
 }
 
 // The 78 cells a viewer or padded line shows: `text` cut or filled with blanks.
@@ -77,10 +77,10 @@ inline std::string padded(const std::string& text, std::size_t width) {
     return s;
 }
 
-// The slot of the listed directory `path` (as the scan stored it), or -1.
-inline int16_t listed_index(const std::string& path) {
-    for (int16_t i = 0; i < scan::listed_count; ++i)
-        if (path == scan::dir_table[i]->name) return i;
+// The place in the list of the listed directory `path` (as the scan stored it), or -1.
+inline int16_t listed_index(const scan::ScanResult& result, const std::string& path) {
+    for (int16_t i = 0; i < result.listed_count; ++i)
+        if (path == result.listed_row(i).name) return i;
     return -1;
 }
 

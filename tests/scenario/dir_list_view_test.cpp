@@ -96,7 +96,7 @@ const std::string deep_dos = "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEE
 TEST_F(DirViewTest, DeepPathsShowTheirEndsAndEveryRowKeepsItsNumbers) {
     tree.file(deep + "/F.TXT", "x");
     const auto screens = test_support::scan_and_browse(host, tree, {key::end, key::esc});
-    ASSERT_EQ(scan::name_width, 66);
+    ASSERT_EQ(host.state.scan.name_width, 66);
 
     // The path column is 60 wide: a row reaches column 79, the header column 77.
     const auto& list = screens[0];
@@ -146,7 +146,7 @@ TEST_F(DirViewTest, AnEmptyListShowsTheHeaderAndIgnoresEveryMove) {
     tree.dir("A");
     const auto screens = test_support::scan_and_browse(
         host, tree, {key::end, key::pgdn, key::down, key::enter, key::up, key::esc}, "D:\\ZZ*");
-    ASSERT_EQ(scan::listed_count, 0);
+    ASSERT_EQ(host.state.scan.listed_count, 0);
     for (const auto& screen : screens) {
         if (&screen == &screens.back()) break;
         EXPECT_EQ(screen.text(2, 6, 26), " Dir Name   Files     Size");

@@ -49,7 +49,7 @@ protected:
 
     std::vector<std::string> listed() const {
         std::vector<std::string> rows;
-        for (int16_t i = 0; i < scan::listed_count; ++i) rows.emplace_back(scan::dir_table[i]->name);
+        for (int16_t i = 0; i < host.state.scan.listed_count; ++i) rows.emplace_back(host.state.scan.listed_row(i).name);
         return rows;
     }
 
@@ -75,7 +75,7 @@ TEST_F(FaultsInput, LongOrControlByteArgumentsAreRefusedAndEditedWithinTheirFiel
     for (const std::string& argument : arguments) {
         const auto refused = [&] {
             EXPECT_EQ(host.text_at(3, 15, 50), "Invalid drive and/or directory, or drive is empty.") << argument.substr(0, 8);
-            EXPECT_LE(std::strlen(scan::scan_spec), 79u);
+            EXPECT_LE(std::strlen(host.state.scan.scan_spec), 79u);
             expect_frame_sides(host, argument.substr(0, 8).c_str());
         };
         Script script;
@@ -91,7 +91,7 @@ TEST_F(FaultsInput, LongOrControlByteArgumentsAreRefusedAndEditedWithinTheirFiel
         script.key(key::enter, refused);
         script.key('q', [&] { EXPECT_EQ(highlighted_menu_row(host), 8); });
         EXPECT_EQ(run_script(host, script, {argument}), 1) << argument;
-        EXPECT_EQ(scan::dir_count, -1);
+        EXPECT_FALSE(host.state.scan.made());
         EXPECT_EQ(platform::heap_blocks_in_use(), 0u);
     }
 }

@@ -65,9 +65,9 @@ protected:
 
     // Runs view_files on the listed directory `path` with `keys`.
     std::vector<test_support::Screen> view(const std::string& path, const std::vector<int>& keys) {
-        const int16_t index = test_support::listed_index(path);
+        const int16_t index = test_support::listed_index(host.state.scan, path);
         EXPECT_GE(index, 0) << path;
-        return test_support::run_keys(host, keys, [index] { view_files(index); });
+        return test_support::run_keys(host, keys, [this, index] { view_files(host.state.scan, index); });
     }
 
     HeadlessHost host;

@@ -100,7 +100,7 @@ TEST_F(Help, PageRowsWhileItWaits) {
                                       EXPECT_TRUE(frame_untouched());
                                   },
                                   'x'}});
-    show_help();
+    show_help(host.state);
     EXPECT_EQ(host.keys_left(), 0u);
 }
 
@@ -108,7 +108,7 @@ TEST_F(Help, BlankAfterTheKeyAndFrameUntouchedBeforeAScan) {
     ui::put_text(10, 3, "row three", ui::normal_attr);
     frame_before = host.page();
     host.press(key::esc);
-    show_help();
+    show_help(host.state);
     for (int row = 4; row <= 24; ++row) {
         EXPECT_EQ(inside(host, row), "") << row;
         EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
@@ -118,19 +118,20 @@ TEST_F(Help, BlankAfterTheKeyAndFrameUntouchedBeforeAScan) {
 }
 
 TEST_F(Help, SummaryLineComesBackAfterAScan) {
-    scan::dir_count = 1;
-    scan::listed_count = 1;
-    scan::total_files = 3;
-    scan::total_bytes = 1234;
-    std::strcpy(scan::scan_spec, "C:\\WORK\\");
-    scan::show_summary();
+    scan::ScanResult& result = host.state.scan;
+    ASSERT_TRUE(result.allocate_dir_table());
+    result.listed_count = 1;
+    result.total_files = 3;
+    result.total_bytes = 1234;
+    std::strcpy(result.scan_spec, "C:\\WORK\\");
+    scan::show_summary(result);
     const std::string summary = host.row_text(4);
     ASSERT_NE(summary.find("C:\\WORK\\"), std::string::npos);
     host.press(key::f1);
-    show_help();
+    show_help(host.state);
     EXPECT_EQ(host.row_text(4), summary);
     for (int row = 5; row <= 24; ++row) EXPECT_EQ(inside(host, row), "") << row;
-    scan::dir_count = -1;
+    result.free_rows();
 }
 
 // Through the menu: the key that ends the page is not handed on, whichever it is.
@@ -170,7 +171,7 @@ TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
                                           EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
                                   },
                                   'x'}});
-    show_help();
+    show_help(host.state);
 }
 
 TEST(LinuxMenu, TheFirstRowNamesNoDriveAndTheRefusalNoneEither) {

@@ -39,11 +39,6 @@ using test_support::TreeCount;
 
 class LfnScan : public test_support::LinuxModeTest {
 protected:
-    void SetUp() override {
-        LinuxModeTest::SetUp();
-        progress_col = 23;
-        progress_row = 15;
-    }
     void TearDown() override {
         free_dir_table();
         free_file_table();
@@ -58,14 +53,23 @@ protected:
             ADD_FAILURE() << "refused: " << answer;
             return ScanOutcome::no_table;
         }
-        return build_dir_table(start);
+        return build_dir_table(result, start);
     }
+    void free_dir_table() { result.free_rows(); }
+
+    ScanResult& result = host.state.scan;
+    // The result's fields under the names the cases read.
+    int32_t& dir_capacity = result.dir_capacity;
+    int32_t& listed_count = result.listed_count;
+    int64_t& total_files = result.total_files;
+    int64_t& total_bytes = result.total_bytes;
+    char (&scan_spec)[host_text_size] = result.scan_spec;
 
     // The listed rows, in their order, by path.
     std::vector<std::pair<std::string, FolderCount>> rows() const {
         std::vector<std::pair<std::string, FolderCount>> out;
         for (int32_t i = 0; i < listed_count; ++i) {
-            const DirEntry* row = dir_table[i];
+            const DirEntry* row = &result.listed_row(i);
             out.push_back({row->name, {row->files, row->bytes, row->unreadable}});
         }
         return out;
@@ -301,7 +305,7 @@ TEST_F(LfnScan, AWildcardWalksOnlyTheMatchingFoldersAndListsWhatDosModesFilterKe
     ui::copy_text(scan_spec, "C:\\S*");
     ScanStart start;
     ASSERT_TRUE(normalise_scan_spec(scan_spec) && find_scan_start(scan_spec, start));
-    ASSERT_EQ(build_dir_table(start), ScanOutcome::listed);
+    ASSERT_EQ(build_dir_table(result, start), ScanOutcome::listed);
     std::vector<std::pair<std::string, FolderCount>> dos_rows;
     for (auto [path, folder] : rows()) {
         for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

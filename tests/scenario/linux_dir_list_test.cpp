@@ -24,8 +24,8 @@ namespace key = ui::key;
 // The frame and summary as a scan leaves them, then the list with `keys`.
 std::vector<test_support::Screen> browse(HeadlessHost& host, const std::vector<int>& keys) {
     ui::draw_frame();
-    scan::show_summary();
-    return test_support::run_keys(host, keys, [] { view_directories(); });
+    scan::show_summary(host.state.scan);
+    return test_support::run_keys(host, keys, [&host] { view_directories(host.state.scan); });
 }
 
 std::string blanks(std::size_t count) { return std::string(count, ' '); }
@@ -95,7 +95,7 @@ TEST(LinuxDirList, TheSummarysNumbersShowWholeAndItsPathGivesWay) {
     const std::string folder = "/srv/" + std::string(50, 'd') + "/";
     test_support::fill_dir_table(host, folder, {{folder, 123'456'789, 123'456'789'012}, {folder + "x/", 1, 1, true}});
     ui::draw_frame();
-    scan::show_summary();
+    scan::show_summary(host.state.scan);
     const std::string numbers = "  Dirs: 2 (1 unreadable)  Files: 123,456,790  Bytes: 123,456,789,013.";
     const std::string row = host.text_utf8_at(4, 4, 76);
     EXPECT_EQ(row, " …" + folder.substr(folder.size() - (76 - 2 - numbers.size())) + numbers);

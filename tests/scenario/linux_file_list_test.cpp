@@ -38,8 +38,8 @@ protected:
         tzset();
         test_support::fill_dir_table(host, "/data/", {{"/data/", 3, 10}});
         ui::draw_frame();
-        scan::show_summary();
-        view_dir_path = scan::dir_table[0]->name;
+        scan::show_summary(host.state.scan);
+        view_dir_path = host.state.scan.listed_row(0).name;
     }
 
     // The box over `files`, browsed with `keys`; screens[0] is the screen before it opened.
@@ -103,7 +103,7 @@ TEST_F(LinuxFileList, LongNamesWidenTheBoxToTheLeftAndShowWholeAboveIt) {
 TEST_F(LinuxFileList, ATitleLongerThanTheBoxShowsItsEnd) {
     const std::string path = "/very/" + std::string(50, 'p') + "/";
     test_support::fill_dir_table(host, path, {{path, 1, 1}});
-    view_dir_path = scan::dir_table[0]->name;
+    view_dir_path = host.state.scan.listed_row(0).name;
     const auto screens = browse({{"x", 1}}, {key::esc});
     // 37 columns between a cell of the edge either side.
     EXPECT_EQ(screens[1].utf8(37, 6, 41), "┌─…" + path.substr(path.size() - 36) + "─┐");
@@ -115,7 +115,7 @@ TEST(LinuxFileListEmpty, NoFilesIsSaidUnderTheFolderPath) {
     const std::string empty = tree.dir("empty").string() + "/";
     test_support::fill_dir_table(host, empty, {{empty, 0, 0}});
     ui::draw_frame();
-    const auto screens = test_support::run_keys(host, {key::esc}, [] { view_files(0); });
+    const auto screens = test_support::run_keys(host, {key::esc}, [&host] { view_files(host.state.scan, 0); });
     const std::string title = screens[0].utf8(37, 6, 41);
     EXPECT_NE(title.find(empty), std::string::npos) << title;
     EXPECT_EQ(screens[0].utf8(37, 7, 41), "│      No files in this directory       │");
@@ -133,12 +133,12 @@ TEST(LinuxFileListShortOfMemory, TheBoxSaysSoAndTheScreenComesBack) {
     ui::draw_frame();
     const test_support::Screen before = test_support::capture(host);
     platform::dos_set_listing_room(10);
-    const auto screens = test_support::run_keys(host, {key::esc}, [] { view_files(0); });
+    const auto screens = test_support::run_keys(host, {key::esc}, [&host] { view_files(host.state.scan, 0); });
     platform::dos_set_listing_room(std::nullopt);
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[0].utf8(37, 7, 26), "│     Out of memory      │");
     EXPECT_EQ(screens[1].page, before.page);
-    const auto listed = test_support::run_keys(host, {key::esc}, [] { view_files(0); });
+    const auto listed = test_support::run_keys(host, {key::esc}, [&host] { view_files(host.state.scan, 0); });
     // Read whole once there is memory, though the try that ran short had read on to its end.
     EXPECT_NE(listed[0].utf8(37, 8, 41).find("file 0 "), std::string::npos) << listed[0].utf8(37, 8, 41);
 }

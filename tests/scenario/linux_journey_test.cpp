@@ -33,10 +33,10 @@ TEST(LinuxJourney, TheListsAndTheViewerOverHostNames) {
     tree.file("caf\xc3\xa9/tab\there", "12345");
     tree.dir("a\nb");
     const std::string root = tree.path().string() + "/";
-    ui::copy_text(scan::scan_spec, root.c_str());
+    ui::copy_text(host.state.scan.scan_spec, root.c_str());
     app::pending_scan = 1;
     const auto screens = test_support::run_keys(host, {key::down, key::down, key::enter, key::enter, key::esc, key::esc, key::esc},
-                                                [] { app::scan_then_view(); });
+                                                [&host] { app::scan_then_view(host.state); });
     ASSERT_EQ(screens.size(), 8u);
 
     // The list: the root, then its folders in byte order, escaped.

@@ -29,7 +29,7 @@ TEST(LinuxScanPrompt, TakesAHostPathInUtf8AndRefusesOneThatLeadsNowhere) {
     Script script;
     script.type(path).key(ui::key::enter).key('x');
     int16_t result = 0;
-    const auto screens = test_support::run_keys(host, script.codes(), [&result] { result = scan_command(false); });
+    const auto screens = test_support::run_keys(host, script.codes(), [&] { result = scan_command(host.state.scan, false); });
     EXPECT_EQ(result, -1);
     // The prompt's own words, the path as typed (case kept) with the cursor after it.
     const auto& typed = screens[path.size()];
@@ -39,8 +39,8 @@ TEST(LinuxScanPrompt, TakesAHostPathInUtf8AndRefusesOneThatLeadsNowhere) {
     // Refused, with the previous scan (none) kept.
     const auto& refused = screens[path.size() + 1];
     EXPECT_EQ(refused.utf8(3, 15, 40), "No such directory, or it cannot be read.");
-    EXPECT_EQ(dir_count, -1);
-    EXPECT_EQ(std::string(scan_spec), "");
+    EXPECT_FALSE(host.state.scan.made());
+    EXPECT_EQ(std::string(host.state.scan.scan_spec), "");
 }
 
 }  // namespace

@@ -133,9 +133,9 @@ std::string report_of(const fs::path& root, const fs::path& out, bool linux_mode
     }
     EXPECT_NE(file, nullptr);
     if (file == nullptr) return {};
-    EXPECT_EQ(app::report_without_screen(directory.c_str(), file.get(), true), expected);
+    EXPECT_EQ(app::report_without_screen(host.state.scan, directory.c_str(), file.get(), true), expected);
     file.reset();
-    scan::free_dir_table();
+    host.state.scan.free_rows();
     return read_host_file(out / (linux_mode ? "report.txt" : "REPORT.TXT"));
 }
 
@@ -284,20 +284,18 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
         HeadlessHost host;
         host.mount('D', tree.path());
         pf::dos_set_scan_jobs(8);
-        ASSERT_TRUE(scan::allocate_dir_table());
-        const int32_t last = scan::walk_directory("D:\\", scan::dir_count, scan::dir_table, scan::dir_capacity,
-                                                  scan::name_width);
-        ++scan::dir_count;  // every touched slot, so free_dir_table gives them all back
+        ASSERT_TRUE(host.state.scan.allocate_dir_table());
+        const int32_t last = scan::walk_directory("D:\\", host.state.scan, {});
         ASSERT_EQ(last, folders);
         for (int32_t row = 1; row <= last; ++row) {
-            const int64_t files = scan::dir_table[row]->files;
-            const int64_t bytes = scan::dir_table[row]->bytes;
-            EXPECT_TRUE(files >= steady && files <= steady + 3) << scan::dir_table[row]->name << " " << files;
+            const int64_t files = host.state.scan.dir_table[row]->files;
+            const int64_t bytes = host.state.scan.dir_table[row]->bytes;
+            EXPECT_TRUE(files >= steady && files <= steady + 3) << host.state.scan.dir_table[row]->name << " " << files;
             // The steady files hold a byte each, a newcomer two (none yet while it is written).
             EXPECT_TRUE(bytes >= steady && bytes <= steady + 2 * (files - steady))
-                << scan::dir_table[row]->name << " " << files << " files, " << bytes << " bytes";
+                << host.state.scan.dir_table[row]->name << " " << files << " files, " << bytes << " bytes";
         }
-        scan::free_dir_table();
+        host.state.scan.free_rows();
     }
     stop = true;
     changer.join();
@@ -346,9 +344,9 @@ TEST(ParallelScan, NoThreadOrDescriptorOutlivesAScanHoweverItEnds) {
         ASSERT_NE(file, nullptr);
         // The heap runs out in the middle of the walk.
         host.leave_heap_free(scan::dir_table_slots * sizeof(scan::DirEntry*) + 300 * 64);
-        EXPECT_EQ(app::report_without_screen("D:\\", file.get(), false), ScreenlessReport::out_of_memory);
+        EXPECT_EQ(app::report_without_screen(host.state.scan, "D:\\", file.get(), false), ScreenlessReport::out_of_memory);
         host.set_heap_budget(std::nullopt);
-        scan::free_dir_table();
+        host.state.scan.free_rows();
     }
     EXPECT_EQ(entries_of("/proc/self/task"), threads);
     EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);

@@ -67,7 +67,7 @@ inline const char* const example_without_details =
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override { host.mount('C', tree.path()); }
-    void TearDown() override { scan::free_dir_table(); }
+    void TearDown() override { host.state.scan.free_rows(); }
 
     // Last write at the given UTC time (the tests run with TZ=UTC, so DOS shows it as given).
     void set_time(const std::filesystem::path& path, int year, int month, int day, int hour, int minute) {
@@ -87,10 +87,10 @@ protected:
     // The table as a scan of `argument` from the command line leaves it. The scan ends in the
     // directory list, which an Esc leaves; whatever key is left over is dropped.
     void scan_tree(const char* argument) {
-        ui::copy_text(scan::scan_spec, argument);
+        ui::copy_text(host.state.scan.scan_spec, argument);
         app::pending_scan = 1;
         host.press(key::esc);
-        ASSERT_EQ(app::scan_then_view(), 0);
+        ASSERT_EQ(app::scan_then_view(host.state), 0);
         pf::pc().keys.clear();
         host.clear_sound();
         blocks_before = pf::heap_blocks_in_use();
@@ -106,7 +106,7 @@ protected:
                 for (int r = 14; r <= 20; ++r) w.rows.push_back(host.row_text(r));
                 waits.push_back(w);
             };
-            write_report();
+            write_report(host.state.scan);
             EXPECT_EQ(stepper.waits(), keys.size());
         }
         EXPECT_EQ(host.keys_left(), 0u);

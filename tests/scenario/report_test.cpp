@@ -37,7 +37,7 @@ TEST_F(ReportTest, WithoutDetailsOnlyTheDirectoryRows) {
 TEST_F(ReportTest, NothingListedLeavesTheHeadersAndNoProgress) {
     make_example_tree();
     scan_tree("C:\\WORK\\Z*");
-    ASSERT_EQ(scan::listed_count, 0);
+    ASSERT_EQ(host.state.scan.listed_count, 0);
     const auto waits = run({'y', key::enter, key::space});
 
     EXPECT_EQ(report_file(),
@@ -82,7 +82,7 @@ TEST_F(ReportTest, WidenedFileCountNeverPrintsNegative) {
         const char* text;
     } cases[] = {{32768, "32,768"}, {40000, "40,000"}, {65535, "65,535"}};
     for (const auto& c : cases) {
-        scan::total_files = c.files;
+        host.state.scan.total_files = c.files;
         std::filesystem::remove(tree / "VANTRO.LST");
         run({'n', key::enter, key::space});
         const std::string totals = std::string(" C:\\WORK\\  Dirs: 3  Files: ") + c.text + "  Bytes: 1,049,866.";

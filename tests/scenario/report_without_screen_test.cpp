@@ -39,9 +39,9 @@ TEST(ReportWithoutScreen, AHeapThatRunsShortAnywhereIsOutOfMemory) {
         platform::DosFilePtr file(platform::dos_open("C:\\OUT.LST", "wt"));
         ASSERT_NE(file, nullptr);
         host.leave_heap_free(c.free_bytes);
-        EXPECT_EQ(report_without_screen("C:\\WORK", file.get(), c.details), ScreenlessReport::out_of_memory);
+        EXPECT_EQ(report_without_screen(host.state.scan, "C:\\WORK", file.get(), c.details), ScreenlessReport::out_of_memory);
         host.set_heap_budget(std::nullopt);
-        scan::free_dir_table();
+        host.state.scan.free_rows();
     }
 }
 
@@ -54,14 +54,14 @@ TEST(ReportWithoutScreen, TheHostShortOfMemoryOrDescriptorsIsSaidAsSuch) {
     platform::DosFilePtr file(platform::dos_open("C:\\OUT.LST", "wt"));
     ASSERT_NE(file, nullptr);
     platform::dos_set_listing_room(10);
-    EXPECT_EQ(report_without_screen("C:\\WORK", file.get(), false), ScreenlessReport::out_of_memory);
+    EXPECT_EQ(report_without_screen(host.state.scan, "C:\\WORK", file.get(), false), ScreenlessReport::out_of_memory);
     platform::dos_set_listing_room(std::nullopt);
-    scan::free_dir_table();
+    host.state.scan.free_rows();
     // The drive's root open, and room for one folder more: none for a folder and the one above.
     platform::dos_set_folder_fd_limit(2);
-    EXPECT_EQ(report_without_screen("C:\\WORK", file.get(), false), ScreenlessReport::too_few_descriptors);
+    EXPECT_EQ(report_without_screen(host.state.scan, "C:\\WORK", file.get(), false), ScreenlessReport::too_few_descriptors);
     platform::dos_set_folder_fd_limit(std::nullopt);
-    scan::free_dir_table();
+    host.state.scan.free_rows();
 }
 
 }  // namespace

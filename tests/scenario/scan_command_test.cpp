@@ -48,16 +48,27 @@ protected:
     int16_t scan_argument(const char* text) {
         std::strcpy(scan_spec, text);
         app::pending_scan = 1;
-        return app::scan_then_view();
+        return app::scan_then_view(host.state);
     }
 
     std::vector<std::string> listed() const {
         std::vector<std::string> out;
-        for (int32_t i = 0; i < listed_count; ++i) out.emplace_back(dir_table[i]->name);
+        for (int32_t i = 0; i < listed_count; ++i) out.emplace_back(result.listed_row(i).name);
         return out;
     }
+    void free_dir_table() { result.free_rows(); }
+    // The number of rows walked, or -1 when no scan is made.
+    int32_t walked_rows() const { return result.made() ? dir_count : -1; }
 
     test_support::HeadlessHost host;
+    ScanResult& result = host.state.scan;
+    // The result's fields under the names the cases read.
+    DirEntry**& dir_table = result.dir_table;
+    int32_t& dir_count = result.dir_count;
+    int32_t& listed_count = result.listed_count;
+    int64_t& total_files = result.total_files;
+    int64_t& total_bytes = result.total_bytes;
+    char (&scan_spec)[host_text_size] = result.scan_spec;
     test_support::SteppingHost stepping{host};
     test_support::FixtureDir tree;
     test_support::FixtureDir drive_d;
@@ -155,7 +166,7 @@ TEST_F(ScanCommand, WildcardsKeepMatchingRowsAndTheirTotals) {
 
     EXPECT_EQ(scan_argument("c:\\*"), 0);
     EXPECT_EQ(listed_count, dir_count);
-    EXPECT_EQ(dir_table[0]->name, std::string("C:\\"));
+    EXPECT_EQ(result.listed_row(0).name, std::string("C:\\"));
 
     EXPECT_EQ(scan_argument("c:\\nothing?"), 0);
     EXPECT_EQ(listed_count, 0);
@@ -217,7 +228,7 @@ TEST_F(ScanCommand, InvalidDirectoryLeavesThePreviousScan) {
     for (const char* answer : {"c:\\nosuch", "q:\\", "?"}) {
         host.type(answer);
         host.press({ui::key::enter, ui::key::space});
-        EXPECT_EQ(app::scan_then_view(), -1) << answer;
+        EXPECT_EQ(app::scan_then_view(host.state), -1) << answer;
         EXPECT_EQ(host.keys_left(), 0u);
         EXPECT_STREQ(scan_spec, "C:\\") << answer;
         EXPECT_EQ(dir_table, previous);
@@ -269,7 +280,7 @@ TEST_F(ScanCommand, TheNormalisedAnswerLeavesNothingOfTheEditedOneBeside) {
         std::strcpy(scan_spec, "");
         host.type(c.typed);
         host.press(ui::key::enter);
-        EXPECT_EQ(app::scan_then_view(), -1);
+        EXPECT_EQ(app::scan_then_view(host.state), -1);
         std::string expected = std::string("Enter drive:\\dir(opt): ") + c.shown;
         expected.resize(77, ' ');
         EXPECT_EQ(row14, expected);
@@ -280,7 +291,7 @@ TEST_F(ScanCommand, EscInTheEditorStillScans) {
     tree.dir("WORK/SUB");
     host.type("\\work");
     host.press(ui::key::esc);
-    EXPECT_EQ(app::scan_then_view(), 0);
+    EXPECT_EQ(app::scan_then_view(host.state), 0);
     EXPECT_STREQ(scan_spec, "C:\\WORK\\");
     EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\WORK\\", "C:\\WORK\\SUB\\"}));
 }
@@ -363,7 +374,7 @@ TEST_F(ScanCommand, HeapFailuresLeaveNothingBehindForTheNextScan) {
         host.set_heap_budget(std::nullopt);
         EXPECT_EQ(host.keys_left(), 0u) << c.room;
         EXPECT_EQ(unscripted_waits, 0) << c.room;
-        EXPECT_EQ(dir_count, c.dir_count) << c.room;
+        EXPECT_EQ(walked_rows(), c.dir_count) << c.room;
         if (c.dir_count > 0) {
             EXPECT_EQ(listed_count, 0);
         }

@@ -29,11 +29,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
 
 class ScanWalk : public ::testing::Test {
 protected:
-    void SetUp() override {
-        host.mount('C', tree.path());
-        progress_col = 23;
-        progress_row = 15;
-    }
+    void SetUp() override { host.mount('C', tree.path()); }
     void TearDown() override {
         free_dir_table();
         EXPECT_EQ(pf::heap_blocks_in_use(), 0u);
@@ -44,10 +40,10 @@ protected:
         allocate_dir_table();
         total_files = 0;
         total_bytes = 0;
-        const int32_t result = walk_directory(start, dir_count, dir_table, dir_capacity, name_width);
-        ++dir_count;  // every touched slot, so free_dir_table gives them all back
-        return result;
+        return walk_directory(start, result, progress);
     }
+    void allocate_dir_table() { result.allocate_dir_table(); }
+    void free_dir_table() { result.free_rows(); }
 
     std::vector<Row> rows() const {
         std::vector<Row> out;
@@ -60,6 +56,14 @@ protected:
 
     test_support::HeadlessHost host;
     test_support::FixtureDir tree;
+    ScanResult& result = host.state.scan;
+    const WalkProgress progress{.progress_col = 23, .progress_row = 15, .shown = true};
+    // The result's fields under the names the cases read.
+    DirEntry**& dir_table = result.dir_table;
+    int32_t& dir_count = result.dir_count;
+    int64_t& total_files = result.total_files;
+    int64_t& total_bytes = result.total_bytes;
+    uint32_t& name_width = result.name_width;
 };
 
 TEST_F(ScanWalk, RowsComeParentFirstWithTheirOwnFilesOnly) {
@@ -179,8 +183,7 @@ TEST_F(ScanWalk, TotalsStopAtTheirLargestValues) {
     total_files = 65534;
     total_bytes = INT32_MAX - 2;
     allocate_dir_table();
-    EXPECT_EQ(walk_directory("C:\\", dir_count, dir_table, dir_capacity, name_width), 0);
-    ++dir_count;
+    EXPECT_EQ(walk_directory("C:\\", result, progress), 0);
     EXPECT_EQ(total_files, 65535);
     EXPECT_EQ(total_bytes, INT32_MAX);
     EXPECT_EQ(dir_table[0]->files, 2);

@@ -141,12 +141,12 @@ TEST(Startup, TwoArgumentsAreIgnored) {
     HeadlessHost host;
     test_support::AppSteps steps(host, {{[&] {
                                       EXPECT_EQ(pending_scan, 0);
-                                      EXPECT_STREQ(scan::scan_spec, "");
+                                      EXPECT_STREQ(host.state.scan.scan_spec, "");
                                       EXPECT_EQ(highlighted_menu_row(host), 8);
                                   },
                                   'q'}});
     EXPECT_EQ(host.run_program({"C:\\", "D:\\"}), 1);
-    EXPECT_EQ(scan::dir_count, -1);
+    EXPECT_FALSE(host.state.scan.made());
 }
 
 class StartupWithDrive : public ::testing::Test {
@@ -163,23 +163,23 @@ protected:
 TEST_F(StartupWithDrive, OneArgumentScansAtOnce) {
     // The scan is made before the first key is read: no menu and no editor come first. Esc
     // leaves the directory list, or only beeps when the menu is already there.
-    test_support::AppSteps steps(host, {{[&] { EXPECT_EQ(scan::dir_count, 2); }, key::esc},
+    test_support::AppSteps steps(host, {{[&] { EXPECT_EQ(host.state.scan.dir_count, 2); }, key::esc},
                                  {[&] { EXPECT_EQ(highlighted_menu_row(host), 9); }, 'q'}});
     EXPECT_EQ(host.run_program({"c:\\work"}), 1);
     EXPECT_EQ(pending_scan, 0);
-    EXPECT_STREQ(scan::scan_spec, "C:\\WORK\\");
+    EXPECT_STREQ(host.state.scan.scan_spec, "C:\\WORK\\");
 }
 
 TEST_F(StartupWithDrive, OverlongArgumentIsCutAndRefusedByTheScan) {
     const std::string argument = "C:\\" + std::string(120, 'A');
     test_support::AppSteps steps(host, {{[&] {
-                                      EXPECT_EQ(std::string(scan::scan_spec).size(), 79u);
+                                      EXPECT_EQ(std::string(host.state.scan.scan_spec).size(), 79u);
                                       EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive ");
                                   },
                                   key::enter},
                                  {[&] { EXPECT_EQ(highlighted_menu_row(host), 8); }, 'q'}});
     EXPECT_EQ(host.run_program({argument}), 1);
-    EXPECT_EQ(scan::dir_count, -1);
+    EXPECT_FALSE(host.state.scan.made());
 }
 
 }  // namespace

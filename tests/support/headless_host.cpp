@@ -31,6 +31,7 @@ HeadlessHost::HeadlessHost(uint8_t video_mode) {
 HeadlessHost::~HeadlessHost() {
     pf::heap_set_budget(std::nullopt);
     app::reset_program_state();
+    state.scan.free_rows();
     pf::dos_reset();
     pf::install_host(nullptr);
 }
@@ -92,7 +93,7 @@ int HeadlessHost::run_program(const std::vector<std::string>& args) {
     for (auto& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
     try {
-        app::program_main(static_cast<int>(storage.size()), argv.data());
+        app::program_main(state, static_cast<int>(storage.size()), argv.data());
     } catch (const ProgramExit& e) {
         return e.status;
     }

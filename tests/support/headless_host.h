@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_state.h"
 #include "platform/pc/host.h"
 #include "platform/platform.h"
 
@@ -65,8 +66,12 @@ public:
     // How often long work wrote to the console.
     int console_writes() const { return console_writes_; }
 
-    // Runs the whole program (start-up, menu loop) until it exits; returns the exit status.
+    // Runs the whole program (start-up, menu loop) over `state` until it exits; returns the exit
+    // status.
     int run_program(const std::vector<std::string>& args = {});
+    // What the program keeps between its commands, the last scan among it: the program's own while
+    // it runs, and the test's to hand to a command it runs alone.
+    app::ProgramState state;
 
     // Faults and drives.
     void set_heap_budget(std::optional<std::size_t> bytes);

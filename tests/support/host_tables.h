@@ -46,25 +46,28 @@ inline char* heap_copy(const std::string& text) {
 // totals their sums and its summary taken. The rows need not be there on the host.
 inline void fill_dir_table(HeadlessHost& host, const std::string& scanned, const std::vector<HostRow>& rows) {
     host.use_linux_mode(std::filesystem::temp_directory_path());
-    scan::allocate_dir_table();
-    scan::total_files = 0;
-    scan::total_bytes = 0;
+    scan::ScanResult& result = host.state.scan;
+    result.allocate_dir_table();
+    result.total_files = 0;
+    result.total_bytes = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto index = static_cast<int32_t>(i);
-        scan::dir_table_room_for(scan::dir_table, scan::dir_capacity, index);
+        scan::dir_table_room_for(result, index);
         auto* row = static_cast<scan::DirEntry*>(platform::heap_alloc_zeroed(1, sizeof(scan::DirEntry)));
         row->name = heap_copy(rows[i].name);
         row->files = rows[i].files;
         row->bytes = rows[i].bytes;
         row->unreadable = rows[i].unreadable;
-        scan::dir_table[index] = row;
-        scan::total_files += rows[i].files;
-        scan::total_bytes += rows[i].bytes;
+        result.dir_table[index] = row;
+        result.dir_count = index + 1;
+        result.total_files += rows[i].files;
+        result.total_bytes += rows[i].bytes;
     }
-    scan::dir_count = static_cast<int32_t>(rows.size());
-    scan::listed_count = scan::dir_count;
-    ui::copy_text(scan::scan_spec, scanned.c_str());
-    scan::summarise_listed_rows();
+    result.listed = static_cast<int32_t*>(platform::heap_alloc_zeroed(std::max<std::size_t>(rows.size(), 1), sizeof(int32_t)));
+    for (std::size_t i = 0; i < rows.size(); ++i) result.listed[i] = static_cast<int32_t>(i);
+    result.listed_count = result.dir_count;
+    ui::copy_text(result.scan_spec, scanned.c_str());
+    scan::summarise_listed_rows(result);
 }
 
 struct HostFile {
