@@ -4,18 +4,19 @@
 
 #include <cstdint>
 
+#include "ui/edit_rules.h"
+
 namespace vantro::ui {
 
 // Waits for a key in `allowed` (upper-case characters; a byte of 128 or more stands for the
 // extended key with scan code byte - 128). Returns the upper-cased character or 128 + scan.
 uint8_t choose_key(const char* allowed);
 // Edits `buffer` in place at the cursor (the field starts where the cursor stands). `allowed`
-// empty accepts any character from 32 to 127. The buffer holds max_length + 1 bytes.
+// empty accepts any byte from 32 to the rules' highest_free_byte. The buffer holds max_length + 1 bytes.
 // Returns the text's length after Enter or Shift+Tab, -1 after Esc (changes are kept).
-// In Linux mode the text is UTF-8: `allowed` empty accepts the bytes 128 to 255 too, a character
-// (with its combining marks) is edited whole, it shows through the page's text cells, and
-// max_length counts bytes while the row's width limits what is typed.
-int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert);
+// `rules` say what a character is and how the text shows (edit_rules.h); max_length counts bytes.
+int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert,
+                  const EditRules& rules = mode_edit_rules());
 // Pre: text has room for one more character and index <= its length.
 void insert_char(char* text, int index, char character);
 // Pre: index + count <= the text's length.

@@ -173,6 +173,14 @@ TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
         {"a control byte from the command line shows as its picture", "a\rb", 0, {end, enter}, "a\rb",
          "a\u240db", 3, 0},
         {"a backslash is itself", "", 1, {'\\', enter}, "\\", "\\ ", 1, 0},
+        // A refused key changes nothing, not even the bytes gathered so far.
+        {"a refused byte between the bytes", "", 1, {0xC3, tab, 0xA9, enter}, e_acute, "\xc3\xa9 ", 1, 1},
+        // The limit counts bytes, for overwrite too: a replacement may not lengthen a full text,
+        // and a shorter one is always taken.
+        {"a longer replacement in a full text beeps", std::string(79, 'b'), 0, {0xC3, 0xA9, enter},
+         std::string(79, 'b'), "…" + std::string(19, 'b'), 0, 1},
+        {"a shorter replacement in a full text", e_acute + std::string(77, 'b'), 0, {'a', enter},
+         "a" + std::string(77, 'b'), "…" + std::string(19, 'b'), 1, 0},
     };
     for (const LinuxCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +216,26 @@ TEST_F(EditLineTest, InLinuxModeAPathWiderThanTheRowShowsAWindowThatFollowsTheCu
     const Edited full = edit(std::string(78, 'b'), {end, 'c', 'd', enter}, "", 79, 1);
     EXPECT_EQ(full.text, std::string(78, 'b') + "c");
     EXPECT_EQ(host.beeps(), 1);
+}
+
+TEST_F(EditLineTest, InLinuxModeTheWindowMovesByWholeCharacters) {
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    using namespace key;
+    // 54 columns in a row of 54: at the end the window must skip two columns, so it starts past
+    // the "a" and the whole wide character, never inside it, and never between a letter and its
+    // mark.
+    const std::string marked = "e\xcc\x81", wide = "\xe6\x97\xa5";
+    std::string marks;
+    for (int i = 0; i < 4; ++i) marks += marked;
+    const std::string text = "a" + wide + marks + std::string(47, 'a');
+    const Edited edited = edit(text, {end, left, esc}, "", 79, 0);
+    EXPECT_EQ(edited.seen[1].column, field_column + 52);
+    // One Left and the whole text fits from its start, the cursor on its last character.
+    EXPECT_EQ(edited.seen[2].column, field_column + 53);
+    EXPECT_EQ(host.text_utf8_at(field_column, field_row, 54), text);
+    EXPECT_EQ(host.beeps(), 0);
+    edit(text, {end, esc}, "", 79, 0);
+    EXPECT_EQ(host.text_utf8_at(field_column, field_row, 54), "…" + marks + std::string(47, 'a') + "  ");
 }
 
 TEST_F(EditLineTest, ShowsTheTextWithTheCursorOnItsFirstCharacter) {
