@@ -6,20 +6,15 @@
 
 #include "scan/scan_command.h"
 #include "ui/colours.h"
-#include "ui/mode.h"
+#include "app/run_mode.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
 
 namespace {
 
-struct HelpLine {
-    uint8_t row;
-    const char* text;
-};
-
 // Rows 8, 14, 18, 21 and 23 stay blank. The longest lines end at column 78, inside the frame.
-constexpr HelpLine help_page[] = {
+constexpr HelpLine dos_lines[] = {
     {4, "VANTRO reports, for a specified drive and optional directory (including"},
     {5, "wildcards ?, *), a list of all subdirectory names with total files and total"},
     {6, "bytes in the directory. Also reported is the total files and total bytes for"},
@@ -38,17 +33,16 @@ constexpr HelpLine help_page[] = {
     {24, "VANTRO V1.3 directory report. Press any key to return to the main menu."},
 };
 
-// Linux mode's page: the same first paragraphs, then what holds for the host's names and sizes.
-constexpr HelpLine host_help_page[] = {
-    help_page[0], help_page[1], help_page[2], help_page[3],
-    help_page[4], help_page[5], help_page[6], help_page[7], help_page[8],
+constexpr HelpLine host_lines[] = {
+    dos_lines[0], dos_lines[1], dos_lines[2], dos_lines[3],
+    dos_lines[4], dos_lines[5], dos_lines[6], dos_lines[7], dos_lines[8],
     {15, "In Linux mode VANTRO shows the host's own names and paths and exact totals,"},
     {16, "as many directories and files as memory holds, and every line of a file"},
     {17, "(lines wider than 255 columns wrap to the next line)."},
     {19, "Bytes of a name that do not print show as \\xNN, a backslash as \\\\; a folder"},
     {20, "that could not be read is marked ! and counted in the summary line."},
     {22, "The directory or report file name can be edited with the cursor, Ins keys."},
-    help_page[15],
+    dos_lines[15],
 };
 
 constexpr uint8_t text_column = 3;
@@ -57,11 +51,13 @@ void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
 
 }  // namespace
 
+const HelpPage dos_help_page{dos_lines, std::size(dos_lines)};
+const HelpPage host_help_page{host_lines, std::size(host_lines)};
+
 void show_help(const ProgramState& state) {
     blank_page();
-    const std::span<const HelpLine> page = ui::linux_mode() ? std::span<const HelpLine>(host_help_page)
-                                                            : std::span<const HelpLine>(help_page);
-    for (const HelpLine& line : page) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
+    const HelpPage& page = *run_mode().help_page;
+    for (const HelpLine& line : std::span(page.lines, page.count)) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
     ui::get_key();
     blank_page();
     scan::show_summary(state.scan);

@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/help_screen.h"
 #include "app/main_menu.h"
+#include "app/run_mode.h"
 #include "browse/dir_list_view.h"
 #include "platform/platform.h"
 #include "report/save_report.h"
@@ -11,7 +12,6 @@
 #include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
-#include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -26,8 +26,6 @@ constexpr uint8_t select_view = 1;
 constexpr uint8_t select_save = 2;
 constexpr uint8_t select_help = 3;
 
-constexpr char no_scan_text[] = "Must get drive, directory before using this option.";
-constexpr char host_no_scan_text[] = "Must get a directory before using this option.";
 
 // Each command returns the menu row to highlight on the next pass.
 uint8_t run_scan(ProgramState& state) { return scan_then_view(state) == -1 ? select_scan : select_view; }
@@ -52,7 +50,7 @@ constexpr uint8_t (*commands[main_menu_count])(ProgramState&) = {run_scan, run_v
 void refuse_without_scan() {
     ui::show_cursor(0);
     ui::beep();
-    ui::put_text(12, 15, ui::linux_mode() ? host_no_scan_text : no_scan_text, ui::normal_attr);
+    ui::put_text(12, 15, run_mode().no_scan_text, ui::normal_attr);
     ui::get_key();
     ui::clear_region(7, 15, 78, 15, ui::normal_attr);
     ui::show_cursor(1);
@@ -79,7 +77,7 @@ void program_main(ProgramState& state, int argc, char** argv) {
         if (pending_scan != 0) {
             selection = select_scan;
         } else {
-            selection = run_menu(ui::linux_mode() ? host_main_menu : main_menu, main_menu_count, selection,
+            selection = run_menu(run_mode().menu, main_menu_count, selection,
                                  ui::normal_attr, ui::highlight_attr);
         }
         if ((selection == select_view || selection == select_save) && !state.scan.made()) {

@@ -6,7 +6,7 @@
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/scan_answer.h"
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 #include "ui/text.h"
 
 namespace vantro::app {
@@ -17,7 +17,7 @@ namespace {
 // leaves the last slot it touched without its row or its name. Linux mode has no such limit.
 bool walk_met_directory_limit(const scan::ScanResult& result) {
     const int32_t last = scan::dir_table_slots - 1;
-    return !ui::linux_mode() && result.dir_count == scan::dir_table_slots && result.dir_table[last] != nullptr &&
+    return !scan::scan_mode().tables_grow && result.dir_count == scan::dir_table_slots && result.dir_table[last] != nullptr &&
            result.dir_table[last]->name != nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_mode.h"
 #include "bench/bench_figures.h"
 #include "bench/bench_process.h"
 #include "platform/dos/dos_control.h"
@@ -37,6 +38,7 @@ struct Scanned {
 Scanned scan_tree(scan::ScanResult& result, const std::string& tree) {
     pf::dos_reset();
     pf::dos_enable_long_names(true);
+    vantro::app::choose_run_mode(true);
     if (!pf::dos_set_long_name_current_dir(tree) || !vantro::ui::copy_text(result.scan_spec, tree.c_str())) {
         std::fprintf(stderr, "linux_walk_bench: %s is no folder\n", tree.c_str());
         std::exit(1);

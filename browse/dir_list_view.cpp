@@ -11,7 +11,7 @@
 #include "ui/frame.h"
 #include "ui/host_text.h"
 #include "ui/list_browser.h"
-#include "ui/mode.h"
+#include "browse/view_mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -44,7 +44,7 @@ DirColumns dir_columns(const scan::ScanResult& result) {
     for (int32_t i = 0; i < result.listed_count; ++i)
         if (const auto width = static_cast<std::size_t>(ui::thousands_width(result.listed_row(i).bytes)); width > bytes_width)
             bytes_width = width;
-    DirColumns columns{result.name_width, 0};
+    DirColumns columns{.path = result.name_width};
     // Past the widest column the path is cut instead of the numbers, a wide total included.
     if (columns.path > widest_path_column) columns.path = widest_path_column - (bytes_width - 11);
     columns.row = columns.path + 7 + bytes_width;
@@ -60,9 +60,8 @@ const char* shown_path(const char* path, std::size_t width, char (&buffer)[max_r
     return buffer;
 }
 
-}  // namespace
-
-void draw_dir_row(const scan::ScanResult& result, const DirColumns& columns, int32_t item, int16_t column, int16_t row,
+// A path wider than its column shows its end.
+void draw_dos_row(const scan::ScanResult& result, const DirColumns& columns, int32_t item, int16_t column, int16_t row,
                   uint8_t attr) {
     if (!result.made() || item < 0 || item >= result.listed_count) return;
     const scan::DirEntry& entry = result.listed_row(item);
@@ -80,7 +79,11 @@ void draw_dir_row(const scan::ScanResult& result, const DirColumns& columns, int
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), line, attr);
 }
 
-namespace {
+void put_dos_header(const DirColumns& columns) {
+    char header[max_row_chars + 1];
+    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
+    ui::put_text(list_column, header_row, header, ui::normal_attr);
+}
 
 // ---- Linux mode -------------------------------------------------------------------------------
 // The host's paths, escaped, in a column as wide as the widest needs up to what leaves the
@@ -93,47 +96,60 @@ constexpr int files_heading = 5;  // "Files"
 constexpr int bytes_heading = 4;  // "Size"
 constexpr int narrowest_path = 8; // "Dir Name"
 
-struct HostColumns {
-    int path, files, bytes;
-};
-
-HostColumns host_columns(const scan::ScanResult& result) {
+DirColumns host_columns(const scan::ScanResult& result) {
     const scan::ListedSummary& widest = result.listed_summary;
-    HostColumns columns{0, std::max(files_heading, ui::thousands_width(widest.most_files)),
-                        std::max(bytes_heading, ui::thousands_width(widest.most_bytes))};
+    DirColumns columns{.files = std::max(files_heading, ui::thousands_width(widest.most_files)),
+                       .bytes = std::max(bytes_heading, ui::thousands_width(widest.most_bytes))};
     // At least 23 columns are left, even beside the largest numbers there are.
     const int room = static_cast<int>(max_row_chars) - 3 - columns.files - columns.bytes;
     const auto path = static_cast<int>(std::min<uint32_t>(widest.widest_path, max_row_chars));
-    columns.path = std::clamp(path, narrowest_path, room);
+    columns.path = static_cast<std::size_t>(std::clamp(path, narrowest_path, room));
     return columns;
+}
+
+void put_host_header(const DirColumns& columns) {
+    char header[max_row_chars + 1];
+    ui::format_text(header, sizeof header, " %-*s %*s %*s", static_cast<int>(columns.path), "Dir Name", columns.files,
+                    "Files", columns.bytes, "Size");
+    ui::put_text(list_column, header_row, header, ui::normal_attr);
 }
 
 // The highlighted row's whole path where its column cuts it, on the row between the summary and
 // the header (its end, behind the marker, when even that row is too narrow); blank otherwise.
-void show_whole_path(const scan::DirEntry& entry, const HostColumns& columns) {
-    const bool cut = ui::host_text_width(entry.name) > static_cast<uint32_t>(columns.path);
+void show_whole_path(const scan::DirEntry& entry, const DirColumns& columns) {
+    const bool cut = ui::host_text_width(entry.name) > columns.path;
     ui::put_host_text(list_column, whole_path_row, cut ? entry.name : "", static_cast<int>(max_row_chars),
                       ui::Cut::keep_end, ui::normal_attr);
 }
 
-void draw_host_row(const scan::ScanResult& result, const HostColumns& columns, int32_t item, int16_t column, int16_t row,
+void draw_host_row(const scan::ScanResult& result, const DirColumns& columns, int32_t item, int16_t column, int16_t row,
                    uint8_t attr) {
     if (!result.made() || item < 0 || item >= result.listed_count) return;
     const scan::DirEntry& entry = result.listed_row(item);
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), " ", attr);
-    ui::put_host_text(column + 1, row, entry.name, columns.path, ui::Cut::keep_end, attr);
+    const auto path = static_cast<int>(columns.path);
+    ui::put_host_text(column + 1, row, entry.name, path, ui::Cut::keep_end, attr);
     ui::NumberText files, bytes;
     char tail[2 * sizeof(ui::NumberText) + 4];
     ui::format_text(tail, sizeof tail, "%c%*s %*s", entry.unreadable ? '!' : ' ', columns.files,
                     ui::format_thousands(entry.files, files), columns.bytes, ui::format_thousands(entry.bytes, bytes));
-    ui::put_text(static_cast<uint16_t>(column + 1 + columns.path), static_cast<uint16_t>(row), tail, attr);
+    ui::put_text(static_cast<uint16_t>(column + 1 + path), static_cast<uint16_t>(row), tail, attr);
     if (attr == ui::highlight_attr) show_whole_path(entry, columns);
 }
 
-// The list between its header and the frame's footer, until Esc; then the rows from
-// `first_blanked` down blank again.
-void browse_rows(const scan::ScanResult& result, const char* header, const ui::DrawRow& draw, uint8_t first_blanked) {
-    ui::put_text(list_column, header_row, header, ui::normal_attr);
+}  // namespace
+
+const DirRows dos_dir_rows{dir_columns, put_dos_header, draw_dos_row, header_row};
+const DirRows host_dir_rows{host_columns, put_host_header, draw_host_row, whole_path_row};
+
+void view_directories(const scan::ScanResult& result) {
+    ui::show_cursor(0);
+    const DirRows& rows = *view_mode().dirs;
+    const DirColumns columns = rows.measure(result);
+    rows.put_header(columns);
+    const auto draw = [&](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        rows.draw(result, columns, item, column, row, attr);
+    };
     const auto view = [&result](int32_t item) { view_files(result, item); };
     ui::show_frame_footer(footer_text);
     ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
@@ -146,31 +162,8 @@ void browse_rows(const scan::ScanResult& result, const char* header, const ui::D
                      .draw_row = draw,
                      .on_enter = view});
     ui::show_frame_footer("");
-    ui::clear_region(list_column, first_blanked, last_text_column, last_list_row, ui::normal_attr);
-}
-
-}  // namespace
-
-void view_directories(const scan::ScanResult& result) {
-    ui::show_cursor(0);
-
-    char header[max_row_chars + 1];
-    if (ui::linux_mode()) {
-        const HostColumns columns = host_columns(result);
-        ui::format_text(header, sizeof header, " %-*s %*s %*s", columns.path, "Dir Name", columns.files, "Files",
-                        columns.bytes, "Size");
-        const auto draw = [&result, &columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-            draw_host_row(result, columns, item, column, row, attr);
-        };
-        browse_rows(result, header, draw, whole_path_row);
-        return;
-    }
-    const DirColumns columns = dir_columns(result);
-    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
-    const auto draw = [&result, &columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-        draw_dir_row(result, columns, item, column, row, attr);
-    };
-    browse_rows(result, header, draw, header_row);
+    // The list's rows blank again, and what a mode shows above them.
+    ui::clear_region(list_column, rows.first_blanked, last_text_column, last_list_row, ui::normal_attr);
 }
 
 }  // namespace vantro::browse

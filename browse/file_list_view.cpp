@@ -14,7 +14,7 @@
 #include "ui/format.h"
 #include "ui/host_text.h"
 #include "ui/list_browser.h"
-#include "ui/mode.h"
+#include "browse/view_mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -47,26 +47,27 @@ const char* last_chars(const char* text, std::size_t count) {
     return length > count ? text + (length - count) : text;
 }
 
-void show_no_files() {
-    if (ui::linux_mode()) {
-        ui::host_message_box(box_column, box_row, box_width, view_dir_path, no_files_text);
-        return;
-    }
+void show_no_dos_files(const char* dir_path) {
     // Room for the longest DOS path and "*.*": the title keeps only its tail anyway.
     char pattern[scan::dos_text_size + 3];
-    ui::copy_text(pattern, view_dir_path);
+    ui::copy_text(pattern, dir_path);
     ui::append_text(pattern, "*.*");
     ui::message_box(box_column, box_row, box_width, last_chars(pattern, max_pattern_title_chars), "",
                     no_files_text);
+}
+
+void show_no_host_files(const char* dir_path) {
+    ui::host_message_box(box_column, box_row, box_width, dir_path, no_files_text);
 }
 
 void show_out_of_memory() {
     ui::message_box(box_column, box_row, memory_box_width, "", "", ui::out_of_memory_text);
 }
 
-// The box and its list, until Esc. In Linux mode the title is the folder's host path.
-void browse_in_box(uint8_t column, uint8_t width, int32_t count, const ui::DrawRow& draw) {
-    const bool host_title = ui::linux_mode();
+// The box and its list, until Esc. With the host's names the title is the folder's host path.
+void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title) {
+    const uint8_t column = columns.column;
+    const uint8_t width = columns.width;
     // The row above the box shows the highlighted file's whole name meanwhile.
     const std::optional<ui::SavedRegion> name_row =
         host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column, whole_name_row, whole_name_width, 1)
@@ -94,11 +95,6 @@ void browse_in_box(uint8_t column, uint8_t width, int32_t count, const ui::DrawR
 constexpr uint8_t box_right = box_column + box_width - 1;
 constexpr int widest_inner = box_right - 3;  // a box from column 2 to its right side
 
-struct FileColumns {
-    int name, size, date;
-    uint8_t column, width;  // the box's
-};
-
 int stamp_width(int64_t write_time) { return static_cast<int>(std::strlen(ui::format_write_time(write_time))); }
 
 // One pass over the listed files. A date is as wide as its year, which is widest at the earliest
@@ -113,7 +109,7 @@ FileColumns file_columns(int32_t count) {
         earliest = i == 0 ? entry.write_time : std::min(earliest, entry.write_time);
         latest = i == 0 ? entry.write_time : std::max(latest, entry.write_time);
     }
-    FileColumns columns{};
+    FileColumns columns;
     columns.size = ui::thousands_width(largest);
     columns.date = std::max(stamp_width(earliest), stamp_width(latest));
     const int others = 2 + columns.size + columns.date;
@@ -142,21 +138,26 @@ void draw_host_file_row(const FileColumns& columns, int32_t item, int16_t column
                       ui::normal_attr);
 }
 
+// ---- DOS mode ---------------------------------------------------------------------------------
+
+FileColumns dos_file_columns(int32_t) { return {.column = box_column, .width = box_width}; }
+
+void draw_dos_file_row(const FileColumns&, int32_t item, int16_t column, int16_t row, uint8_t attr) {
+    draw_file_row(item, column, row, attr);
+}
+
 }  // namespace
 
+const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false};
+const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true};
+
 void browse_listed_files(int32_t count) {
-    if (ui::linux_mode()) {
-        const FileColumns columns = file_columns(count);
-        const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-            draw_host_file_row(columns, item, column, row, attr);
-        };
-        browse_in_box(columns.column, columns.width, count, draw);
-        return;
-    }
-    const auto draw = [](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
-        draw_file_row(item, column, row, attr);
+    const FileRows& rows = *view_mode().files;
+    const FileColumns columns = rows.measure(count);
+    const auto draw = [&](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
+        rows.draw(columns, item, column, row, attr);
     };
-    browse_in_box(box_column, box_width, count, draw);
+    browse_in_box(columns, count, draw, rows.host_names);
 }
 
 void view_files(const scan::ScanResult& result, int32_t directory_index) {
@@ -170,7 +171,7 @@ void view_files(const scan::ScanResult& result, int32_t directory_index) {
         if (!scan::allocate_file_table() || scan::list_files(view_dir_path, count) < 0) {
             out_of_memory = true;
         } else if (count == 0) {
-            show_no_files();
+            view_mode().files->show_no_files(view_dir_path);
         } else {
             browse_listed_files(count);
         }

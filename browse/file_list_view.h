@@ -12,6 +12,28 @@ namespace vantro::browse {
 // builds full names from it.
 extern const char* view_dir_path;
 
+// The widths one opening of a folder's file list draws with.
+struct FileColumns {
+    int name = 0, size = 0, date = 0;  // Linux mode's: as wide as their widest (names up to the box)
+    uint8_t column = 0, width = 0;     // the box's
+};
+
+// How a mode's file list looks: its box and columns measured once an opening, its rows, the box
+// that says a folder has no files, and whether the title and the row above the box show the
+// host's names through the page's text cells.
+struct FileRows {
+    FileColumns (*measure)(int32_t count);
+    void (*draw)(const FileColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr);
+    void (*show_no_files)(const char* dir_path);
+    bool host_names;
+};
+// DOS mode's: name, extension, size, date and time in a box of fixed size.
+extern const FileRows dos_file_rows;
+// Linux mode's: the host's names escaped and cut with the marker, the size as wide as the widest,
+// the date and time as "2023-05-25 15:54"; the box keeps its right side and grows to the left, up
+// to the frame, to give the names room.
+extern const FileRows host_file_rows;
+
 // Lists the files of the listed row `directory_index` afresh, then browses them (or says there
 // are none).
 void view_files(const scan::ScanResult& result, int32_t directory_index);

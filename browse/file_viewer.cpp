@@ -14,7 +14,7 @@
 #include "ui/colours.h"
 #include "ui/host_text.h"
 #include "ui/list_browser.h"
-#include "ui/mode.h"
+#include "browse/view_mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -179,7 +179,7 @@ void view_file(const char* dir_path, int32_t file_index) {
         scan::file_table[file_index] == nullptr)
         return;
     const scan::FileEntry& entry = *scan::file_table[file_index];
-    if (ui::linux_mode()) {
+    if (view_mode().host_viewer) {
         view_host_file(dir_path, entry);
         // The nested browser showed the cursor; the file list runs with it hidden.
         ui::show_cursor(0);
@@ -267,7 +267,7 @@ void show_viewer_help() {
     const ui::OpenBox box(37, 6, 43, 18, " File View Help ", "", ui::normal_attr);
     if (!box.opened()) return;
     put_help_lines(help_lines);
-    put_help_lines(ui::linux_mode() ? std::span<const HelpLine>(host_notes) : std::span<const HelpLine>(dos_notes));
+    put_help_lines(view_mode().host_viewer ? std::span<const HelpLine>(host_notes) : std::span<const HelpLine>(dos_notes));
     ui::get_key();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/run_mode.h"
 #include "main/command_line.h"
 #include "main/dir_argument.h"
 #include "main/open_files.h"
@@ -44,6 +45,7 @@ uint8_t video_mode_for_terminal() {
     pf::install_host(&terminal);
     pf::dos_start_on_host_root();
     pf::dos_enable_long_names(line.linux_mode);
+    vantro::app::choose_run_mode(line.linux_mode);
     pf::dos_set_scan_jobs(line.jobs);
 
     // One argument is the directory to scan at once; two or more are all ignored by the program.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/report_without_screen.h"
+#include "app/run_mode.h"
 #include "main/dir_argument.h"
 #include "main/open_files.h"
 #include "main/report_target.h"
@@ -66,6 +67,7 @@ int run_report_command(const CommandLine& line) {
     }
     // Before FILE is checked: Linux mode writes its lines as they are, without CR.
     pf::dos_enable_long_names(line.linux_mode);
+    app::choose_run_mode(line.linux_mode);
     pf::dos_set_scan_jobs(line.jobs);
     const auto target = ReportTarget::open(line.report_file, problem);
     if (target == nullptr) return fail(problem);

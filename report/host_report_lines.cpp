@@ -41,17 +41,15 @@ int64_t write_padded(pf::DosFile* file, std::string_view text, uint32_t columns)
     return result;
 }
 
-}  // namespace
-
-HostColumns measure_host_columns(const scan::ScanResult& result) {
+DirColumns measure_dirs(const scan::ScanResult& result) {
     // The scan has taken the measure of its rows already.
     const scan::ListedSummary& widest = result.listed_summary;
     return {std::max(narrowest_path, widest.widest_path), std::max(narrowest_files, thousands_width(widest.most_files)),
             std::max(narrowest_bytes, thousands_width(widest.most_bytes))};
 }
 
-HostFileColumns measure_host_file_columns(int32_t count) {
-    HostFileColumns columns{narrowest_name, narrowest_files};
+FileColumns measure_files(int32_t count) {
+    FileColumns columns{narrowest_name, narrowest_files};
     for (int32_t i = 0; i < count; ++i) {
         const scan::FileEntry& entry = *scan::file_table[i];
         columns.name = std::max(columns.name, ui::host_text_width(entry.name));
@@ -60,7 +58,7 @@ HostFileColumns measure_host_file_columns(int32_t count) {
     return columns;
 }
 
-int write_host_header(pf::DosFile* file, const scan::ScanResult& result) {
+int write_header(pf::DosFile* file, const scan::ScanResult& result, const DirColumns& columns) {
     const int64_t unreadable = result.listed_summary.unreadable;
     NumberText dirs, unread, files, bytes;
     ui::format_thousands(result.listed_count, dirs);
@@ -69,16 +67,15 @@ int write_host_header(pf::DosFile* file, const scan::ScanResult& result) {
     ui::format_thousands(result.total_bytes, bytes);
     pf::dos_write(file, "     ", 5);
     write_padded(file, result.scan_spec, 0);
-    if (unreadable > 0) return pf::dos_printf(file, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.\n\n", dirs, unread, files, bytes);
-    return pf::dos_printf(file, "  Dirs: %s  Files: %s  Bytes: %s.\n\n", dirs, files, bytes);
-}
-
-int write_host_column_header(pf::DosFile* file, const HostColumns& columns) {
+    if (unreadable > 0)
+        pf::dos_printf(file, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.\n\n", dirs, unread, files, bytes);
+    else
+        pf::dos_printf(file, "  Dirs: %s  Files: %s  Bytes: %s.\n\n", dirs, files, bytes);
     return pf::dos_printf(file, "     %-*s %*s %*s\n", static_cast<int>(columns.path), "Dir Name",
                           static_cast<int>(columns.files), "Files", static_cast<int>(columns.bytes), "Size");
 }
 
-int write_host_dir_row(pf::DosFile* file, const scan::DirEntry& row, const HostColumns& columns) {
+int write_dir_row(pf::DosFile* file, const scan::ScanResult&, const scan::DirEntry& row, const DirColumns& columns) {
     NumberText files, bytes;
     pf::dos_write(file, "     ", 5);
     write_padded(file, row.name, columns.path);
@@ -87,12 +84,16 @@ int write_host_dir_row(pf::DosFile* file, const scan::DirEntry& row, const HostC
                           ui::format_thousands(row.bytes, bytes));
 }
 
-int write_host_file_row(pf::DosFile* file, const scan::FileEntry& entry, const HostFileColumns& columns) {
+int write_file_row(pf::DosFile* file, const scan::FileEntry& entry, const FileColumns& columns) {
     NumberText size;
     pf::dos_write(file, "        ", 8);
     write_padded(file, entry.name, columns.name);
     return pf::dos_printf(file, " %*s %s\n", static_cast<int>(columns.size), ui::format_thousands(entry.size, size),
                           ui::format_write_time(entry.write_time));
 }
+
+}  // namespace
+
+const ReportLines host_report_lines{measure_dirs, write_header, write_dir_row, measure_files, write_file_row};
 
 }  // namespace vantro::report

@@ -1,12 +1,11 @@
 // The report's lines in order, each directory's files read afresh when details are asked for.
-// DOS mode writes DOS mode's lines; Linux mode the same sections in its own lines.
+// Each mode writes the same sections in its own lines.
 #include "report/report_body.h"
 
-#include "report/host_report_lines.h"
 #include "report/report_lines.h"
+#include "report/report_mode.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
-#include "ui/mode.h"
 
 namespace vantro::report {
 
@@ -15,17 +14,14 @@ namespace pf = vantro::platform;
 namespace {
 
 // One directory's files, each record freed as soon as its row is written.
-ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
+ReportOutcome write_files_of(pf::DosFile* file, const ReportLines& lines, const char* dir_path) {
     int32_t count = 0;
     if (scan::list_files(dir_path, count) < 0) return ReportOutcome::out_of_memory;
     if (count == 0) return ReportOutcome::written;
-    const bool host = ui::linux_mode();
-    const HostFileColumns columns = host ? measure_host_file_columns(count) : HostFileColumns{};
+    const FileColumns columns = lines.measure_files(count);
     write_empty_line(file);
     for (int32_t i = 0; i < count; ++i) {
-        const scan::FileEntry& entry = *scan::file_table[i];
-        if ((host ? write_host_file_row(file, entry, columns) : write_file_row(file, entry)) < 0)
-            return ReportOutcome::out_of_disk;
+        if (lines.write_file_row(file, *scan::file_table[i], columns) < 0) return ReportOutcome::out_of_disk;
         scan::free_file_records(i, i + 1);
     }
     write_empty_line(file);
@@ -39,22 +35,15 @@ ReportOutcome write_files_of(pf::DosFile* file, const char* dir_path) {
 ReportOutcome write_report_body(pf::DosFile* file, const scan::ScanResult& result, bool details,
                                 ui::Action<void(int32_t)> progress) {
     if (details && !scan::allocate_file_table()) return ReportOutcome::out_of_memory;
-    const bool host = ui::linux_mode();
-    const HostColumns columns = host ? measure_host_columns(result) : HostColumns{};
-    if (host) {
-        write_host_header(file, result);
-        write_host_column_header(file, columns);
-    } else {
-        write_header(file, result);
-        write_column_header(file, result);
-    }
+    const ReportLines& lines = *report_mode().lines;
+    const DirColumns columns = lines.measure_dirs(result);
+    lines.write_header(file, result, columns);
     for (int32_t i = 0; i < result.listed_count; ++i) {
         const scan::DirEntry& row = result.listed_row(i);
         if (progress) progress(i + 1);
-        if ((host ? write_host_dir_row(file, row, columns) : write_dir_row(file, result, row)) < 0)
-            return ReportOutcome::out_of_disk;
+        if (lines.write_dir_row(file, result, row, columns) < 0) return ReportOutcome::out_of_disk;
         if (details) {
-            const ReportOutcome files = write_files_of(file, row.name);
+            const ReportOutcome files = write_files_of(file, lines, row.name);
             if (files != ReportOutcome::written) return files;
         }
     }

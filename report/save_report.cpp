@@ -2,19 +2,17 @@
 // with its progress on row 17, and what stopped it if anything did.
 #include "report/save_report.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "platform/platform.h"
 #include "report/report_body.h"
+#include "report/report_mode.h"
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
-#include "ui/host_text.h"
-#include "ui/mode.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -27,12 +25,8 @@ char report_path[80] = {};
 
 namespace {
 
-constexpr char default_name[] = "VANTRO.LST";
-// Linux mode's name is a host path, relative to the working folder, its case kept.
-constexpr char host_default_name[] = "vantro.lst";
 constexpr uint16_t name_column = 34;
 constexpr uint16_t name_length = 48;
-constexpr uint16_t last_name_column = 79;
 constexpr uint16_t details_row = 14;
 constexpr uint16_t name_row = 15;
 constexpr uint16_t question_row = 16;
@@ -97,36 +91,22 @@ void write_report_file(const scan::ScanResult& result, pf::DosFilePtr file, bool
 
 }  // namespace
 
-bool file_exists(const char* name) {
-    const pf::DosFilePtr file(ui::linux_mode() ? pf::lfn_open(name, "rb") : pf::dos_open(name, "rt"));
-    return file != nullptr;
-}
+bool file_exists(const char* name) { return pf::DosFilePtr(report_mode().open_to_read(name)) != nullptr; }
 
 void write_report(const scan::ScanResult& result) {
     prompt(details_row, "Include each file's name, size, date & time? (Y/N) ");
     const bool details = ask_yes_no() == 'Y';
 
     prompt(name_row, "Enter file name (ESC: Cancel): ");
-    const bool host = ui::linux_mode();
-    ui::copy_text(report_path, host ? host_default_name : default_name);
+    const ReportMode& mode = report_mode();
+    ui::copy_text(report_path, mode.default_name);
     if (ui::edit_line(report_path, "", name_length, 0) < 0) {
         prompt(question_row, "Operation canceled.");
         ui::get_key();
         clear_dialogue(question_row);
         return;
     }
-    if (host) {
-        // As typed, through the text cells: the bytes of a name may be any.
-        const auto shown = static_cast<int>(
-            std::min<uint32_t>(ui::host_text_width(report_path, ui::Unprintable::pictured), last_name_column - name_column + 1));
-        ui::put_host_text(name_column, name_row, report_path, shown, ui::Cut::keep_start, ui::normal_attr,
-                          ui::Unprintable::pictured);
-        pf::console_goto(name_column + shown, name_row);
-    } else {
-        ui::upper_text(report_path);
-        pf::console_goto(name_column, name_row);
-        pf::console_put_text(report_path);
-    }
+    mode.show_name(name_column, name_row, report_path);
 
     if (file_exists(report_path)) {
         ui::beep();
@@ -138,7 +118,7 @@ void write_report(const scan::ScanResult& result) {
     }
 
     prompt(writing_row, "Writing report for directory: ");
-    pf::DosFilePtr file(host ? pf::lfn_open(report_path, "wb") : pf::dos_open(report_path, "wt"));
+    pf::DosFilePtr file(mode.open_to_write(report_path));
     if (file == nullptr) {
         prompt(writing_row, "Can't open file. Operation canceled.");
         wait_then_redraw(result);

@@ -8,7 +8,7 @@
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
 #include "ui/host_text.h"
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -65,7 +65,7 @@ ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const Wa
 
     result.total_files = 0;
     result.total_bytes = 0;
-    const bool narrowed = start.filter && ui::linux_mode();
+    const bool narrowed = start.filter && scan_mode().wildcard_narrows_walk;
     const int32_t walked = narrowed ? walk_matching(result, start.path, progress)
                                     : walk_directory(start.path, result, progress);
     if (walked < 0 || !filter_rows(result, start.filter && !narrowed)) {
@@ -83,7 +83,7 @@ ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const Wa
 void summarise_listed_rows(ScanResult& result) {
     ListedSummary& summary = result.listed_summary;
     summary = {};
-    if (!ui::linux_mode() || !result.made()) return;
+    if (!scan_mode().measures_rows || !result.made()) return;
     for (int32_t i = 0; i < result.listed_count; ++i) {
         const DirEntry& row = result.listed_row(i);
         if (row.unreadable) ++summary.unreadable;

@@ -3,17 +3,15 @@
 
 #include "platform/platform.h"
 #include "scan/table_growth.h"
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 
 namespace vantro::scan {
 
 namespace pf = vantro::platform;
 
-std::size_t path_text_capacity() { return ui::linux_mode() ? host_text_size : dos_text_size; }
+std::size_t path_text_capacity() { return scan_mode().path_capacity; }
 
-SumLimits sum_limits() {
-    return ui::linux_mode() ? SumLimits{INT64_MAX, INT64_MAX} : SumLimits{dos_largest_bytes, dos_largest_files};
-}
+SumLimits sum_limits() { return scan_mode().largest; }
 
 bool ScanResult::allocate_dir_table() {
     free_rows();
@@ -24,7 +22,7 @@ bool ScanResult::allocate_dir_table() {
 
 bool dir_table_room_for(ScanResult& result, int32_t index) {
     if (index < result.dir_capacity) return true;
-    return ui::linux_mode() && grow_pointer_table(result.dir_table, result.dir_capacity, index);
+    return scan_mode().tables_grow && grow_pointer_table(result.dir_table, result.dir_capacity, index);
 }
 
 void ScanResult::free_rows() {

@@ -9,7 +9,7 @@
 #include "scan/folder_search.h"
 #include "scan/path_text.h"
 #include "scan/table_growth.h"
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -81,14 +81,14 @@ void free_file_table() {
 
 bool file_table_room_for(int32_t index) {
     if (index < file_capacity) return true;
-    return ui::linux_mode() && grow_pointer_table(file_table, file_capacity, index);
+    return scan_mode().tables_grow && grow_pointer_table(file_table, file_capacity, index);
 }
 
 int list_files(const char* dir_path, int32_t& count) {
     count = 0;
     if (file_table == nullptr) return -1;
     // A pattern that would not fit DOS's buffer is not searched at all rather than searched cut.
-    PathText pattern(ui::linux_mode());
+    PathText pattern(scan_mode().tables_grow);
     if (!pattern.append(dir_path) || !pattern.append(every_entry_pattern())) return pattern.grows() ? -1 : 0;
 
     FolderSearch found;

@@ -1,18 +1,18 @@
 // The mode's search: the DOS pair or the long-name pair.
 #include "scan/folder_search.h"
 
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 
 namespace vantro::scan {
 
 namespace pf = vantro::platform;
 
-char path_separator() { return ui::linux_mode() ? '/' : '\\'; }
+char path_separator() { return scan_mode().separator; }
 
-const char* every_entry_pattern() { return ui::linux_mode() ? "*" : "*.*"; }
+const char* every_entry_pattern() { return scan_mode().every_entry; }
 
 int FolderSearch::first(const char* pattern, uint8_t mask) {
-    long_names_ = ui::linux_mode();
+    long_names_ = scan_mode().long_names;
     return long_names_ ? pf::lfn_find_first(pattern, mask, lfn_) : pf::dos_find_first(pattern, mask, dos_);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/folder_search.h"
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -39,9 +39,8 @@ bool has_wildcard(const char* text, std::size_t length) {
     return std::find_if(text, text + length, [](char c) { return c == '*' || c == '?'; }) != text + length;
 }
 
-// Linux mode's answer: a host path made full (an empty answer is the current directory), its
-// folder part followed to the real folder as cd follows links, with a closing '/'; wildcards only
-// in its last component. False when that is no folder or does not fit.
+}  // namespace
+
 bool normalise_host_spec(char* answer) {
     char full[host_text_size];
     if (!pf::lfn_full_path(answer, full, sizeof full)) return false;
@@ -60,8 +59,6 @@ bool normalise_host_spec(char* answer) {
     return ui::copy_text(answer, path_text_capacity(), real);
 }
 
-}  // namespace
-
 char* complete_path(char* buffer) {
     if (names_drive(buffer)) return buffer;
     const std::size_t length = std::strlen(buffer);
@@ -74,8 +71,9 @@ char* complete_path(char* buffer) {
     return buffer;
 }
 
-bool normalise_scan_spec(char* answer) {
-    if (ui::linux_mode()) return normalise_host_spec(answer);
+bool normalise_scan_spec(char* answer) { return scan_mode().normalise(answer); }
+
+bool normalise_dos_spec(char* answer) {
     ui::upper_text(answer);
     if (answer[0] == '*') answer[0] = '\0';
     if (answer[0] == '\0') {
@@ -111,7 +109,8 @@ bool make_start_path(const char* answer, char* start, bool& filter) {
 
 bool find_scan_start(const char* answer, ScanStart& start) {
     // In Linux mode the answer's normalisation has found its folder already.
-    return make_start_path(answer, start.path, start.filter) && (ui::linux_mode() || start_is_searchable(start.path));
+    return make_start_path(answer, start.path, start.filter) &&
+           (!scan_mode().start_needs_an_entry || start_is_searchable(start.path));
 }
 
 int16_t match_pattern(const char* pattern, const char* path, int32_t count) {

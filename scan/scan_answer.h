@@ -20,6 +20,11 @@ struct ScanStart {
 // only in its last component. `answer` holds path_text_capacity() bytes. False when the result
 // would not fit (invalid input), and in Linux mode when it names no folder.
 bool normalise_scan_spec(char* answer);
+// Each mode's normalisation: DOS mode's, and Linux mode's host path made full (an empty answer is
+// the current directory), its folder part followed to the real folder as cd follows links, with
+// a closing '/', wildcards only in its last component.
+bool normalise_dos_spec(char* answer);
+bool normalise_host_spec(char* answer);
 // Puts the current drive in front of a text that names none. `buffer` holds path_text_capacity()
 // bytes. Returns
 // the buffer, or null (the buffer unchanged) when the drive would not fit in front of it.

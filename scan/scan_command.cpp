@@ -2,19 +2,15 @@
 // the messages of its failures, and the summary line.
 #include "scan/scan_command.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/platform.h"
 #include "scan/dir_scan.h"
 #include "scan/dir_table.h"
 #include "scan/scan_answer.h"
+#include "scan/scan_lines.h"
+#include "scan/scan_mode.h"
 #include "ui/box.h"
 #include "ui/colours.h"
-#include "ui/format.h"
 #include "ui/frame.h"
-#include "ui/host_text.h"
-#include "ui/mode.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -25,48 +21,10 @@ namespace pf = vantro::platform;
 
 namespace {
 
-constexpr uint16_t prompt_row = 14;
 constexpr uint16_t message_row = 15;
-constexpr uint16_t field_column = 26;
-constexpr uint16_t max_answer = 48;
-constexpr uint16_t summary_column = 4;
-constexpr uint16_t summary_row = 4;
-// The frame's right side stands in column 80; nothing of ours goes past column 79.
-constexpr uint16_t last_text_column = 79;
-
-constexpr char invalid_text[] = "Invalid drive and/or directory, or drive is empty.";
-// Linux mode's, for a host path.
-constexpr char prompt_text[] = "Enter drive:\\dir(opt): ";
-constexpr char host_prompt_text[] = "Enter directory:       ";
-constexpr char host_invalid_text[] = "No such directory, or it cannot be read.";
-
-// put_text wraps onto the next row; a long text is cut so the frame stays whole.
-void put_line(uint16_t column, uint16_t row, const char* text) {
-    char line[80];
-    ui::copy_text(line, text);
-    const std::size_t room = last_text_column - column + 1;
-    if (std::strlen(line) > room) line[room] = '\0';
-    ui::put_text(column, row, line, ui::normal_attr);
-}
-
-// The normalised answer over the edited one, and blanks after it to the frame, so that no
-// character of a longer edited text stays beside it. In Linux mode it shows as the editor shows
-// it, its end when it is wider than the row.
-void put_answer(const char* text) {
-    if (ui::linux_mode()) {
-        ui::put_host_text(field_column, prompt_row, text, last_text_column - field_column + 1, ui::Cut::keep_end,
-                          ui::normal_attr, ui::Unprintable::pictured);
-        return;
-    }
-    put_line(field_column, prompt_row, text);
-    const std::size_t shown = std::min<std::size_t>(std::strlen(text), last_text_column - field_column + 1);
-    const auto after = static_cast<uint8_t>(field_column + shown);
-    if (after <= last_text_column)
-        ui::clear_region(after, prompt_row, last_text_column, prompt_row, ui::normal_attr);
-}
 
 int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
-    ui::put_text(3, message_row, ui::linux_mode() ? host_invalid_text : invalid_text, ui::normal_attr);
+    ui::put_text(3, message_row, scan_mode().invalid_text, ui::normal_attr);
     pf::console_goto(53, message_row);
     ui::beep();
     ui::get_key();
@@ -79,33 +37,6 @@ int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
 void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memory_text); }
 void show_too_many_open_files() { ui::message_box(37, 16, 26, "", "", ui::too_many_open_files_text); }
 
-// Linux mode's summary line: the numbers whole after the path, which takes what room is left.
-void show_host_summary(const ScanResult& result) {
-    ui::NumberText dirs, unreadable, files, bytes;
-    ui::format_thousands(result.listed_count, dirs);
-    ui::format_thousands(result.listed_summary.unreadable, unreadable);
-    ui::format_thousands(result.total_files, files);
-    ui::format_thousands(result.total_bytes, bytes);
-    char tail[4 * sizeof(ui::NumberText) + 48];
-    if (result.listed_summary.unreadable > 0)
-        ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.", dirs, unreadable, files, bytes);
-    else
-        ui::format_text(tail, sizeof tail, "  Dirs: %s  Files: %s  Bytes: %s.", dirs, files, bytes);
-    const int line = last_text_column - summary_column + 1;
-    const int room = line - 1 - static_cast<int>(std::strlen(tail));
-    if (room < 1) {
-        // Numbers past any tree's: the line cut at the frame, as DOS mode cuts it.
-        char whole[sizeof tail + 1] = " ";
-        ui::append_text(whole, tail);
-        put_line(summary_column, summary_row, whole);
-        return;
-    }
-    const int path = static_cast<int>(std::min<uint32_t>(ui::host_text_width(result.scan_spec), static_cast<uint32_t>(room)));
-    ui::put_text(summary_column, summary_row, " ", ui::normal_attr);
-    ui::put_host_text(summary_column + 1, summary_row, result.scan_spec, path, ui::Cut::keep_end, ui::normal_attr);
-    ui::put_text(static_cast<uint16_t>(summary_column + 1 + path), summary_row, tail, ui::normal_attr);
-}
-
 }  // namespace
 
 int16_t scan_command(ScanResult& result, bool from_command_line) {
@@ -113,16 +44,14 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     char saved_spec[host_text_size];
     ui::copy_text(saved_spec, scan_spec);
 
-    const bool host = ui::linux_mode();
-    ui::put_text(3, prompt_row, host ? host_prompt_text : prompt_text, ui::normal_attr);
+    const ScanMode& mode = scan_mode();
+    ui::put_text(3, prompt_row, mode.prompt_text, ui::normal_attr);
     pf::console_goto(field_column, prompt_row);
-    // Esc keeps the edited text and scans it all the same. A host path may be as long as
-    // scan_spec holds, where the row lets it.
-    const auto longest = static_cast<uint16_t>(host ? path_text_capacity() - 1 : max_answer);
-    if (!from_command_line) ui::edit_line(scan_spec, "", longest, 0);
+    // Esc keeps the edited text and scans it all the same.
+    if (!from_command_line) ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0);
 
     if (!normalise_scan_spec(scan_spec)) return refuse_answer(result, saved_spec);
-    put_answer(scan_spec);
+    mode.put_answer(scan_spec);
 
     ScanStart start;
     if (!find_scan_start(scan_spec, start)) return refuse_answer(result, saved_spec);
@@ -150,19 +79,7 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
 }
 
 void show_summary(const ScanResult& result) {
-    if (!result.made()) return;
-    if (ui::linux_mode()) {
-        show_host_summary(result);
-        return;
-    }
-    ui::NumberText bytes;
-    ui::NumberText files;
-    ui::format_thousands(result.total_bytes, bytes);
-    ui::format_thousands(result.total_files, files);
-    char line[80];
-    ui::format_text(line, sizeof line, " %s  Dirs: %d  Files: %s  Bytes: %s.", result.scan_spec,
-                    result.listed_count, files, bytes);
-    put_line(summary_column, summary_row, line);
+    if (result.made()) scan_mode().show_summary(result);
 }
 
 }  // namespace vantro::scan

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 #include "scan/folder_search.h"
 #include "scan/path_text.h"
-#include "ui/mode.h"
+#include "scan/scan_mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -169,7 +169,7 @@ int32_t walk_failure(Started started) {
 }  // namespace
 
 int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress) {
-    PathText text(ui::linux_mode());
+    PathText text(scan_mode().tables_grow);
     const bool fits = text.append(path);
     if (!fits && text.grows()) return walk_out_of_memory;
     const char separator[] = {path_separator(), '\0'};

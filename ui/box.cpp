@@ -41,7 +41,7 @@ struct RegionLayout {
 
     RegionLayout(uint8_t width, uint8_t height)
         : line(static_cast<std::size_t>(width) * 2),
-          text_line(linux_mode() ? static_cast<std::size_t>(width) * sizeof(pf::TextCell) : 0),
+          text_line(ui_mode().boxes_keep_text_cells ? static_cast<std::size_t>(width) * sizeof(pf::TextCell) : 0),
           text_start(line * height),
           size((line + text_line) * height) {}
 };

@@ -90,6 +90,6 @@ void host_put(int column, int row, std::string_view text, int cells, bool) {
 const EditRules dos_edit_rules{127, dos_gather, dos_char_length, dos_columns, dos_put, false};
 const EditRules host_edit_rules{255, host_gather, host_char_length, host_columns, host_put, true};
 
-const EditRules& mode_edit_rules() { return linux_mode() ? host_edit_rules : dos_edit_rules; }
+const EditRules& mode_edit_rules() { return *ui_mode().editor; }
 
 }  // namespace vantro::ui

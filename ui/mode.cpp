@@ -1,10 +1,17 @@
-// The mode is the platform's to say: it gives the long-name services or it does not.
+// The screen layer's part of each mode, and the one in force.
 #include "ui/mode.h"
-
-#include "platform/platform.h"
 
 namespace vantro::ui {
 
-bool linux_mode() { return platform::lfn_active(); }
+const UiMode dos_ui_mode{&dos_edit_rules, false};
+const UiMode host_ui_mode{&host_edit_rules, true};
+
+namespace {
+const UiMode* in_force = &dos_ui_mode;
+}
+
+const UiMode& ui_mode() { return *in_force; }
+
+void use_ui_mode(const UiMode& mode) { in_force = &mode; }
 
 }  // namespace vantro::ui

@@ -1,10 +1,25 @@
-// The run's mode. DOS mode, the default, is the DOS program with every limit it had; Linux mode
-// is the same program over the long-name services the platform gives when the host asks for
-// them: the host's own names, exact sizes, paths of any length.
+// The run's mode, chosen once at start-up: DOS mode, the default, is the DOS program with every
+// limit it had; Linux mode is the same program over the long-name services the platform gives:
+// the host's own names, exact sizes, paths of any length. Each layer keeps its own part of what
+// differs between them, and the program's start-up hands every layer its part of the one mode
+// (app/run_mode.h); nothing else asks which mode runs.
 #pragma once
+
+#include "ui/edit_rules.h"
 
 namespace vantro::ui {
 
-bool linux_mode();
+// The screen layer's part of the mode.
+struct UiMode {
+    const EditRules* editor;    // how the line editor takes and shows a character
+    bool boxes_keep_text_cells;  // what a box covers may hold the page's text cells (glyphs)
+};
+
+extern const UiMode dos_ui_mode;
+extern const UiMode host_ui_mode;
+
+// The part in force: DOS mode's until start-up hands over the run's.
+const UiMode& ui_mode();
+void use_ui_mode(const UiMode& mode);
 
 }  // namespace vantro::ui

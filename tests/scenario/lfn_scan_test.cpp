@@ -300,7 +300,7 @@ TEST_F(LfnScan, AWildcardWalksOnlyTheMatchingFoldersAndListsWhatDosModesFilterKe
     // DOS mode's filter on the same tree, its names folded to lower case: the same rows.
     free_dir_table();
     fs::remove_all(fixture / "S3");
-    pf::dos_enable_long_names(false);
+    host.use_dos_mode();
     host.mount('C', fixture.path());
     ui::copy_text(scan_spec, "C:\\S*");
     ScanStart start;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/program.h"
+#include "app/run_mode.h"
 #include "platform/dos/dos_control.h"
 #include "platform/pc/heap_control.h"
 #include "platform/pc/pc_model.h"
@@ -26,12 +27,14 @@ HeadlessHost::HeadlessHost(uint8_t video_mode) {
     pf::dos_reset();
     pf::install_host(this);
     app::reset_program_state();
+    app::choose_run_mode(false);
 }
 
 HeadlessHost::~HeadlessHost() {
     pf::heap_set_budget(std::nullopt);
     app::reset_program_state();
     state.scan.free_rows();
+    app::choose_run_mode(false);
     pf::dos_reset();
     pf::install_host(nullptr);
 }
@@ -112,8 +115,14 @@ void HeadlessHost::mount(char drive, const std::filesystem::path& folder, const 
     if (!pf::dos_set_current(drive, current_dir)) throw std::runtime_error("no such current dir");
 }
 
+void HeadlessHost::use_dos_mode() {
+    pf::dos_enable_long_names(false);
+    app::choose_run_mode(false);
+}
+
 void HeadlessHost::use_linux_mode(const std::filesystem::path& current_dir) {
     pf::dos_enable_long_names(true);
+    app::choose_run_mode(true);
     const std::string folder = std::filesystem::absolute(current_dir).string();
     if (!pf::dos_set_long_name_current_dir(folder)) throw std::runtime_error("no such folder: " + folder);
 }

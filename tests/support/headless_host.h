@@ -82,6 +82,8 @@ public:
     // Linux mode from now on: the long-name services on, their current directory the host folder
     // `current_dir` (a fixture's), as the terminal host's working folder would be.
     void use_linux_mode(const std::filesystem::path& current_dir);
+    // DOS mode again.
+    void use_dos_mode();
 
     // platform::Host
     void wait_for_key() override;
