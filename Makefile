@@ -46,8 +46,8 @@ deps:
 	@./tests/install-deps.sh
 
 test-build: deps
-	@$(call quietly,$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANTRO_SANITIZE=ON -DVANTRO_TESTS=ON && \
-		$(CMAKE) --build build-test -j $(JOBS))
+	@$(call quietly,$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANTRO_SANITIZE=ON -DVANTRO_TESTS=ON \
+		-DVANTRO_WERROR=ON && $(CMAKE) --build build-test -j $(JOBS))
 
 # ctest's lines for each test started and each test passed are left out: what remains is every
 # failure with its output, and the summary.
