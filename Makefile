@@ -11,11 +11,13 @@ CMAKE   ?= cmake
 PREFIX  ?= /usr/local
 DESTDIR ?=
 # The program's build, for make, make run, make install and make uninstall; the tests build in
-# build-test and the benchmarks in build-bench.
+# build-test (and build-tsan) and the benchmarks in build-bench.
 BUILD_DIR ?= build
+# With make bench-build: warnings as errors (CI's build of the benchmarks).
+WERROR  ?= OFF
 export ARGS PREFIX DESTDIR BUILD_DIR
 
-.PHONY: all build quiet-build run test test-build deps bench install install-built uninstall clean
+.PHONY: all build quiet-build run test test-build tsan deps bench bench-build install install-built uninstall clean
 
 # $(call quietly,COMMANDS): COMMANDS with their output held back. Only when they fail is it
 # shown, without the build tools' progress and folder lines, so what is left is the compiler's
@@ -46,21 +48,38 @@ deps:
 	@./tests/install-deps.sh
 
 test-build: deps
-	@$(call quietly,$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANTRO_SANITIZE=ON -DVANTRO_TESTS=ON && \
-		$(CMAKE) --build build-test -j $(JOBS))
+	@$(call quietly,$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANTRO_SANITIZE=ON -DVANTRO_TESTS=ON \
+		-DVANTRO_WERROR=ON && $(CMAKE) --build build-test -j $(JOBS))
 
 # ctest's lines for each test started and each test passed are left out: what remains is every
 # failure with its output, and the summary.
+ctest_quietly = ctest --output-on-failure -j $(JOBS) $(1) 2>&1 | \
+	sed -E '/^Test project /d; /^ +Start +[0-9]+: /d; /^ *[0-9]+\/[0-9]+ +Test +\#[0-9]+: .* Passed +[0-9.]+ sec$$/d'
+
 test: test-build
-	@cd build-test && ctest --output-on-failure -j $(JOBS) 2>&1 | \
-		sed -E '/^Test project /d; /^ +Start +[0-9]+: /d; /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$$/d'
+	@cd build-test && $(call ctest_quietly)
+
+# The tests that run a scan's walk with its read-ahead threads, under ThreadSanitizer in a build
+# of their own (it cannot run beside AddressSanitizer): a data race fails the test it shows in,
+# with both threads' stacks in its output. A suite of them renamed must be renamed here too, or
+# it drops out; none matching at all fails.
+tsan_tests = ^(ParallelScan|ReadAhead|ScanWalk|LfnScan|ScanCommand|FaultsScale|ReportWithoutScreen)\.
+
+tsan: deps
+	@$(call quietly,$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVANTRO_TSAN=ON -DVANTRO_TESTS=ON \
+		-DVANTRO_WERROR=ON && $(CMAKE) --build build-tsan -j $(JOBS) --target vantro_tests)
+	@cd build-tsan && $(call ctest_quietly,--no-tests=error -R '$(tsan_tests)')
+
+# The benchmarks built and not run (CI builds them so that they cannot break unseen); they link the
+# tests' support, so they need what the tests need.
+bench-build: deps
+	@$(call quietly,$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTRO_BENCH=ON \
+		-DVANTRO_WERROR=$(WERROR) && $(CMAKE) --build build-bench -j $(JOBS))
 
 # gdu, which the benchmarks run beside the program, is installed for them (and only here) when it
 # is missing; the build is as quiet as the tests', so what is shown is the benchmarks' own lines.
-bench:
+bench: bench-build
 	@./tests/install-deps.sh gdu
-	@$(call quietly,$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANTRO_BENCH=ON && \
-		$(CMAKE) --build build-bench -j $(JOBS))
 	@./bench/run.sh build-bench
 
 # $(call install_files,ACTION): cmake/install_files.cmake. It prints its one line of failure
@@ -83,5 +102,5 @@ uninstall:
 
 # A BUILD_DIR of the user's is removed only when it is a CMake build.
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-tsan build-bench
 	@if [ -f "$$BUILD_DIR/CMakeCache.txt" ]; then rm -rf -- "$$BUILD_DIR"; fi

@@ -1,10 +1,9 @@
 // Host paths and folder names on the command line, read as a Linux user means them.
 #include "main/dir_argument.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 
+#include "host/host_folders.h"
 #include "platform/dos/dos_control.h"
 
 namespace vantro::main {
@@ -14,11 +13,6 @@ namespace pf = vantro::platform;
 namespace {
 
 bool reads_as_dos(std::string_view argument) { return argument.find_first_of("\\:") != std::string_view::npos; }
-
-bool names_host_folder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The DOS form of a host path, or empty when it has none.
 std::string dos_form_of(const std::string& host_path) {
@@ -48,7 +42,7 @@ std::string dir_argument_to_dos(const std::string& argument) {
     std::string host_path;
     if (pf::is_host_style_path(argument.c_str())) {
         host_path = argument;
-    } else if (!reads_as_dos(argument) && names_host_folder(argument)) {
+    } else if (!reads_as_dos(argument) && host::names_host_folder(argument)) {
         // Its DOS reading ("c" the drive) must not come back if the folder has no DOS form.
         host_path = "./" + argument;
     } else if (!reads_as_dos(argument) && argument.find('/') != std::string::npos) {

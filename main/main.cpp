@@ -8,9 +8,9 @@
 
 #include "app/program.h"
 #include "app/run_mode.h"
+#include "host/open_files.h"
 #include "main/command_line.h"
 #include "main/dir_argument.h"
-#include "main/open_files.h"
 #include "main/report_command.h"
 #include "platform/dos/dos_control.h"
 #include "platform/pc/pc_model.h"
@@ -30,7 +30,7 @@ uint8_t video_mode_for_terminal() {
 
 [[noreturn]] void run_screen(char* program_name, const cli::CommandLine& line) {
     std::string reason = pf::tty_unusable_reason();
-    if (reason.empty()) cli::enough_open_files(line.linux_mode, reason);
+    if (reason.empty()) vantro::host::enough_open_files(line.linux_mode, reason);
     if (!reason.empty()) {
         std::fprintf(stderr, "%s\n", reason.c_str());
         std::exit(1);

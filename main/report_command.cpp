@@ -1,8 +1,6 @@
 // The screenless report's run and the one line that says what stopped it.
 #include "main/report_command.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +8,9 @@
 
 #include "app/report_without_screen.h"
 #include "app/run_mode.h"
+#include "host/open_files.h"
+#include "host/report_target.h"
 #include "main/dir_argument.h"
-#include "main/open_files.h"
-#include "main/report_target.h"
 #include "main/screenless_host.h"
 #include "main/unreached_folders.h"
 #include "main/visible_text.h"
@@ -56,12 +54,9 @@ int write_failed(const CommandLine& line, bool file_existed, int error) {
 }  // namespace
 
 int run_report_command(const CommandLine& line) {
-    // A reader of standard output that goes away ends the writing, not the process; so does a
-    // file size limit, which the write then reports as EFBIG.
-    ::signal(SIGPIPE, SIG_IGN);
-    ::signal(SIGXFSZ, SIG_IGN);
+    host::ignore_write_signals();
     std::string problem;
-    if (!enough_open_files(line.linux_mode, problem)) {
+    if (!host::enough_open_files(line.linux_mode, problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
@@ -69,7 +64,7 @@ int run_report_command(const CommandLine& line) {
     pf::dos_enable_long_names(line.linux_mode);
     app::choose_run_mode(line.linux_mode);
     pf::dos_set_scan_jobs(line.jobs);
-    const auto target = ReportTarget::open(line.report_file, problem);
+    const auto target = host::ReportTarget::open(line.report_file, visible_text, problem);
     if (target == nullptr) return fail(problem);
 
     pf::pc_reset(3);
@@ -98,7 +93,7 @@ int run_report_command(const CommandLine& line) {
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
     case app::ScreenlessReport::too_few_descriptors:
         return fail(visible_text(given) + ": too few file descriptors to read its folders (" +
-                    open_files_limit_text(line.linux_mode) + "); no report was written");
+                    host::open_files_limit_text(line.linux_mode) + "); no report was written");
     case app::ScreenlessReport::out_of_disk: break;  // the close gives the write's failure again
     }
     if (const int error = target->finish(); error != 0) return write_failed(line, target->replaces_file(), error);

@@ -117,7 +117,7 @@ TEST(LinuxScreens, NamesAndTextShowEscapedOrAsTheyAreAndNothingReachesTheTermina
     s.send("caf\xc3\xa9");
     ASSERT_TRUE(s.wait_for_text(tree.path("caf\xc3\xa9"), 10s)) << s.dump();
     s.press({"Enter"});
-    ASSERT_TRUE(s.wait_for_text(" " + tree.path("caf\xc3\xa9/") + "  Dirs: 1  Files: 3  Bytes: ", 20s)) << s.dump();
+    ASSERT_TRUE(s.wait_for_text(' ' + tree.path("caf\xc3\xa9/") + "  Dirs: 1  Files: 3  Bytes: ", 20s)) << s.dump();
     const std::size_t raw = first_raw_byte(s.output());
     EXPECT_EQ(raw, std::string_view::npos) << "at " << raw << ": " << s.output().substr(raw == std::string::npos ? 0 : raw, 40);
 }

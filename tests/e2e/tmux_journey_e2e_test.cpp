@@ -68,8 +68,8 @@ TEST_F(TmuxJourney, ScanBrowseViewHelpSaveAndQuit) {
 
     // Every key of the list browser, each seen by the row it leaves the bar on (the rows fit the
     // window, so the sideways keys move nothing); then the file list of ALPHA.
-    const std::string root = " " + tree.dos() + " ", alpha = " " + tree.dos("ALPHA") + " ",
-                      beta = " " + tree.dos("BETA") + " ";
+    const std::string root = ' ' + tree.dos() + " ", alpha = ' ' + tree.dos("ALPHA") + " ",
+                      beta = ' ' + tree.dos("BETA") + " ";
     const struct {
         std::vector<std::string> keys;
         const std::string& bar;

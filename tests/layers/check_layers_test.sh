@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 copy_tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  for d in platform ui scan browse report app main; do
+  for d in platform host ui scan browse report app main; do
     [ -d "$root/$d" ] && cp -R "$root/$d" "$work/tree/"
   done
 }
@@ -34,7 +34,18 @@ platform/platform.h "ui/screen.h"
 platform/pc/pc_model.cpp "platform/dos/dos_drives.h"
 platform/dos/dos_files.cpp "platform/terminal/terminal_host.h"
 platform/terminal/terminal_host.cpp "app/program.h"
-ui/box.cpp "platform/pc/pc_model.h"'
+ui/box.cpp "platform/pc/pc_model.h"
+app/program.cpp "host/report_target.h"
+ui/screen.cpp <host/open_files.h>
+host/report_target.cpp "ui/text.h"
+host/open_files.cpp "platform/terminal/terminal_tty.h"
+platform/terminal/terminal_tty.cpp "host/open_files.h"
+platform/dos/dos_files.cpp "host/open_files.h"
+main/report_command.cpp <unistd.h>
+main/main.cpp <sys/stat.h>
+main/dir_argument.cpp "sys/stat.h"
+ui/screen.cpp <fcntl.h>
+app/program.cpp <signal.h>'
 status=0
 while read -r file include; do
   copy_tree

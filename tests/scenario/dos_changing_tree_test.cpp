@@ -37,7 +37,7 @@ std::string upper(std::string name) {
 }
 
 std::string row(const std::string& dos_name, bool is_dir, long long size) {
-    return dos_name + (is_dir ? " <DIR>" : " " + std::to_string(size));
+    return dos_name + (is_dir ? " <DIR>" : ' ' + std::to_string(size));
 }
 
 // What a search of every entry should find in the host folder `folder`: readdir and lstat, by a
@@ -168,7 +168,7 @@ private:
     void add_files(const std::string& folder) {
         const int count = 1 + static_cast<int>(random_() % 2);
         for (int i = 0; i < count; ++i) {
-            char name[16];
+            char name[sizeof "f-2147483648.txt"];  // room for any int
             std::snprintf(name, sizeof name, "f%04d.txt", ++files_made_);
             std::ofstream(root_ / folder / name) << std::string(static_cast<std::size_t>(files_made_ % 97), 'x');
         }

@@ -44,7 +44,7 @@ TEST_F(FaultsChanges, AFolderRemovedAfterTheScanHasNoFiles) {
     script.key(key::down);
     script.key(key::enter, [&] { std::filesystem::remove_all(tree / "A"); });
     script.key(key::esc, [&] {
-        EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A\\*.*" + repeat(rule, 16) + "\xBF");
+        EXPECT_EQ(host.text_at(37, 6, 41), '\xDA' + repeat(rule, 15) + "D:\\A\\*.*" + repeat(rule, 16) + "\xBF");
         EXPECT_EQ(host.text_at(37, 7, 41), no_files_row);
     });
     // Back in the list on the same row, and the folder next to it still lists its file.
@@ -97,7 +97,7 @@ TEST_F(FaultsChanges, AFileGoneOrReplacedSinceTheListCannotBeOpened) {
         script.key(key::enter, [&] { blocks_in_list = platform::heap_blocks_in_use(); });
         script.key(key::enter, [&] { c.spoil(note); });
         script.key(key::esc, [&] {
-            EXPECT_EQ(host.text_at(37, 7, 41), "\xB3" + std::string(11, ' ') + " Can't open file " +
+            EXPECT_EQ(host.text_at(37, 7, 41), '\xB3' + std::string(11, ' ') + " Can't open file " +
                                                    std::string(11, ' ') + "\xB3")
                 << c.what;
             EXPECT_EQ(host.text_at(62, 2, 14), std::string(14, ' ')) << c.what;

@@ -107,7 +107,7 @@ TEST_F(FaultsScale, TheDeepestFolderDosReachesIsScannedListedAndViewed) {
         EXPECT_EQ(host.text_at(2, 23, 78), " ..." + dos.substr(67 - 57) + "    1" + "           6");
         expect_frame_sides(host, "deepest row");
     });
-    script.key(key::enter, [&] { EXPECT_EQ(host.text_at(37, 6, 41), "\xDA" + dos.substr(29) + "\xC4\xBF"); });
+    script.key(key::enter, [&] { EXPECT_EQ(host.text_at(37, 6, 41), '\xDA' + dos.substr(29) + "\xC4\xBF"); });
     script.key(key::esc, [&] {
         EXPECT_EQ(host.text_at(1, 1, 79), full_name);
         EXPECT_EQ(host.text_at(2, 3, 5), "deep ");
@@ -123,7 +123,7 @@ TEST_F(FaultsScale, TheDeepestFolderDosReachesIsScannedListedAndViewed) {
 
     // The deepest folder itself can start a scan; one level deeper is past what DOS reaches.
     Script from_deepest;
-    from_deepest.key(key::esc, [&] { EXPECT_EQ(host.text_at(4, 4, 20), " " + dos.substr(0, 19)); }).key('q');
+    from_deepest.key(key::esc, [&] { EXPECT_EQ(host.text_at(4, 4, 20), ' ' + dos.substr(0, 19)); }).key('q');
     EXPECT_EQ(run_script(host, from_deepest, {dos}), 1);
     Script past;
     past.key(key::enter, [&] { EXPECT_EQ(host.text_at(3, 15, 14), "Invalid drive "); }).key('q');
@@ -146,7 +146,7 @@ TEST_F(FaultsScale, FoldersThatCannotBeListedKeepAnEmptyRow) {
     const WithoutRootRights user;
     if (!user.bits_apply()) GTEST_SKIP() << "permission bits do not stop this process";
 
-    const std::string cant_open = "\xB3" + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
+    const std::string cant_open = '\xB3' + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
     Script script;
     // MAZE's sub-folder cannot be looked at, yet the listing says it is a folder: it keeps its
     // own empty row, as SHUT does, and is no file of MAZE's.

@@ -18,7 +18,7 @@ namespace {
 
 namespace key = ui::key;
 
-const std::string cant_open_band = "\xB3" + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
+const std::string cant_open_band = '\xB3' + std::string(11, ' ') + " Can't open file " + std::string(11, ' ') + "\xB3";
 
 class FaultsSpecial : public ::testing::Test {
 protected:

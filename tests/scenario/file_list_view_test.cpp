@@ -87,7 +87,7 @@ TEST_F(FileViewTest, ListsTheFilesInABoxAndGivesTheDirectoryListBack) {
     const auto& box = screens[2];
     const std::string date = "  3-07-94  2:05p";
 
-    EXPECT_EQ(box.text(37, 6, 41), "\xDA" + repeat(rule, 17) + "D:\\A\\" + repeat(rule, 17) + "\xBF");
+    EXPECT_EQ(box.text(37, 6, 41), '\xDA' + repeat(rule, 17) + "D:\\A\\" + repeat(rule, 17) + "\xBF");
     EXPECT_EQ(box.text(38, 7, 9), no_more);
     EXPECT_EQ(box.text(37, 8, 41), "\xB3" "HIDDEN~1" "    " "          1" + date + "\xB3");
     EXPECT_EQ(box.text(37, 9, 41), "\xB3" "READ    " ".ME " "      1,234" + date + "\xB3");
@@ -96,7 +96,7 @@ TEST_F(FileViewTest, ListsTheFilesInABoxAndGivesTheDirectoryListBack) {
     EXPECT_EQ(box.text(38, 12, 9), no_more);
     for (int row = 13; row <= 22; ++row)
         EXPECT_EQ(box.text(37, row, 41), "\xB3" + std::string(39, ' ') + "\xB3") << row;
-    EXPECT_EQ(box.text(37, 23, 41), "\xC0" + repeat(rule, 6) + "ESC: Quit  ENTER: View File" + repeat(rule, 6) + "\xD9");
+    EXPECT_EQ(box.text(37, 23, 41), '\xC0' + repeat(rule, 6) + "ESC: Quit  ENTER: View File" + repeat(rule, 6) + "\xD9");
     EXPECT_TRUE(box.attrs_are(8, 38, 76, ui::highlight_attr));
     EXPECT_TRUE(box.attrs_are(9, 38, 76, ui::normal_attr));
     EXPECT_TRUE(box.cursor_hidden);
@@ -141,7 +141,7 @@ TEST_F(FileViewTest, TheTitleKeepsTheLast38CharactersOfThePath) {
         const std::string path = dos_path_of(folder_of_length(c.length, letter++));
         ASSERT_EQ(path.size(), c.length);
         const auto screens = view(path, {key::esc});
-        EXPECT_EQ(screens[0].text(37, 6, 41), "\xDA" + path.substr(c.dropped) + "\xC4\xBF") << path;
+        EXPECT_EQ(screens[0].text(37, 6, 41), '\xDA' + path.substr(c.dropped) + "\xC4\xBF") << path;
         EXPECT_EQ(screens[0].text(38, 8, 8), "F       ") << path;
     }
 }
@@ -173,12 +173,12 @@ TEST_F(FileViewTest, AnEmptyOrVanishedDirectorySaysSoUnderItsSearchPattern) {
         const auto& box = screens[0];
         const std::size_t left = (41 - title.size()) / 2;  // border cells, corner included
         const std::size_t right = 41 - left - title.size();
-        EXPECT_EQ(box.text(37, 6, 41), (left > 0 ? "\xDA" + repeat(rule, left - 1) : "") + title +
+        EXPECT_EQ(box.text(37, 6, 41), (left > 0 ? '\xDA' + repeat(rule, left - 1) : "") + title +
                                            (right > 0 ? repeat(rule, right - 1) + "\xBF" : ""))
             << pattern;
         EXPECT_EQ(box.text(37, 7, 41), "\xB3     " " No files in this directory " "      \xB3") << pattern;
         EXPECT_TRUE(box.attrs_are(7, 43, 70, ui::highlight_attr));
-        EXPECT_EQ(box.text(37, 8, 41), "\xC0" + repeat(rule, 39) + "\xD9");
+        EXPECT_EQ(box.text(37, 8, 41), '\xC0' + repeat(rule, 39) + "\xD9");
         EXPECT_EQ(box.text(37, 9, 41), before.text(37, 9, 41)) << "only three rows";
         EXPECT_EQ(screens.back().page, before.page);
         EXPECT_EQ(screens.back().heap_blocks, before.heap_blocks);
@@ -204,7 +204,7 @@ TEST_F(FileViewTest, OutOfMemoryForTheTableOrARecordShowsItsBoxAndFreesEverythin
         host.set_heap_budget(std::nullopt);
 
         ASSERT_EQ(screens.size(), 2u) << left;
-        EXPECT_EQ(screens[0].text(37, 6, 26), "\xDA" + repeat(rule, 24) + "\xBF");
+        EXPECT_EQ(screens[0].text(37, 6, 26), '\xDA' + repeat(rule, 24) + "\xBF");
         EXPECT_EQ(screens[0].text(37, 7, 26), "\xB3    " " Out of memory " "     \xB3");
         EXPECT_EQ(screens[0].text(63, 6, 15), before.text(63, 6, 15)) << "no file list box";
         EXPECT_EQ(screens.back().page, before.page);

@@ -145,8 +145,8 @@ TEST_F(FileViewerTest, SplitsTheBytesIntoLines) {
 TEST_F(FileViewerTest, DrawsTheBoxWithTheFullNameAndFooter) {
     tree.file("A.TXT", "A\r\nB");
     const auto screens = view("A.TXT", {key::esc});
-    EXPECT_EQ(screens[0].row(1), "\xDA" + repeat(rule, 35) + "D:\\A.TXT" + repeat(rule, 35) + "\xBF");
-    EXPECT_EQ(screens[0].row(25), "\xC0" + repeat(rule, 29) + "ESC: Quit  F1: Help" + repeat(rule, 30) + "\xD9");
+    EXPECT_EQ(screens[0].row(1), '\xDA' + repeat(rule, 35) + "D:\\A.TXT" + repeat(rule, 35) + "\xBF");
+    EXPECT_EQ(screens[0].row(25), '\xC0' + repeat(rule, 29) + "ESC: Quit  F1: Help" + repeat(rule, 30) + "\xD9");
     for (int row = 2; row <= 24; ++row) {
         EXPECT_EQ(screens[0].text(1, row, 1), "\xB3") << row;
         EXPECT_EQ(screens[0].text(80, row, 1), "\xB3") << row;
@@ -199,7 +199,7 @@ TEST_F(FileViewerTest, IndexesAtMost16000LinesAndSaysSoInTheFooter) {
         const auto screens = view("MANY.TXT", {key::end, key::esc});
         const std::string footer = c.tail ? "ESC: Quit  F1: Help. 1st 16000 lines." : "ESC: Quit  F1: Help";
         const std::size_t left = (80 - footer.size()) / 2;
-        EXPECT_EQ(screens[0].row(25), "\xC0" + repeat(rule, left - 1) + footer +
+        EXPECT_EQ(screens[0].row(25), '\xC0' + repeat(rule, left - 1) + footer +
                                           repeat(rule, 80 - left - footer.size() - 1) + "\xD9")
             << c.lines;
         EXPECT_EQ(screens[0].text(2, 24, 9), more_down);
@@ -292,10 +292,10 @@ TEST_F(FileViewerTest, F1ShowsTheHelpAndAnyKeyClosesIt) {
         "to next line.  Only first 16,000 lines",
         "can be viewed.",
     };
-    EXPECT_EQ(help.text(37, 6, 43), "\xDA" + repeat(rule, 12) + " File View Help " + repeat(rule, 13) + "\xBF");
+    EXPECT_EQ(help.text(37, 6, 43), '\xDA' + repeat(rule, 12) + " File View Help " + repeat(rule, 13) + "\xBF");
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(help.text(37, 7 + static_cast<int>(i), 43), "\xB3 " + padded(lines[i], 40) + "\xB3") << i;
-    EXPECT_EQ(help.text(37, 23, 43), "\xC0" + repeat(rule, 41) + "\xD9");
+    EXPECT_EQ(help.text(37, 23, 43), '\xC0' + repeat(rule, 41) + "\xD9");
 
     // Esc closed only the help: the viewer stands as it was, selection and offset kept.
     EXPECT_EQ(screens[4].page, screens[2].page);
@@ -332,10 +332,10 @@ TEST_F(FileViewerTest, AFileThatCannotBeOpenedIsNeitherIndexedNorShown) {
         const std::string full = std::string("D:\\") + c.name;
         const std::size_t left = (41 - full.size()) / 2;
         const Screen& box = screens[0];
-        EXPECT_EQ(box.text(37, 6, 41), "\xDA" + repeat(rule, left - 1) + full +
+        EXPECT_EQ(box.text(37, 6, 41), '\xDA' + repeat(rule, left - 1) + full +
                                            repeat(rule, 41 - left - full.size() - 1) + "\xBF")
             << c.name;
-        EXPECT_EQ(box.text(37, 7, 41), "\xB3" + std::string(11, ' ') + " Can't open file " +
+        EXPECT_EQ(box.text(37, 7, 41), '\xB3' + std::string(11, ' ') + " Can't open file " +
                                            std::string(11, ' ') + "\xB3");
         EXPECT_TRUE(box.attrs_are(7, 49, 65, ui::highlight_attr));
         EXPECT_EQ(box.text(62, 2, 14), std::string(14, ' ')) << "no Reading file left";
@@ -353,8 +353,8 @@ TEST_F(FileViewerTest, NoRoomForTheLineIndexSaysOutOfMemory) {
     const auto screens = test_support::run_keys(host, {key::esc}, [index] { view_file(fixture_dir, index); });
     host.set_heap_budget(std::nullopt);
 
-    EXPECT_EQ(screens[0].text(37, 6, 41), "\xDA" + repeat(rule, 15) + "D:\\A.TXT" + repeat(rule, 16) + "\xBF");
-    EXPECT_EQ(screens[0].text(37, 7, 41), "\xB3" + std::string(12, ' ') + " Out of memory " +
+    EXPECT_EQ(screens[0].text(37, 6, 41), '\xDA' + repeat(rule, 15) + "D:\\A.TXT" + repeat(rule, 16) + "\xBF");
+    EXPECT_EQ(screens[0].text(37, 7, 41), '\xB3' + std::string(12, ' ') + " Out of memory " +
                                               std::string(12, ' ') + "\xB3");
     EXPECT_EQ(screens[0].text(62, 2, 14), before.text(62, 2, 14)) << "nothing was read";
     expect_left_as_found(screens.back());

@@ -65,7 +65,7 @@ void make_random_tree(const fs::path& root, unsigned seed) {
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const auto name = [&] {
         std::string text = name_pool[pick(std::size(name_pool))];
-        if (pick(3) == 0) text += " " + std::to_string(pick(30));
+        if (pick(3) == 0) text += ' ' + std::to_string(pick(30));
         return text;
     };
     const auto make_file = [&](const fs::path& path) {
@@ -270,7 +270,7 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
     constexpr int folders = 60;
     constexpr int steady = 5;  // files that stay; the changes add 3 one by one and take them away
     for (int f = 0; f < folders; ++f)
-        for (int i = 0; i < steady; ++i) tree.file("F" + std::to_string(f) + "/S" + std::to_string(i), "x");
+        for (int i = 0; i < steady; ++i) tree.file('F' + std::to_string(f) + "/S" + std::to_string(i), "x");
     age_folders(tree.path());
     std::atomic<bool> stop{false};
     std::thread changer([&] {

@@ -93,7 +93,7 @@ TEST_F(EditLineTest, KeySequences) {
          underline, 0},
         {"End then typing appends", "C:\\WORK\\", 0, {'D', end, 'X', 'Y', enter},
          "D:\\WORK\\XY", 10, 10, underline, 0},
-        {"overwrite on a full text replaces", text48, 0, {'Z', enter}, "Z" + text48.substr(1), 48,
+        {"overwrite on a full text replaces", text48, 0, {'Z', enter}, 'Z' + text48.substr(1), 48,
          1, underline, 0},
         {"overwrite at the end of a full text beeps", text48, 0, {end, 'Z', enter}, text48, 48, 48,
          underline, 1},
@@ -305,8 +305,8 @@ TEST_F(EditLineTest, ALongerTextKeepsItsEndAndShowsWhatFits) {
     pf::console_goto(field_column, field_row);
     host.press({'X', key::end, 'Y', key::enter});
     EXPECT_EQ(edit_line(buffer, "", 48, 0), 60);
-    EXPECT_EQ(std::string(buffer), "X" + long_text.substr(1));
-    EXPECT_EQ(host.text_at(field_column, field_row, 55), "X" + std::string(53, 'L') + " ");
+    EXPECT_EQ(std::string(buffer), 'X' + long_text.substr(1));
+    EXPECT_EQ(host.text_at(field_column, field_row, 55), 'X' + std::string(53, 'L') + " ");
     EXPECT_EQ(host.row_text(field_row + 1), std::string(80, '.'));
     EXPECT_EQ(host.cursor_column(), 80);
     EXPECT_EQ(host.cursor_row(), field_row);

@@ -56,7 +56,7 @@ TEST_F(ReportFailure, FullDiskAtACheckedRowKeepsWhatWasWritten) {
         const auto waits = run({c.answer, key::enter, key::space});
         ASSERT_EQ(waits.size(), 3u) << c.what;
         const Wait& box = waits.back();
-        EXPECT_EQ(box.at(37, 17, 26), box_side + std::string("  ") + ui::out_of_disk_text + "   " + box_side) << c.what;
+        EXPECT_EQ(box.at(37, 17, 26), std::string(box_side) + "  " + ui::out_of_disk_text + "   " + box_side) << c.what;
         EXPECT_EQ(box.at(33, 17, 1), c.progress) << c.what;
         EXPECT_EQ(report_file(), full.substr(0, quota)) << c.what;
         expect_cleared_between_marks();
@@ -93,7 +93,7 @@ TEST_F(ReportFailure, NoRoomForTheFileTableLeavesTheFileEmpty) {
     const auto waits = run({'y', key::enter, key::space});
     ASSERT_EQ(waits.size(), 3u);
     EXPECT_EQ(waits.back().at(37, 17, 26),
-              box_side + std::string("    ") + ui::out_of_memory_text + "     " + box_side);
+              std::string(box_side) + "    " + ui::out_of_memory_text + "     " + box_side);
     EXPECT_EQ(report_file(), "");
     expect_cleared_between_marks();
 }

@@ -115,7 +115,7 @@ TEST_F(ScanCommand, NormalisationTable) {
 
 TEST_F(ScanCommand, NormalisationRefusesWhatWouldNotFit) {
     const std::string fits = "C:\\" + std::string(75, 'A');           // 78 + backslash = 79
-    const std::string needs_drive = "\\" + std::string(76, 'A') + "\\"; // 78 + drive = 80
+    const std::string needs_drive = '\\' + std::string(76, 'A') + "\\"; // 78 + drive = 80
     const std::string needs_backslash = "C:\\" + std::string(76, 'A');  // 79 + backslash = 80
     char answer[80];
     std::strcpy(answer, fits.c_str());
@@ -190,7 +190,7 @@ TEST_F(ScanCommand, RowsSortAsPathTexts) {
 }
 
 TEST_F(ScanCommand, SummaryLineExactly) {
-    for (int i = 1; i <= 11; ++i) tree.dir("D" + std::to_string(i));
+    for (int i = 1; i <= 11; ++i) tree.dir('D' + std::to_string(i));
     for (int i = 0; i < 1233; ++i) tree.file("D1/F" + std::to_string(i));
     std::filesystem::resize_file(tree.file("D2/BIG.DAT"), 5678901);
     std::filesystem::remove_all(tree / "WORK");
@@ -344,7 +344,7 @@ TEST_F(ScanCommand, AWalkShortOfHostMemoryOrDescriptorsSaysWhichAndListsNothing)
         // Centred in the box's 24 inner columns, rounding down.
         const std::size_t left = (24 - std::strlen(c.text)) / 2;
         const std::size_t right = 24 - std::strlen(c.text) - left;
-        EXPECT_EQ(box_row, "\xB3" + std::string(left, ' ') + c.text + std::string(right, ' ') + "\xB3");
+        EXPECT_EQ(box_row, '\xB3' + std::string(left, ' ') + c.text + std::string(right, ' ') + "\xB3");
         EXPECT_EQ(listed_count, 0);
         EXPECT_EQ(scan_argument("c:\\work"), 0);
         EXPECT_EQ(listed(), (std::vector<std::string>{"C:\\WORK\\", "C:\\WORK\\BIG\\", "C:\\WORK\\BIG\\SUB\\",

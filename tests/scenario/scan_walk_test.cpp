@@ -101,7 +101,7 @@ TEST_F(ScanWalk, ProgressCounterOnlyWhenAWalkEndsOnOneModuloFour) {
     for (const Case c : {Case{5, 0, "     "}, Case{6, 6, "    5"}}) {
         test_support::FixtureDir chain;
         std::string path;
-        for (int i = 1; i < c.depth; ++i) path += "D" + std::to_string(i) + "/";
+        for (int i = 1; i < c.depth; ++i) path += 'D' + std::to_string(i) + "/";
         chain.dir(path);
         host.mount('C', chain.path());
         pf::console_set_attr(0x1F);
@@ -118,7 +118,7 @@ TEST_F(ScanWalk, ProgressCounterOnlyWhenAWalkEndsOnOneModuloFour) {
 }
 
 TEST_F(ScanWalk, TheTableHolds2048DirectoriesAndNotOneMore) {
-    for (int i = 1; i < dir_table_slots; ++i) tree.dir("D" + std::to_string(i));
+    for (int i = 1; i < dir_table_slots; ++i) tree.dir('D' + std::to_string(i));
     EXPECT_EQ(walk(), 2047);
     EXPECT_EQ(dir_count, 2048);
     free_dir_table();

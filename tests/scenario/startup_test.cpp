@@ -65,8 +65,8 @@ TEST(Startup, FrameAndTitle) {
     test_support::AppSteps steps(host, {{[&] {
                                       const std::string top = host.row_text(1);
                                       const std::string bottom = host.row_text(25);
-                                      EXPECT_EQ(top, "\xDA" + std::string(78, '\xC4') + "\xBF");
-                                      EXPECT_EQ(bottom, "\xC0" + std::string(78, '\xC4') + "\xD9");
+                                      EXPECT_EQ(top, '\xDA' + std::string(78, '\xC4') + "\xBF");
+                                      EXPECT_EQ(bottom, '\xC0' + std::string(78, '\xC4') + "\xD9");
                                       for (int row = 2; row <= 24; ++row) {
                                           EXPECT_EQ(host.text_at(1, row, 1), "\xB3") << row;
                                           EXPECT_EQ(host.text_at(80, row, 1), "\xB3") << row;

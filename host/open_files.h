@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vantro::main {
+namespace vantro::host {
 
 // Fewer than this and a walk cannot go on: refused before anything is done.
 inline constexpr long open_files_needed = 16;
@@ -15,4 +15,4 @@ std::string open_files_limit_text(bool linux_mode);
 // True when the limit allows open_files_needed; otherwise `problem` gets the one line to say.
 bool enough_open_files(bool linux_mode, std::string& problem);
 
-}  // namespace vantro::main
+}  // namespace vantro::host

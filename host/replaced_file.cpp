@@ -1,6 +1,6 @@
 // The sticky rule checked before a scan, and a replaced file's owner, group, mode and extended
 // attributes carried over to the new file before it takes the old one's place.
-#include "main/replaced_file.h"
+#include "host/replaced_file.h"
 
 #include <linux/capability.h>
 #include <sys/xattr.h>
@@ -13,9 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/visible_text.h"
-
-namespace vantro::main {
+namespace vantro::host {
 
 namespace {
 
@@ -52,7 +50,7 @@ std::optional<std::vector<char>> read_sized(Read read) {
     }
 }
 
-std::string copy_extended_attributes(int fd, const char* path) {
+std::string copy_extended_attributes(int fd, const char* path, ShowName show) {
     const auto names = read_sized([path](char* out, std::size_t size) { return ::llistxattr(path, out, size); });
     if (!names) return errno == ENOTSUP ? std::string() : failed("its extended attributes cannot be read", errno);
     for (std::size_t at = 0; at < names->size();) {
@@ -62,7 +60,7 @@ std::string copy_extended_attributes(int fd, const char* path) {
             read_sized([path, name](char* out, std::size_t size) { return ::lgetxattr(path, name, out, size); });
         if (!value && errno == ENODATA) continue;  // removed since it was listed
         if (!value || ::fsetxattr(fd, name, value->data(), value->size(), 0) != 0)
-            return failed("its extended attribute " + visible_text(name) + " cannot be kept on a new file", errno);
+            return failed("its extended attribute " + show(name) + " cannot be kept on a new file", errno);
     }
     return {};
 }
@@ -75,14 +73,14 @@ bool sticky_folder_forbids_replacing(const struct stat& folder, const struct sta
     return file.st_uid != us && folder.st_uid != us && !has_capability(CAP_FOWNER);
 }
 
-std::string take_over_replaced_file(int fd, const std::string& old_path, const struct stat& old) {
+std::string take_over_replaced_file(int fd, const std::string& old_path, const struct stat& old, ShowName show) {
     struct stat now {};
     if (::fstat(fd, &now) != 0) return failed("a new file cannot be read back", errno);
     // The owner first: a change of owner clears the set-user and set-group bits the mode sets.
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return failed("its owner and group cannot be kept on a new file", errno);
     if (::fchmod(fd, old.st_mode & 07777) != 0) return failed("its mode cannot be kept on a new file", errno);
-    return copy_extended_attributes(fd, old_path.c_str());
+    return copy_extended_attributes(fd, old_path.c_str(), show);
 }
 
-}  // namespace vantro::main
+}  // namespace vantro::host

@@ -6,10 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "host/replaced_file.h"
 #include "platform/dos/dos_host_fd.h"
 #include "platform/platform.h"
 
-namespace vantro::main {
+namespace vantro::host {
+
+// A reader of standard output that goes away ends the writing, not the process; so does a file
+// size limit, which the write then reports as EFBIG.
+void ignore_write_signals();
 
 class ReportTarget {
 public:
@@ -18,8 +23,9 @@ public:
     // already. Null, with `problem` set to one line for standard error, when FILE is a symbolic
     // link, a folder, a FIFO, a socket or a device, has more than one hard link, is not
     // writable, lies in a sticky folder that keeps us from replacing it, or cannot stay as its
-    // owner had it, or when its folder cannot take a file.
-    static std::unique_ptr<ReportTarget> open(const std::string& file, std::string& problem);
+    // owner had it, or when its folder cannot take a file. The names in `problem` are as `show`
+    // gives them.
+    static std::unique_ptr<ReportTarget> open(const std::string& file, ShowName show, std::string& problem);
     // A new file that was not put in FILE's place is removed.
     ~ReportTarget();
     ReportTarget(const ReportTarget&) = delete;
@@ -45,4 +51,4 @@ private:
     bool replacing_ = false;   // FILE existed when it was checked
 };
 
-}  // namespace vantro::main
+}  // namespace vantro::host

@@ -1,7 +1,7 @@
 // The report's file: checked before the scan, written under no name or a hidden one, renamed
 // over FILE at the end. Where the file system can (O_TMPFILE) the new file has no name at all
 // until the report is whole, so it is neither met by the scan nor left behind by a kill.
-#include "main/report_target.h"
+#include "host/report_target.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,11 +16,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "main/replaced_file.h"
-#include "main/visible_text.h"
+#include "host/replaced_file.h"
 #include "platform/dos/dos_control.h"
 
-namespace vantro::main {
+namespace vantro::host {
 
 namespace pf = vantro::platform;
 
@@ -118,10 +117,10 @@ int take_unique_name(int folder, Make make) {
 
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-std::string refusal(const std::string& file, const std::string& why) { return visible_text(file) + ": " + why; }
+std::string refusal(ShowName show, const std::string& file, const std::string& why) { return show(file) + ": " + why; }
 
-std::string refusal(const std::string& file, const std::string& why, int error) {
-    return visible_text(file) + ": " + why + " (" + std::strerror(error) + ")";
+std::string refusal(ShowName show, const std::string& file, const std::string& why, int error) {
+    return show(file) + ": " + why + " (" + std::strerror(error) + ")";
 }
 
 mode_t new_file_mode() {
@@ -162,12 +161,17 @@ int make_new_file(int folder, pf::HostFd& file, bool& unnamed) {
 
 }  // namespace
 
-std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::string& problem) {
+void ignore_write_signals() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, ShowName show, std::string& problem) {
     std::unique_ptr<ReportTarget> target(new ReportTarget);
     if (file == "-") {
         pf::HostFd out(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
         if (!out.valid()) {
-            problem = refusal("standard output", "cannot be written", errno);
+            problem = refusal(show, "standard output", "cannot be written", errno);
             return nullptr;
         }
         target->writer_.reset(pf::dos_write_host_fd(out.release(), !pf::lfn_active()));
@@ -175,7 +179,7 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
     }
 
     if (file.ends_with('/')) {
-        problem = refusal(file, "names a folder, not a file");
+        problem = refusal(show, file, "names a folder, not a file");
         return nullptr;
     }
     struct stat st {};
@@ -183,11 +187,11 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
     target->replacing_ = replacing;
     if (replacing) {
         if (const std::string why = why_not_replaced(file, st); !why.empty()) {
-            problem = refusal(file, why);
+            problem = refusal(show, file, why);
             return nullptr;
         }
     } else if (errno != ENOENT) {
-        problem = refusal(file, "cannot be written", errno);
+        problem = refusal(show, file, "cannot be written", errno);
         return nullptr;
     }
 
@@ -196,24 +200,24 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
     target->base_ = slash == std::string::npos ? file : file.substr(slash + 1);
     target->folder_ = pf::HostFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!target->folder_.valid()) {
-        problem = refusal(file, "its folder cannot be opened", errno);
+        problem = refusal(show, file, "its folder cannot be opened", errno);
         return nullptr;
     }
     // Found now, not by the rename after the whole scan.
     struct stat folder_st {};
     if (replacing && ::fstat(target->folder_.get(), &folder_st) == 0 && sticky_folder_forbids_replacing(folder_st, st)) {
-        problem = refusal(file, "belongs to another user in a folder with the sticky bit, where only its owner may replace it");
+        problem = refusal(show, file, "belongs to another user in a folder with the sticky bit, where only its owner may replace it");
         return nullptr;
     }
     install_clean_up();
     if (const int error = make_new_file(target->folder_.get(), target->file_, target->unnamed_); error != 0) {
-        problem = refusal(file, "its folder cannot take a new file", error);
+        problem = refusal(show, file, "its folder cannot take a new file", error);
         return nullptr;
     }
     // All of it before the scan, so that a file that cannot stay its owner's is never replaced.
     if (replacing) {
-        if (const std::string why = take_over_replaced_file(target->file_.get(), file, st); !why.empty()) {
-            problem = refusal(file, why);
+        if (const std::string why = take_over_replaced_file(target->file_.get(), file, st, show); !why.empty()) {
+            problem = refusal(show, file, why);
             return nullptr;
         }
     } else {
@@ -221,7 +225,7 @@ std::unique_ptr<ReportTarget> ReportTarget::open(const std::string& file, std::s
     }
     pf::HostFd writing(::fcntl(target->file_.get(), F_DUPFD_CLOEXEC, 3));
     if (!writing.valid()) {
-        problem = refusal(file, "cannot be written", errno);
+        problem = refusal(show, file, "cannot be written", errno);
         return nullptr;
     }
     target->writer_.reset(pf::dos_write_host_fd(writing.release(), !pf::lfn_active()));
@@ -254,4 +258,4 @@ int ReportTarget::finish() {
     return 0;
 }
 
-}  // namespace vantro::main
+}  // namespace vantro::host

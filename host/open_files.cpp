@@ -1,9 +1,9 @@
 // The limit of open files, as the run will have it.
-#include "main/open_files.h"
+#include "host/open_files.h"
 
 #include <sys/resource.h>
 
-namespace vantro::main {
+namespace vantro::host {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool enough_open_files(bool linux_mode, std::string& problem) {
     return false;
 }
 
-}  // namespace vantro::main
+}  // namespace vantro::host
