@@ -111,6 +111,11 @@ report_check report-huge "$huge" dos
 report_check report-large "$large" linux --linux
 echo "checked: the program's reports of the trees give the folders, files and bytes find counts ($(( SECONDS - trees_start )) s with the trees made)"
 
+# The report's bytes against an earlier revision's build (bench/same_report.sh), before the
+# timings, since the first run builds that revision on every core.
+run same-report "the screenless report against the baseline revision's, byte for byte, in both modes" \
+    "$(dirname "$0")/same_report.sh" --current "$build/vantro"
+
 # The scan's speed: each measure on every set of cores, the peers on the same ones.
 declare -A pinned=([all]="" [2]="taskset -c 0,1" [1]="taskset -c 0")
 for cores in all 2 1; do
