@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "bench/bench_figures.h"
 #include "browse/file_viewer.h"
+#include "browse/line_sources.h"
 #include "platform/pc/pc_model.h"
 #include "platform/terminal/screen_diff.h"
 #include "scan/dir_table.h"
@@ -108,13 +109,13 @@ double draw_us_per_line(int repeats) {
         static_cast<int64_t*>(pf::heap_alloc(vantro::browse::max_view_lines * sizeof(int64_t))));
     if (!file || !offsets) return 0;
     const int k = vantro::browse::index_lines(file.get(), offsets.get());
-    const vantro::browse::ShownFile shown{offsets.get(), file.get(), static_cast<int32_t>(k - 1)};
+    vantro::browse::DosLines lines("D:\\BIG.TXT", file.get(), offsets.get(), static_cast<int32_t>(k - 1), true);
     const auto saved = pf::pc().page;
     const auto start = Clock::now();
     for (int r = 0; r < repeats; ++r) {
         const int16_t first = static_cast<int16_t>((r * 997) % (text_lines - page_lines));
         for (int16_t row = 0; row < page_lines; ++row)
-            vantro::browse::draw_text_line(shown, static_cast<int16_t>(first + row), 2,
+            vantro::browse::draw_text_line(lines, static_cast<int16_t>(first + row), 2,
                                            static_cast<int16_t>(row + 2), 0, vantro::ui::normal_attr);
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

@@ -3,8 +3,16 @@
 
 namespace vantro::browse {
 
-const ViewMode dos_view_mode{&dos_dir_rows, &dos_file_rows, false};
-const ViewMode host_view_mode{&host_dir_rows, &host_file_rows, true};
+const ViewMode dos_view_mode{&dos_dir_rows,
+                              &dos_file_rows,
+                              open_dos_lines,
+                              {"Lines longer than 255 characters wrap", "to next line.  Only first 16,000 lines",
+                               "can be viewed."}};
+const ViewMode host_view_mode{&host_dir_rows,
+                               &host_file_rows,
+                               open_host_lines,
+                               {"Lines longer than 255 columns wrap to", "the next line.  Every line of the file",
+                                "can be viewed."}};
 
 namespace {
 const ViewMode* in_force = &dos_view_mode;

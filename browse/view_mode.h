@@ -2,15 +2,21 @@
 // look in it.
 #pragma once
 
+#include <array>
+
 #include "browse/dir_list_view.h"
 #include "browse/file_list_view.h"
+#include "browse/line_sources.h"
 
 namespace vantro::browse {
 
 struct ViewMode {
     const DirRows* dirs;
     const FileRows* files;
-    bool host_viewer;  // the viewer shows UTF-8 through the text cells, as far as the file goes
+    // Opens a file of a folder for the viewer as the mode reads it: DOS mode's offsets of its
+    // first 16,000 lines in code page 437, or Linux mode's index of UTF-8 lines as far as shown.
+    void (*open_lines)(const char* dir_path, const scan::FileEntry& entry, ViewLines view);
+    std::array<const char*, 3> viewer_notes;  // what the viewer's help says of lines, one row each
 };
 
 extern const ViewMode dos_view_mode;

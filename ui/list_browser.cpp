@@ -22,6 +22,7 @@ struct Browser {
     int top = 0, selection = 0, previous = 0, offset = 0;
     bool two_row = false;
     bool whole = true;  // every item is known
+    bool closing = false;
 
     int last_item() const { return std::max(count - 1, 0); }
     int last_top() const { return std::max(count - rows, 0); }
@@ -44,6 +45,35 @@ struct Browser {
         rows = std::max(rows, fitting_rows());
         selection = std::min(selection, last_item());
         top = std::min(top, last_top());
+    }
+
+    // The selection inside the list and shown, with the window's top at `first` where it can be.
+    void place(int wanted, int first) {
+        selection = std::clamp(wanted, 0, last_item());
+        top = std::clamp(first, 0, last_top());
+        if (selection < top) top = selection;
+        if (rows > 0 && selection > top + rows - 1) top = selection - rows + 1;
+    }
+
+    // The view's own action for the key; false when it left the key to the list.
+    bool act(int code) {
+        if (!list.on_key) return false;
+        ListState state{static_cast<int32_t>(selection), static_cast<int32_t>(top), static_cast<int32_t>(count),
+                        static_cast<int16_t>(offset)};
+        if (!list.on_key(code, state)) return false;
+        const int old_top = top, old_offset = offset;
+        if (state.count != count) {
+            count = std::max<int>(state.count, 0);
+            // A list read as it goes is asked again by the next move that wants more than this.
+            whole = !list.reach;
+            rows = std::max(rows, fitting_rows());
+        }
+        offset = std::clamp<int>(state.offset, 0, max_offset);
+        place(state.selection, state.first_shown);
+        closing = state.close;
+        // As a move would: only the two rows the highlight left and reached, unless more changed.
+        two_row = !state.redraw && top == old_top && offset == old_offset;
+        return true;
     }
 
     void draw(int item) const {
@@ -130,7 +160,8 @@ struct KeyAction {
     void (Browser::*act)();
 };
 
-// Every other key but Esc does nothing and the window is repainted in full.
+// Every other key but Esc, unless the view's action uses it, does nothing and the window is
+// repainted in full.
 constexpr KeyAction key_actions[] = {
     {key::enter, &Browser::enter},
     {key::f1, &Browser::help},
@@ -154,13 +185,9 @@ int32_t browse_list(const BrowseList& list) {
     b.whole = !list.reach;
     // Enough items known to fill the window, and one more for the lower marker.
     b.know(std::max(list.height - 1, 1));
-    const int rows = b.fitting_rows();
-    b.rows = rows;
+    b.rows = b.fitting_rows();
     // Callers start at 0; anything else is brought inside the list with the selection shown.
-    b.selection = std::clamp<int>(list.selection, 0, b.last_item());
-    b.top = std::clamp<int>(list.first_shown, 0, b.last_top());
-    if (b.selection < b.top) b.top = b.selection;
-    if (rows > 0 && b.selection > b.top + rows - 1) b.top = b.selection - rows + 1;
+    b.place(list.selection, list.first_shown);
 
     for (;;) {
         b.paint();
@@ -169,14 +196,17 @@ int32_t browse_list(const BrowseList& list) {
         const int code = get_key();
         if (code == key::esc) break;
         const int count = b.count;
-        for (const KeyAction& k : key_actions) {
-            if (k.code == code) {
-                (b.*k.act)();
-                break;
+        if (!b.act(code)) {
+            for (const KeyAction& k : key_actions) {
+                if (k.code == code) {
+                    (b.*k.act)();
+                    break;
+                }
             }
         }
         // A list that changed under the move is repainted whole.
         if (b.count != count) b.two_row = false;
+        if (b.closing) break;
     }
 
     show_cursor(1);

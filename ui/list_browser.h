@@ -1,5 +1,6 @@
 // The one scrolling list engine: a window of rows over items only the caller knows, a highlighted
-// selection, line and page moves, "More" markers and a horizontal offset, until Esc.
+// selection, line and page moves, "More" markers and a horizontal offset, until Esc; a view adds
+// keys of its own through an action that sees each key first.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,22 @@ using OnHelp = Action<void()>;
 // past what the window shows (Down out of it or at the last item, PgDn, End).
 using ReachItems = Action<int32_t(int32_t wanted)>;
 
+// What a key action sees of the list, and changes to move the selection or to say the list
+// changed. The browser brings what it is given back inside the list, the selection shown.
+struct ListState {
+    int32_t selection;
+    int32_t first_shown;
+    int32_t count;        // the items known; set it when the action changed the list's length
+    int16_t offset;       // the horizontal offset, 0..max_offset
+    bool redraw = false;  // the rows' text changed (another order, another list): draw them all
+    bool close = false;   // leave the list as Esc does
+};
+// Given every key but Esc before the list's own moves, so a view can add keys or take one of
+// them over; returns whether it used the key, or false to leave it to the list (a key no one
+// uses repaints the window in full and does nothing else). A list that shrank is drawn as with
+// `reach`, its rows past the end drawn blank.
+using OnKey = Action<bool(int code, ListState& state)>;
+
 inline constexpr int16_t max_offset = 177;
 
 // One list to browse. The actions are references: what they call must outlive browse_list.
@@ -40,6 +57,7 @@ struct BrowseList {
     OnEnter on_enter = {};
     OnHelp on_help = {};
     ReachItems reach = {};   // empty: `count` is the whole list
+    OnKey on_key = {};       // empty: the list's own keys only
 };
 
 // Returns the selection when Esc was pressed. Hides the cursor while it runs, shows it on return.

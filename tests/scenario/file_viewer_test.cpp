@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "browse/file_viewer.h"
+#include "browse/line_sources.h"
 #include "platform/pc/heap_control.h"
 #include "scan/file_list.h"
 #include "tests/scenario/browse_scenario.h"

@@ -47,7 +47,7 @@ class ListBrowserTest : public ::testing::Test {
 protected:
     // Browses `count` items with the keys and then Esc. A `lazy` list makes known only as many
     // items as the browser asks for, `asked` the most it asked for.
-    Browse browse(int count, int height, const std::vector<int>& keys, bool lazy = false) {
+    Browse browse(int count, int height, const std::vector<int>& keys, bool lazy = false, OnKey on_key = {}) {
         record = {};
         std::vector<int> then_esc = keys;
         then_esc.push_back(key::esc);
@@ -78,7 +78,8 @@ protected:
                                   .draw_row = draw,
                                   .on_enter = enter,
                                   .on_help = help,
-                                  .reach = lazy ? ReachItems(reach) : ReachItems()});
+                                  .reach = lazy ? ReachItems(reach) : ReachItems(),
+                                  .on_key = on_key});
         return run;
     }
 
@@ -101,6 +102,17 @@ void expect_sound_passes(const Browse& run, int count, int rows) {
         }
         EXPECT_EQ(highlighted, pass.empty() ? 0 : 1);
     }
+}
+
+// The last pass of `repainted` rows shows the selection highlighted where the window's top and
+// the offset put it.
+void expect_selected(const std::vector<Draw>& last, int top, int selection, int offset, int repainted) {
+    // The highlighted row comes first in a two-row repaint, the old one after it.
+    const Draw& selected = repainted == 2 ? last.front() : last[static_cast<std::size_t>(selection - top)];
+    EXPECT_EQ(selected.item, selection);
+    EXPECT_EQ(selected.attr, hi);
+    EXPECT_EQ(selected.item - (selected.row - marker_row - 1), top);
+    EXPECT_EQ(selected.offset, offset);
 }
 
 TEST_F(ListBrowserTest, KeySequences) {
@@ -157,13 +169,7 @@ TEST_F(ListBrowserTest, KeySequences) {
         ASSERT_EQ(run.passes.size(), c.keys.size() + 1);
         const auto& last = run.passes.back();
         ASSERT_EQ(static_cast<int>(last.size()), c.repainted);
-        // The highlighted row comes first in a two-row repaint, the old one after it.
-        const Draw& selected =
-            c.repainted == 2 ? last.front() : last[static_cast<std::size_t>(c.selection - c.top)];
-        EXPECT_EQ(selected.item, c.selection);
-        EXPECT_EQ(selected.attr, hi);
-        EXPECT_EQ(selected.item - (selected.row - marker_row - 1), c.top);
-        EXPECT_EQ(selected.offset, c.offset);
+        expect_selected(last, c.top, c.selection, c.offset, c.repainted);
         if (c.repainted == 2) {
             EXPECT_EQ(last.back().attr, lo);
         }
@@ -235,6 +241,67 @@ TEST_F(ListBrowserTest, CursorHiddenWhileBrowsingAndShownOnReturn) {
     EXPECT_FALSE(host.cursor_hidden());
     EXPECT_EQ(host.cursor_shape(), shape);
     EXPECT_EQ(run.result, 2);
+}
+
+TEST_F(ListBrowserTest, AViewsKeyActionMovesOrChangesTheListAndLeavesOtherKeysToIt) {
+    using namespace key;
+    // What the action saw last, and what each key makes it do.
+    ListState seen{};
+    const auto on_key = [&seen](int code, ListState& state) {
+        seen = state;
+        switch (code) {
+        case 'x': state.selection = 50; break;      // out of the window
+        case 'w': state.selection += 5; break;      // inside it
+        case right: ++state.selection; break;       // one of the list's own, taken over
+        case 'r': state.redraw = true; break;
+        case 'c': state.count = 5; break;           // the list shrank under the selection
+        case 'o': state.offset = 300; break;
+        case 'f':                                   // the window moved, the selection with it
+            state.first_shown = 60;
+            state.selection = 70;
+            break;
+        case 'q': state.close = true; break;
+        default: return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int top, selection, offset, repainted, waits;
+    };
+    const Case cases[] = {
+        {"a used key moves the selection past the window", {'x'}, 35, 50, 0, 16, 2},
+        {"a used key moves it inside the window: two rows", {'w'}, 0, 5, 0, 2, 2},
+        {"a key the action leaves repaints in full", {down, 'y'}, 0, 1, 0, 16, 3},
+        {"a key the list knows, taken over", {right}, 0, 1, 0, 2, 2},
+        {"a key the list knows, left to it", {down, down}, 0, 2, 0, 2, 3},
+        {"redraw asked: every row", {down, 'r'}, 0, 1, 0, 16, 3},
+        {"the list shrank: the selection comes back inside", {'x', 'c'}, 0, 4, 0, 16, 3},
+        {"an offset past the largest is brought back", {'o'}, 0, 0, max_offset, 16, 2},
+        {"the window and the selection moved", {'f'}, 60, 70, 0, 16, 2},
+        {"close leaves as Esc does, with the selection", {'w', 'q', down}, 0, 5, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Esc follows; a list that closed leaves the rest of its keys unread.
+        const Browse run = browse(100, 18, c.keys, false, OnKey(on_key));
+        ASSERT_EQ(run.passes.size(), static_cast<std::size_t>(c.waits));
+        EXPECT_EQ(run.result, c.selection);
+        const auto& last = run.passes.back();
+        ASSERT_EQ(static_cast<int>(last.size()), c.repainted);
+        expect_selected(last, c.top, c.selection, c.offset, c.repainted);
+    }
+    // The action is given the list as it stands.
+    browse(100, 18, {pgdn, down, 'o', 's'}, false, OnKey(on_key));
+    EXPECT_EQ(seen.selection, 17);
+    EXPECT_EQ(seen.first_shown, 16);
+    EXPECT_EQ(seen.count, 100);
+    EXPECT_EQ(seen.offset, max_offset);
+    // With no action, the same keys do what the list's own do.
+    const Browse plain = browse(100, 18, {right, 'x'});
+    EXPECT_EQ(plain.result, 0);
+    EXPECT_EQ(plain.passes.back().front().offset, 8);
 }
 
 TEST_F(ListBrowserTest, AListReadAsItGoesShowsWhatTheWholeListShowsAndIsReadOnlyAsFarAsShown) {
