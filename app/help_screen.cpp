@@ -6,6 +6,7 @@
 
 #include "scan/scan_command.h"
 #include "ui/colours.h"
+#include "ui/layout.h"
 #include "ui/mode.h"
 #include "ui/screen.h"
 
@@ -51,9 +52,11 @@ constexpr HelpLine host_help_page[] = {
     help_page[15],
 };
 
-constexpr uint8_t text_column = 3;
-
-void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
+// The frame's inside from the summary's row down.
+void blank_page() {
+    const ui::Layout& page = ui::layout();
+    ui::clear_region(page.inner_column, page.summary.row, page.last_text_column, page.last_text_row, ui::normal_attr);
+}
 
 }  // namespace
 
@@ -61,7 +64,9 @@ void show_help() {
     blank_page();
     const std::span<const HelpLine> page = ui::linux_mode() ? std::span<const HelpLine>(host_help_page)
                                                             : std::span<const HelpLine>(help_page);
-    for (const HelpLine& line : page) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
+    const ui::Layout& layout = ui::layout();
+    for (const HelpLine& line : page)
+        ui::put_text(layout.help_text_column, line.row + layout.middle_offset.row, line.text, ui::normal_attr);
     ui::get_key();
     blank_page();
     scan::show_summary();

@@ -11,6 +11,7 @@
 #include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
+#include "ui/layout.h"
 #include "ui/mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -52,15 +53,19 @@ constexpr uint8_t (*commands[main_menu_count])() = {run_scan, run_view, run_save
 void refuse_without_scan() {
     ui::show_cursor(0);
     ui::beep();
-    ui::put_text(12, 15, ui::linux_mode() ? host_no_scan_text : no_scan_text, ui::normal_attr);
+    const ui::Layout& page = ui::layout();
+    const ui::Place at = page.no_scan_message;
+    ui::put_text(at.column, at.row, ui::linux_mode() ? host_no_scan_text : no_scan_text, ui::normal_attr);
     ui::get_key();
-    ui::clear_region(7, 15, 78, 15, ui::normal_attr);
+    ui::clear_region(page.no_scan_first_column, at.row, page.no_scan_last_column, at.row, ui::normal_attr);
     ui::show_cursor(1);
 }
 
 }  // namespace
 
 void program_main(int argc, char** argv) {
+    // Both modes draw on the PC's own page; DOS mode's is that whatever the window.
+    ui::lay_out_page(pf::pc_page_columns, pf::pc_page_rows);
     saved_attr = pf::console_start_attr();
     ui::choose_colours(pf::bios_video_mode());
     ui::draw_frame();
@@ -101,9 +106,9 @@ int16_t scan_then_view() {
 }
 
 void quit_program(int status) {
-    pf::console_goto(1, 25);
+    pf::console_goto(1, ui::layout().rows);
     pf::console_set_attr(static_cast<uint8_t>(saved_attr));
-    // The line feed on row 25 scrolls the page up, leaving the program's last screen above the
+    // The line feed on the last row scrolls the page up, leaving the program's last screen above the
     // shell's prompt.
     pf::console_put_text("\r\n ");
     pf::process_exit(status);

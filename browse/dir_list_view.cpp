@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "browse/file_list_view.h"
+#include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/dir_scan.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/list_browser.h"
 #include "ui/mode.h"
 #include "ui/screen.h"
@@ -20,20 +22,26 @@ namespace vantro::browse {
 
 namespace {
 
-constexpr int16_t list_column = 2;
-constexpr int16_t header_row = 6;
-constexpr int16_t marker_row = 7;
-constexpr int16_t list_height = 18;
-constexpr uint8_t last_list_row = 24;
-// Rows and header stop at column 79, so the frame's right side and the next row stay whole.
-constexpr uint8_t last_text_column = 79;
-constexpr std::size_t max_row_chars = last_text_column - list_column + 1;
+// The list's places, from the page's layout: the header, then the rows between the markers
+// down to the last text row.
+int list_column() { return ui::layout().inner_column; }
+int header_row() { return ui::layout().dir_header_row; }
+int marker_row() { return ui::layout().dir_marker_row; }
+int list_height() { return ui::layout().dir_list_height; }
+int last_list_row() { return ui::layout().last_text_row; }
+// Rows and header stop at the last text column, so the frame's right side and the next row stay
+// whole.
+int last_text_column() { return ui::layout().last_text_column; }
+std::size_t row_chars() { return static_cast<std::size_t>(last_text_column() - list_column() + 1); }
+// What a row holds at most, on the widest page.
+constexpr std::size_t max_row_chars = vantro::platform::max_page_columns - 2;
 
 constexpr char footer_text[] =
     " ESC: Quit  \x19 \x18 PGUP PGDN HOME END: Scan List  ENTER: View File List ";
 
-// Where the path column stops leaving the numbers room: name_width + 18 reaches column 79.
-constexpr std::size_t widest_path_column = max_row_chars - 18;
+// Where the path column stops leaving the numbers room: name_width + 18 reaches the last text
+// column.
+std::size_t widest_path_column() { return row_chars() - 18; }
 constexpr char cut_mark[] = "...";
 constexpr std::size_t cut_mark_chars = sizeof cut_mark - 1;
 
@@ -47,7 +55,7 @@ DirColumns dir_columns() {
             bytes_width = width;
     DirColumns columns{scan::name_width, 0};
     // Past the widest column the path is cut instead of the numbers, a wide total included.
-    if (columns.path > widest_path_column) columns.path = widest_path_column - (bytes_width - 11);
+    if (columns.path > widest_path_column()) columns.path = widest_path_column() - (bytes_width - 11);
     columns.row = columns.path + 7 + bytes_width;
     return columns;
 }
@@ -70,9 +78,9 @@ void draw_dir_row(const DirColumns& columns, int32_t item, int16_t column, int16
     ui::format_thousands(entry.bytes, bytes);
     char path[max_row_chars + 1];
     char line[max_row_chars + 1];
-    ui::format_text(line, sizeof line, " %-*s%5lld %11s", static_cast<int>(columns.path),
+    ui::format_text(line, row_chars() + 1, " %-*s%5lld %11s", static_cast<int>(columns.path),
                     shown_path(entry.name, columns.path, path), static_cast<long long>(entry.files), bytes);
-    const std::size_t width = columns.row < max_row_chars ? columns.row : max_row_chars;
+    const std::size_t width = columns.row < row_chars() ? columns.row : row_chars();
     if (const std::size_t length = std::strlen(line); length < width) {
         std::memset(line + length, ' ', width - length);
         line[width] = '\0';
@@ -88,7 +96,7 @@ namespace {
 // and the numbers as wide as their widest, never cut. The widths come from the scan's summary
 // of its rows, so that opening a list of a million rows costs what opening one of a hundred does.
 
-constexpr int16_t whole_path_row = 5;
+int whole_path_row() { return ui::layout().whole_path_row; }
 constexpr int files_heading = 5;  // "Files"
 constexpr int bytes_heading = 4;  // "Size"
 constexpr int narrowest_path = 8; // "Dir Name"
@@ -102,8 +110,8 @@ HostColumns host_columns() {
     HostColumns columns{0, std::max(files_heading, ui::thousands_width(widest.most_files)),
                         std::max(bytes_heading, ui::thousands_width(widest.most_bytes))};
     // At least 23 columns are left, even beside the largest numbers there are.
-    const int room = static_cast<int>(max_row_chars) - 3 - columns.files - columns.bytes;
-    const auto path = static_cast<int>(std::min<uint32_t>(widest.widest_path, max_row_chars));
+    const int room = static_cast<int>(row_chars()) - 3 - columns.files - columns.bytes;
+    const auto path = static_cast<int>(std::min<uint32_t>(widest.widest_path, static_cast<uint32_t>(row_chars())));
     columns.path = std::clamp(path, narrowest_path, room);
     return columns;
 }
@@ -112,7 +120,7 @@ HostColumns host_columns() {
 // the header (its end, behind the marker, when even that row is too narrow); blank otherwise.
 void show_whole_path(const scan::DirEntry& entry, const HostColumns& columns) {
     const bool cut = ui::host_text_width(entry.name) > static_cast<uint32_t>(columns.path);
-    ui::put_host_text(list_column, whole_path_row, cut ? entry.name : "", static_cast<int>(max_row_chars),
+    ui::put_host_text(list_column(), whole_path_row(), cut ? entry.name : "", static_cast<int>(row_chars()),
                       ui::Cut::keep_end, ui::normal_attr);
 }
 
@@ -131,20 +139,20 @@ void draw_host_row(const HostColumns& columns, int32_t item, int16_t column, int
 
 // The list between its header and the frame's footer, until Esc; then the rows from
 // `first_blanked` down blank again.
-void browse_rows(const char* header, const ui::DrawRow& draw, uint8_t first_blanked) {
-    ui::put_text(list_column, header_row, header, ui::normal_attr);
+void browse_rows(const char* header, const ui::DrawRow& draw, int first_blanked) {
+    ui::put_text(list_column(), header_row(), header, ui::normal_attr);
     ui::show_frame_footer(footer_text);
-    ui::clear_region(list_column, marker_row, last_text_column, last_list_row, ui::normal_attr);
-    ui::browse_list({.column = list_column,
-                     .marker_row = marker_row,
-                     .height = list_height,
+    ui::clear_region(list_column(), marker_row(), last_text_column(), last_list_row(), ui::normal_attr);
+    ui::browse_list({.column = static_cast<int16_t>(list_column()),
+                     .marker_row = static_cast<int16_t>(marker_row()),
+                     .height = static_cast<int16_t>(list_height()),
                      .count = scan::listed_count,
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = view_files});
     ui::show_frame_footer("");
-    ui::clear_region(list_column, first_blanked, last_text_column, last_list_row, ui::normal_attr);
+    ui::clear_region(list_column(), first_blanked, last_text_column(), last_list_row(), ui::normal_attr);
 }
 
 }  // namespace
@@ -155,20 +163,20 @@ void view_directories() {
     char header[max_row_chars + 1];
     if (ui::linux_mode()) {
         const HostColumns columns = host_columns();
-        ui::format_text(header, sizeof header, " %-*s %*s %*s", columns.path, "Dir Name", columns.files, "Files",
+        ui::format_text(header, row_chars() + 1, " %-*s %*s %*s", columns.path, "Dir Name", columns.files, "Files",
                         columns.bytes, "Size");
         const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
             draw_host_row(columns, item, column, row, attr);
         };
-        browse_rows(header, draw, whole_path_row);
+        browse_rows(header, draw, whole_path_row());
         return;
     }
     const DirColumns columns = dir_columns();
-    ui::format_text(header, sizeof header, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
+    ui::format_text(header, row_chars() + 1, " %-*s Files     Size", static_cast<int>(columns.path), "Dir Name");
     const auto draw = [&columns](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         draw_dir_row(columns, item, column, row, attr);
     };
-    browse_rows(header, draw, header_row);
+    browse_rows(header, draw, header_row());
 }
 
 }  // namespace vantro::browse

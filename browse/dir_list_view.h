@@ -8,7 +8,7 @@ namespace vantro::browse {
 
 // The widths one opening of the list draws with.
 struct DirColumns {
-    std::size_t path;  // name_width, or narrower when the rows would pass column 79
+    std::size_t path;  // name_width, or narrower when the rows would pass the last text column
     std::size_t row;   // the widest row of the list, which every row is padded to
 };
 
