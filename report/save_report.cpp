@@ -14,6 +14,7 @@
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/mode.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
@@ -30,24 +31,27 @@ namespace {
 constexpr char default_name[] = "VANTRO.LST";
 // Linux mode's name is a host path, relative to the working folder, its case kept.
 constexpr char host_default_name[] = "vantro.lst";
-constexpr uint16_t name_column = 34;
+// The dialogue's rows and columns, where the layout puts it: the name after its question, the
+// progress after "Writing report for directory: ".
+int dialogue_column() { return ui::layout().dialogue.column; }
+int name_column() { return dialogue_column() + 31; }
 constexpr uint16_t name_length = 48;
-constexpr uint16_t last_name_column = 79;
-constexpr uint16_t details_row = 14;
-constexpr uint16_t name_row = 15;
-constexpr uint16_t question_row = 16;
-constexpr uint16_t writing_row = 17;
-constexpr uint16_t progress_column = 33;
-constexpr uint16_t done_column = 38;
+int last_name_column() { return ui::layout().last_text_column; }
+int details_row() { return ui::layout().dialogue.row; }
+int name_row() { return details_row() + 1; }
+int question_row() { return details_row() + 2; }
+int writing_row() { return details_row() + 3; }
+int progress_column() { return dialogue_column() + 30; }
+int done_column() { return dialogue_column() + 35; }
 
-void say(uint16_t column, uint16_t row, const char* text) {
+void say(int column, int row, const char* text) {
     ui::put_text(column, row, text, ui::normal_attr);
 }
 
-// The prompt at column 3 of `row`, the cursor just after it.
-void prompt(uint16_t row, const char* text) {
-    say(3, row, text);
-    pf::console_goto(3 + static_cast<int>(std::strlen(text)), row);
+// The prompt at the dialogue's column of `row`, the cursor just after it.
+void prompt(int row, const char* text) {
+    say(dialogue_column(), row, text);
+    pf::console_goto(dialogue_column() + static_cast<int>(std::strlen(text)), row);
 }
 
 // N or Y, echoed where the cursor stands.
@@ -57,12 +61,14 @@ uint8_t ask_yes_no() {
     return answer;
 }
 
-void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, ui::normal_attr); }
+void clear_dialogue(int last_row) {
+    ui::clear_region(dialogue_column(), details_row(), dialogue_column() + 72, last_row, ui::normal_attr);
+}
 
 void show_progress(int32_t number) {
     char text[8];
     ui::format_text(text, sizeof text, "%d", number);
-    say(progress_column, writing_row, text);
+    say(progress_column(), writing_row(), text);
 }
 
 void wait_then_redraw() {
@@ -81,16 +87,16 @@ void write_report_file(pf::DosFilePtr file, bool details) {
         outcome = ReportOutcome::out_of_disk;
 
     if (outcome != ReportOutcome::written) {
-        ui::message_box(37, 16, 26, "", "",
+        ui::message_box(ui::layout().message_box.column, ui::layout().message_box.row, 26, "", "",
                         outcome == ReportOutcome::out_of_memory ? ui::out_of_memory_text : ui::out_of_disk_text);
         // The box has had its key: now the release, then the clearing.
         file.reset();
         scan::free_file_table();
-        clear_dialogue(20);
+        clear_dialogue(details_row() + 6);
         return;
     }
-    say(done_column, writing_row, "Done.");
-    pf::console_goto(done_column + 5, writing_row);
+    say(done_column(), writing_row(), "Done.");
+    pf::console_goto(done_column() + 5, writing_row());
     scan::free_file_table();
     wait_then_redraw();
 }
@@ -103,44 +109,44 @@ bool file_exists(const char* name) {
 }
 
 void write_report() {
-    prompt(details_row, "Include each file's name, size, date & time? (Y/N) ");
+    prompt(details_row(), "Include each file's name, size, date & time? (Y/N) ");
     const bool details = ask_yes_no() == 'Y';
 
-    prompt(name_row, "Enter file name (ESC: Cancel): ");
+    prompt(name_row(), "Enter file name (ESC: Cancel): ");
     const bool host = ui::linux_mode();
     ui::copy_text(report_path, host ? host_default_name : default_name);
     if (ui::edit_line(report_path, "", name_length, 0) < 0) {
-        prompt(question_row, "Operation canceled.");
+        prompt(question_row(), "Operation canceled.");
         ui::get_key();
-        clear_dialogue(question_row);
+        clear_dialogue(question_row());
         return;
     }
     if (host) {
         // As typed, through the text cells: the bytes of a name may be any.
         const auto shown = static_cast<int>(
-            std::min<uint32_t>(ui::host_text_width(report_path, ui::Unprintable::pictured), last_name_column - name_column + 1));
-        ui::put_host_text(name_column, name_row, report_path, shown, ui::Cut::keep_start, ui::normal_attr,
+            std::min<uint32_t>(ui::host_text_width(report_path, ui::Unprintable::pictured), static_cast<uint32_t>(last_name_column() - name_column() + 1)));
+        ui::put_host_text(name_column(), name_row(), report_path, shown, ui::Cut::keep_start, ui::normal_attr,
                           ui::Unprintable::pictured);
-        pf::console_goto(name_column + shown, name_row);
+        pf::console_goto(name_column() + shown, name_row());
     } else {
         ui::upper_text(report_path);
-        pf::console_goto(name_column, name_row);
+        pf::console_goto(name_column(), name_row());
         pf::console_put_text(report_path);
     }
 
     if (file_exists(report_path)) {
         ui::beep();
-        prompt(question_row, "File already exists. Overwrite? (Y/N) ");
+        prompt(question_row(), "File already exists. Overwrite? (Y/N) ");
         if (ask_yes_no() == 'N') {
-            clear_dialogue(writing_row);
+            clear_dialogue(writing_row());
             return;
         }
     }
 
-    prompt(writing_row, "Writing report for directory: ");
+    prompt(writing_row(), "Writing report for directory: ");
     pf::DosFilePtr file(host ? pf::lfn_open(report_path, "wb") : pf::dos_open(report_path, "wt"));
     if (file == nullptr) {
-        prompt(writing_row, "Can't open file. Operation canceled.");
+        prompt(writing_row(), "Can't open file. Operation canceled.");
         wait_then_redraw();
         return;
     }
