@@ -7,6 +7,7 @@
 #include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "app/run_mode.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -45,9 +46,11 @@ constexpr HelpLine host_lines[] = {
     dos_lines[15],
 };
 
-constexpr uint8_t text_column = 3;
-
-void blank_page() { ui::clear_region(2, 4, 79, 24, ui::normal_attr); }
+// The frame's inside from the summary's row down.
+void blank_page() {
+    const ui::Layout& page = ui::layout();
+    ui::clear_region(page.inner_column, page.summary.row, page.last_text_column, page.last_text_row, ui::normal_attr);
+}
 
 }  // namespace
 
@@ -57,7 +60,9 @@ const HelpPage host_help_page{host_lines, std::size(host_lines)};
 void show_help(const ProgramState& state) {
     blank_page();
     const HelpPage& page = *run_mode().help_page;
-    for (const HelpLine& line : std::span(page.lines, page.count)) ui::put_text(text_column, line.row, line.text, ui::normal_attr);
+    const ui::Layout& layout = ui::layout();
+    for (const HelpLine& line : std::span(page.lines, page.count))
+        ui::put_text(layout.help_text_column, line.row + layout.middle_offset.row, line.text, ui::normal_attr);
     ui::get_key();
     blank_page();
     scan::show_summary(state.scan);

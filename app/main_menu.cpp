@@ -2,6 +2,7 @@
 #include "app/main_menu.h"
 
 #include "platform/platform.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -27,8 +28,10 @@ constexpr CursorKey cursor_keys[] = {
     {ui::key::scan_code(ui::key::pgdn), Move::last},
 };
 
+// At the table's place, moved as the layout moves what DOS puts amid its page.
 void draw_item(const MenuItem& item, uint8_t attr) {
-    ui::put_text(item.column, item.row, item.label, attr);
+    const ui::Place offset = ui::layout().middle_offset;
+    ui::put_text(item.column + offset.column, item.row + offset.row, item.label, attr);
 }
 
 }  // namespace

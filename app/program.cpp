@@ -12,6 +12,7 @@
 #include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -50,15 +51,18 @@ constexpr uint8_t (*commands[main_menu_count])(ProgramState&) = {run_scan, run_v
 void refuse_without_scan() {
     ui::show_cursor(0);
     ui::beep();
-    ui::put_text(12, 15, run_mode().no_scan_text, ui::normal_attr);
+    const ui::Layout& page = ui::layout();
+    const ui::Place at = page.no_scan_message;
+    ui::put_text(at.column, at.row, run_mode().no_scan_text, ui::normal_attr);
     ui::get_key();
-    ui::clear_region(7, 15, 78, 15, ui::normal_attr);
+    ui::clear_region(page.no_scan_first_column, at.row, page.no_scan_last_column, at.row, ui::normal_attr);
     ui::show_cursor(1);
 }
 
 }  // namespace
 
 void program_main(ProgramState& state, int argc, char** argv) {
+    ui::lay_out_page(run_mode().page_columns, run_mode().page_rows);
     saved_attr = pf::console_start_attr();
     ui::choose_colours(pf::bios_video_mode());
     ui::draw_frame();
@@ -99,9 +103,9 @@ int16_t scan_then_view(ProgramState& state) {
 }
 
 void quit_program(int status) {
-    pf::console_goto(1, 25);
+    pf::console_goto(1, ui::layout().rows);
     pf::console_set_attr(static_cast<uint8_t>(saved_attr));
-    // The line feed on row 25 scrolls the page up, leaving the program's last screen above the
+    // The line feed on the last row scrolls the page up, leaving the program's last screen above the
     // shell's prompt.
     pf::console_put_text("\r\n ");
     pf::process_exit(status);

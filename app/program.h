@@ -13,7 +13,7 @@ namespace vantro::app {
 // pending_scan is set, which it clears), then the directory list after a scan that was made.
 // 0 after the list, -1 when nothing was scanned.
 int16_t scan_then_view(ProgramState& state);
-// Cursor to row 25, the start-up attribute back, "\r\n " through the console, exit.
+// Cursor to the last row, the start-up attribute back, "\r\n " through the console, exit.
 [[noreturn]] void quit_program(int status);
 // Every subsystem's globals back to their load-time values (tests start each case from here).
 void reset_program_state();

@@ -1,6 +1,8 @@
 // The two modes, each of its layers' parts, and the choice between them.
 #include "app/run_mode.h"
 
+#include "platform/platform.h"
+
 namespace vantro::app {
 
 const RunMode dos_run_mode{
@@ -8,6 +10,9 @@ const RunMode dos_run_mode{
     .scan = &scan::dos_scan_mode,
     .views = &browse::dos_view_mode,
     .report = &report::dos_report_mode,
+    // The PC's own text page, whatever the window.
+    .page_columns = platform::pc_page_columns,
+    .page_rows = platform::pc_page_rows,
     .menu = main_menu,
     .help_page = &dos_help_page,
     .no_scan_text = "Must get drive, directory before using this option.",
@@ -18,6 +23,8 @@ const RunMode host_run_mode{
     .scan = &scan::host_scan_mode,
     .views = &browse::host_view_mode,
     .report = &report::host_report_mode,
+    .page_columns = platform::pc_page_columns,
+    .page_rows = platform::pc_page_rows,
     .menu = host_main_menu,
     .help_page = &host_help_page,
     .no_scan_text = "Must get a directory before using this option.",

@@ -17,6 +17,9 @@ struct RunMode {
     const scan::ScanMode* scan;
     const browse::ViewMode* views;
     const report::ReportMode* report;
+    // The page's size, which the screens are laid out on.
+    int page_columns;
+    int page_rows;
     // The shell's own.
     const MenuItem* menu;  // main_menu_count rows
     const HelpPage* help_page;

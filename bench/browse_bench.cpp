@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 using vantro::bench::median;
 
 constexpr int text_lines = 16000;
-constexpr int page_lines = pf::screen_rows - 2;  // the viewer's window: rows 2 to 24
+constexpr int page_lines = pf::pc_page_rows - 2;  // the viewer's window: rows 2 to 24
 // The viewer's item rows lie between its two marker rows; this many Down steps bring the
 // selection to the last of them, and every further one scrolls the window.
 constexpr int steps_to_window_bottom = page_lines - 3;
@@ -49,11 +49,11 @@ pf::ScreenState shown_now() {
 }
 
 bool row_has(const pf::ScreenState& screen, int row, const char* text) {
-    return vantro::test_support::page_text(screen.page, 1, row, pf::screen_columns).find(text) != std::string::npos;
+    return vantro::test_support::page_text(screen.page, 1, row, pf::pc_page_columns).find(text) != std::string::npos;
 }
 
 bool screen_has(const pf::ScreenState& screen, const char* text) {
-    for (int row = 1; row <= pf::screen_rows; ++row)
+    for (int row = 1; row <= pf::pc_page_rows; ++row)
         if (row_has(screen, row, text)) return true;
     return false;
 }

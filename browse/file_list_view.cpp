@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "browse/file_viewer.h"
+#include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
 #include "scan/file_row.h"
@@ -13,6 +14,7 @@
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/list_browser.h"
 #include "browse/view_mode.h"
 #include "ui/screen.h"
@@ -24,21 +26,23 @@ const char* view_dir_path = "";
 
 namespace {
 
-constexpr uint8_t box_column = 37;
-constexpr uint8_t box_row = 6;
-constexpr uint8_t box_width = 41;
-constexpr uint8_t box_height = 18;
+// The box's place and size, from the page's layout.
+int box_column() { return ui::layout().file_box.column; }
+int box_row() { return ui::layout().file_box.row; }
+int box_width() { return ui::layout().file_box_width; }
+int box_height() { return ui::layout().file_box_height; }
 constexpr uint8_t memory_box_width = 26;
 constexpr std::size_t max_title_chars = 38;
 constexpr std::size_t max_pattern_title_chars = 41;
 // The box's inner width: a wider row would cover its right side and the cells beyond it.
-constexpr std::size_t file_row_chars = box_width - 2;
+std::size_t file_row_chars() { return static_cast<std::size_t>(box_width() - 2); }
 
 constexpr char footer_text[] = "ESC: Quit  ENTER: View File";
-// Linux mode: the row above the box, where the highlighted file's whole name shows.
-constexpr uint8_t whole_name_row = 5;
-constexpr uint8_t whole_name_column = 2;
-constexpr uint8_t whole_name_width = 78;
+// Linux mode: the row above the box, where the highlighted file's whole name shows, across the
+// frame's inside.
+int whole_name_row() { return ui::layout().whole_path_row; }
+int whole_name_column() { return ui::layout().inner_column; }
+int whole_name_width() { return ui::layout().last_text_column - ui::layout().inner_column + 1; }
 constexpr char no_files_text[] = " No files in this directory ";
 
 // The last `count` characters of `text`, or all of it when it is no longer.
@@ -52,34 +56,34 @@ void show_no_dos_files(const char* dir_path) {
     char pattern[scan::dos_text_size + 3];
     ui::copy_text(pattern, dir_path);
     ui::append_text(pattern, "*.*");
-    ui::message_box(box_column, box_row, box_width, last_chars(pattern, max_pattern_title_chars), "",
+    ui::message_box(box_column(), box_row(), box_width(), last_chars(pattern, max_pattern_title_chars), "",
                     no_files_text);
 }
 
 void show_no_host_files(const char* dir_path) {
-    ui::host_message_box(box_column, box_row, box_width, dir_path, no_files_text);
+    ui::host_message_box(box_column(), box_row(), box_width(), dir_path, no_files_text);
 }
 
 void show_out_of_memory() {
-    ui::message_box(box_column, box_row, memory_box_width, "", "", ui::out_of_memory_text);
+    ui::message_box(box_column(), box_row(), memory_box_width, "", "", ui::out_of_memory_text);
 }
 
 // The box and its list, until Esc. With the host's names the title is the folder's host path.
 void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title) {
-    const uint8_t column = columns.column;
-    const uint8_t width = columns.width;
+    const int column = columns.column;
+    const int width = columns.width;
     // The row above the box shows the highlighted file's whole name meanwhile.
     const std::optional<ui::SavedRegion> name_row =
-        host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column, whole_name_row, whole_name_width, 1)
+        host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column(), whole_name_row(), whole_name_width(), 1)
                    : std::nullopt;
-    const ui::OpenBox box(column, box_row, width, box_height, host_title ? "" : last_chars(view_dir_path, max_title_chars),
+    const ui::OpenBox box(column, box_row(), width, box_height(), host_title ? "" : last_chars(view_dir_path, max_title_chars),
                           footer_text, ui::normal_attr);
     if (!box.opened()) return;
-    if (host_title) ui::put_host_title(column, box_row, width, view_dir_path);
+    if (host_title) ui::put_host_title(column, box_row(), width, view_dir_path);
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };
     ui::browse_list({.column = static_cast<int16_t>(column + 1),
-                     .marker_row = box_row + 1,
-                     .height = box_height - 2,
+                     .marker_row = static_cast<int16_t>(box_row() + 1),
+                     .height = static_cast<int16_t>(box_height() - 2),
                      .count = count,
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
@@ -92,8 +96,8 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
 // time as "2023-05-25 15:54". The box keeps its right side and grows to the left, up to the
 // frame, to give the names room.
 
-constexpr uint8_t box_right = box_column + box_width - 1;
-constexpr int widest_inner = box_right - 3;  // a box from column 2 to its right side
+int box_right() { return box_column() + box_width() - 1; }
+int widest_inner() { return box_right() - 3; }  // a box from the frame's inside to its right side
 
 int stamp_width(int64_t write_time) { return static_cast<int>(std::strlen(ui::format_write_time(write_time))); }
 
@@ -113,11 +117,11 @@ FileColumns file_columns(int32_t count) {
     columns.size = ui::thousands_width(largest);
     columns.date = std::max(stamp_width(earliest), stamp_width(latest));
     const int others = 2 + columns.size + columns.date;
-    const int wanted = static_cast<int>(std::min<uint32_t>(name, widest_inner)) + others;
-    const int inner = std::clamp(wanted, static_cast<int>(file_row_chars), widest_inner);
+    const int wanted = static_cast<int>(std::min<uint32_t>(name, static_cast<uint32_t>(widest_inner()))) + others;
+    const int inner = std::clamp(wanted, static_cast<int>(file_row_chars()), widest_inner());
     columns.name = std::max(1, inner - others);
-    columns.width = static_cast<uint8_t>(inner + 2);
-    columns.column = static_cast<uint8_t>(box_right + 1 - columns.width);
+    columns.width = inner + 2;
+    columns.column = box_right() + 1 - columns.width;
     return columns;
 }
 
@@ -134,13 +138,15 @@ void draw_host_file_row(const FileColumns& columns, int32_t item, int16_t column
     // The highlighted file's whole name, where its column cuts it, above the box.
     if (attr != ui::highlight_attr) return;
     const bool cut = ui::host_text_width(entry.name) > static_cast<uint32_t>(columns.name);
-    ui::put_host_text(whole_name_column, whole_name_row, cut ? entry.name : "", whole_name_width, ui::Cut::keep_start,
+    ui::put_host_text(whole_name_column(), whole_name_row(), cut ? entry.name : "", whole_name_width(), ui::Cut::keep_start,
                       ui::normal_attr);
 }
 
 // ---- DOS mode ---------------------------------------------------------------------------------
 
-FileColumns dos_file_columns(int32_t) { return {.column = box_column, .width = box_width}; }
+FileColumns dos_file_columns(int32_t) {
+    return {.column = box_column(), .width = box_width()};
+}
 
 void draw_dos_file_row(const FileColumns&, int32_t item, int16_t column, int16_t row, uint8_t attr) {
     draw_file_row(item, column, row, attr);
@@ -187,8 +193,8 @@ void draw_file_row(int32_t item, int16_t column, int16_t row, uint8_t attr) {
         scan::file_table[item] == nullptr)
         return;
     // A size of a gigabyte or more is wider than its column; the row is cut at the box's side.
-    char line[file_row_chars + 1];
-    scan::format_file_row(*scan::file_table[item], line, sizeof line);
+    char line[vantro::platform::max_page_columns + 1];
+    scan::format_file_row(*scan::file_table[item], line, file_row_chars() + 1);
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), line, attr);
 }
 

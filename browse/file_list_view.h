@@ -15,7 +15,7 @@ extern const char* view_dir_path;
 // The widths one opening of a folder's file list draws with.
 struct FileColumns {
     int name = 0, size = 0, date = 0;  // Linux mode's: as wide as their widest (names up to the box)
-    uint8_t column = 0, width = 0;     // the box's
+    int column = 0, width = 0;  // the box's
 };
 
 // How a mode's file list looks: its box and columns measured once an opening, its rows, the box

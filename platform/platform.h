@@ -12,13 +12,25 @@ namespace vantro::platform {
 
 // ---- Text page and BIOS video ----------------------------------------------------------------
 
-inline constexpr int screen_columns = 80;
-inline constexpr int screen_rows = 25;
-inline constexpr std::size_t page_bytes = screen_columns * screen_rows * 2;
+// The page's size in cells. At power-on it is the PC's own 80 x 25; the program sets the size it
+// lays its screens out for once at start-up, before it draws. A size is brought inside
+// pc_page_columns x pc_page_rows to max_page_columns x max_page_rows; a new size gives a blank
+// page in power_on_attr (the cursor kept on it), an unchanged one changes nothing.
+inline constexpr int pc_page_columns = 80;
+inline constexpr int pc_page_rows = 25;
+inline constexpr int max_page_columns = 500;
+inline constexpr int max_page_rows = 200;
+void set_page_size(int columns, int rows);
+int page_columns();
+int page_rows();
+// The PC's page by its older names, for the views that do not read their places from the layout.
+inline constexpr int screen_columns = pc_page_columns;
+inline constexpr int screen_rows = pc_page_rows;
 
-// The 4,000 bytes at segment:0000 (character, attribute per cell, row-major). Only the active
-// adapter's segment (0xB800 in modes 2 and 3, 0xB000 in mode 7) is the displayed page; any other
-// segment gives a scratch page that nobody sees. The pointer lives as long as the process.
+// The page at segment:0000: page_columns() x page_rows() cells of a character and an attribute,
+// row-major (4,000 bytes at 80 x 25). Only the active adapter's segment (0xB800 in modes 2 and 3,
+// 0xB000 in mode 7) is the displayed page; any other segment gives a scratch page that nobody
+// sees. The pointer stays valid until the page's size changes.
 uint8_t* video_memory(uint16_t segment);
 
 // Beside the page, one text cell per character cell, for the characters code page 437 has not
@@ -30,13 +42,12 @@ uint8_t* video_memory(uint16_t segment);
 // and a `glyph` with no text. Every BIOS and console write of the page makes the cells it writes
 // plain (a scroll moves them with their rows); the program makes plain the cells it writes into
 // video memory itself. As with video_memory, a segment that is not the displayed page's gives
-// scratch cells nobody sees. The pointer lives as long as the process.
+// scratch cells nobody sees. The pointer stays valid until the page's size changes.
 struct TextCell {
     enum Kind : uint8_t { plain = 0, glyph, wide, right_half };
     char utf8[15];  // zero-terminated: 14 bytes hold a character and a few combining marks
     Kind kind;
 };
-inline constexpr std::size_t text_cells = screen_columns * screen_rows;
 TextCell* video_text_cells(uint16_t segment);
 
 // The BIOS video-mode byte at 0040:0049: 2, 3 or 7.
@@ -49,9 +60,9 @@ uint16_t bios_get_cursor_shape();
 void bios_set_cursor_shape(uint16_t shape);
 
 // INT 10h 06h: scroll a window up by `lines` (0 blanks it), new rows in `attr`. Corners are
-// 0-based and inclusive, as the BIOS takes them; a window outside the page is cut to it.
-void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
-                    uint8_t right);
+// 0-based and inclusive, as the BIOS takes them, but wider than its bytes, since a page may have
+// more columns than a byte counts; a window outside the page is cut to it.
+void bios_scroll_up(uint8_t lines, uint8_t attr, int top, int left, int bottom, int right);
 
 // INT 16h 00h: waits for a key and removes it from the buffer. An extended key has ascii 0.
 struct BiosKey {
@@ -60,13 +71,14 @@ struct BiosKey {
 };
 BiosKey bios_read_key();
 
-// ---- Console layer (1-based column 1..80, row 1..25) -----------------------------------------
+// ---- Console layer (1-based column and row, to the page's last) -----------------------------
 
 void console_goto(int column, int row);
 int console_column();
 int console_row();
-// Writes at the cursor in the console attribute: CR to column 1, LF down a row (on row 25 the page
-// scrolls up one line and row 25 is blanked in the console attribute), wrap after column 80.
+// Writes at the cursor in the console attribute: CR to column 1, LF down a row (on the last row
+// the page scrolls up one line and that row is blanked in the console attribute), wrap after the
+// last column.
 void console_put_char(char c);
 void console_put_text(const char* text);
 void console_set_attr(uint8_t attr);

@@ -8,6 +8,7 @@
 #include "report/report_lines.h"
 #include "ui/colours.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/text.h"
 
 namespace vantro::report {
@@ -16,19 +17,17 @@ namespace pf = vantro::platform;
 
 namespace {
 
-// The frame's right side stands in column 80; the name stops at column 79.
-constexpr int last_name_column = 79;
-
-void show_dos_name(uint16_t column, uint16_t row, char* name) {
+void show_dos_name(int column, int row, char* name) {
     ui::upper_text(name);
     pf::console_goto(column, row);
     pf::console_put_text(name);
 }
 
 // As typed, through the text cells: the bytes of a name may be any.
-void show_host_name(uint16_t column, uint16_t row, char* name) {
-    const auto shown = static_cast<int>(
-        std::min<uint32_t>(ui::host_text_width(name, ui::Unprintable::pictured), last_name_column - column + 1));
+void show_host_name(int column, int row, char* name) {
+    // The frame's right side stands in the last column; the name stops at the one before.
+    const auto room = static_cast<uint32_t>(ui::layout().last_text_column - column + 1);
+    const auto shown = static_cast<int>(std::min<uint32_t>(ui::host_text_width(name, ui::Unprintable::pictured), room));
     ui::put_host_text(column, row, name, shown, ui::Cut::keep_start, ui::normal_attr, ui::Unprintable::pictured);
     pf::console_goto(column + shown, row);
 }

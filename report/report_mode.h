@@ -36,7 +36,7 @@ struct ReportMode {
     const char* default_name;  // what the name's field offers
     // The name as typed, shown back from (column, row) after Enter, the cursor after it (DOS mode
     // makes it upper case first).
-    void (*show_name)(uint16_t column, uint16_t row, char* name);
+    void (*show_name)(int column, int row, char* name);
     // Null, at once, when it cannot be opened.
     platform::DosFile* (*open_to_read)(const char* name);
     platform::DosFile* (*open_to_write)(const char* name);

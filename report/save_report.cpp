@@ -13,6 +13,7 @@
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
+#include "ui/layout.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -25,23 +26,26 @@ char report_path[80] = {};
 
 namespace {
 
-constexpr uint16_t name_column = 34;
+// The dialogue's rows and columns, where the layout puts it: the name after its question, the
+// progress after "Writing report for directory: ".
+int dialogue_column() { return ui::layout().dialogue.column; }
+int name_column() { return dialogue_column() + 31; }
 constexpr uint16_t name_length = 48;
-constexpr uint16_t details_row = 14;
-constexpr uint16_t name_row = 15;
-constexpr uint16_t question_row = 16;
-constexpr uint16_t writing_row = 17;
-constexpr uint16_t progress_column = 33;
-constexpr uint16_t done_column = 38;
+int details_row() { return ui::layout().dialogue.row; }
+int name_row() { return details_row() + 1; }
+int question_row() { return details_row() + 2; }
+int writing_row() { return details_row() + 3; }
+int progress_column() { return dialogue_column() + 30; }
+int done_column() { return dialogue_column() + 35; }
 
-void say(uint16_t column, uint16_t row, const char* text) {
+void say(int column, int row, const char* text) {
     ui::put_text(column, row, text, ui::normal_attr);
 }
 
-// The prompt at column 3 of `row`, the cursor just after it.
-void prompt(uint16_t row, const char* text) {
-    say(3, row, text);
-    pf::console_goto(3 + static_cast<int>(std::strlen(text)), row);
+// The prompt at the dialogue's column of `row`, the cursor just after it.
+void prompt(int row, const char* text) {
+    say(dialogue_column(), row, text);
+    pf::console_goto(dialogue_column() + static_cast<int>(std::strlen(text)), row);
 }
 
 // N or Y, echoed where the cursor stands.
@@ -51,12 +55,14 @@ uint8_t ask_yes_no() {
     return answer;
 }
 
-void clear_dialogue(uint8_t last_row) { ui::clear_region(3, details_row, 75, last_row, ui::normal_attr); }
+void clear_dialogue(int last_row) {
+    ui::clear_region(dialogue_column(), details_row(), dialogue_column() + 72, last_row, ui::normal_attr);
+}
 
 void show_progress(int32_t number) {
     char text[8];
     ui::format_text(text, sizeof text, "%d", number);
-    say(progress_column, writing_row, text);
+    say(progress_column(), writing_row(), text);
 }
 
 void wait_then_redraw(const scan::ScanResult& result) {
@@ -75,16 +81,16 @@ void write_report_file(const scan::ScanResult& result, pf::DosFilePtr file, bool
         outcome = ReportOutcome::out_of_disk;
 
     if (outcome != ReportOutcome::written) {
-        ui::message_box(37, 16, 26, "", "",
+        ui::message_box(ui::layout().message_box.column, ui::layout().message_box.row, 26, "", "",
                         outcome == ReportOutcome::out_of_memory ? ui::out_of_memory_text : ui::out_of_disk_text);
         // The box has had its key: now the release, then the clearing.
         file.reset();
         scan::free_file_table();
-        clear_dialogue(20);
+        clear_dialogue(details_row() + 6);
         return;
     }
-    say(done_column, writing_row, "Done.");
-    pf::console_goto(done_column + 5, writing_row);
+    say(done_column(), writing_row(), "Done.");
+    pf::console_goto(done_column() + 5, writing_row());
     scan::free_file_table();
     wait_then_redraw(result);
 }
@@ -94,33 +100,33 @@ void write_report_file(const scan::ScanResult& result, pf::DosFilePtr file, bool
 bool file_exists(const char* name) { return pf::DosFilePtr(report_mode().open_to_read(name)) != nullptr; }
 
 void write_report(const scan::ScanResult& result) {
-    prompt(details_row, "Include each file's name, size, date & time? (Y/N) ");
+    prompt(details_row(), "Include each file's name, size, date & time? (Y/N) ");
     const bool details = ask_yes_no() == 'Y';
 
-    prompt(name_row, "Enter file name (ESC: Cancel): ");
+    prompt(name_row(), "Enter file name (ESC: Cancel): ");
     const ReportMode& mode = report_mode();
     ui::copy_text(report_path, mode.default_name);
     if (ui::edit_line(report_path, "", name_length, 0) < 0) {
-        prompt(question_row, "Operation canceled.");
+        prompt(question_row(), "Operation canceled.");
         ui::get_key();
-        clear_dialogue(question_row);
+        clear_dialogue(question_row());
         return;
     }
-    mode.show_name(name_column, name_row, report_path);
+    mode.show_name(name_column(), name_row(), report_path);
 
     if (file_exists(report_path)) {
         ui::beep();
-        prompt(question_row, "File already exists. Overwrite? (Y/N) ");
+        prompt(question_row(), "File already exists. Overwrite? (Y/N) ");
         if (ask_yes_no() == 'N') {
-            clear_dialogue(writing_row);
+            clear_dialogue(writing_row());
             return;
         }
     }
 
-    prompt(writing_row, "Writing report for directory: ");
+    prompt(writing_row(), "Writing report for directory: ");
     pf::DosFilePtr file(mode.open_to_write(report_path));
     if (file == nullptr) {
-        prompt(writing_row, "Can't open file. Operation canceled.");
+        prompt(writing_row(), "Can't open file. Operation canceled.");
         wait_then_redraw(result);
         return;
     }

@@ -2,6 +2,8 @@
 // the messages of its failures, and the summary line.
 #include "scan/scan_command.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 #include "scan/dir_scan.h"
 #include "scan/dir_table.h"
@@ -11,6 +13,7 @@
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
+#include "ui/layout.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -21,11 +24,14 @@ namespace pf = vantro::platform;
 
 namespace {
 
-constexpr uint16_t message_row = 15;
+// The question, its field after it and the messages below it, where the layout puts the dialogue.
+int prompt_column() { return ui::layout().dialogue.column; }
+int message_row() { return ui::layout().dialogue.row + 1; }
 
 int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
-    ui::put_text(3, message_row, scan_mode().invalid_text, ui::normal_attr);
-    pf::console_goto(53, message_row);
+    ui::put_text(prompt_column(), message_row(), scan_mode().invalid_text, ui::normal_attr);
+    // After DOS mode's message, in both modes.
+    pf::console_goto(prompt_column() + static_cast<int>(std::strlen(dos_scan_mode.invalid_text)), message_row());
     ui::beep();
     ui::get_key();
     ui::copy_text(result.scan_spec, saved_spec);
@@ -34,8 +40,12 @@ int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
     return -1;
 }
 
-void show_out_of_memory() { ui::message_box(37, 16, 26, "", "", ui::out_of_memory_text); }
-void show_too_many_open_files() { ui::message_box(37, 16, 26, "", "", ui::too_many_open_files_text); }
+void show_message(const char* message) {
+    const ui::Place at = ui::layout().message_box;
+    ui::message_box(at.column, at.row, 26, "", "", message);
+}
+void show_out_of_memory() { show_message(ui::out_of_memory_text); }
+void show_too_many_open_files() { show_message(ui::too_many_open_files_text); }
 
 }  // namespace
 
@@ -45,8 +55,8 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     ui::copy_text(saved_spec, scan_spec);
 
     const ScanMode& mode = scan_mode();
-    ui::put_text(3, prompt_row, mode.prompt_text, ui::normal_attr);
-    pf::console_goto(field_column, prompt_row);
+    ui::put_text(prompt_column(), prompt_row(), mode.prompt_text, ui::normal_attr);
+    pf::console_goto(field_column(), prompt_row());
     // Esc keeps the edited text and scans it all the same.
     if (!from_command_line) ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0);
 
@@ -56,8 +66,11 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     ScanStart start;
     if (!find_scan_start(scan_spec, start)) return refuse_answer(result, saved_spec);
 
-    ui::put_text(3, message_row, "Scanning directory: ", ui::normal_attr);
-    switch (build_dir_table(result, start, {.progress_col = 23, .progress_row = message_row, .shown = true})) {
+    ui::put_text(prompt_column(), message_row(), "Scanning directory: ", ui::normal_attr);
+    const WalkProgress progress{.progress_col = static_cast<int16_t>(prompt_column() + 20),
+                                .progress_row = static_cast<int16_t>(message_row()),
+                                .shown = true};
+    switch (build_dir_table(result, start, progress)) {
     case ScanOutcome::no_table:
         show_out_of_memory();
         ui::draw_frame();

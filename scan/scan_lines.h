@@ -8,13 +8,9 @@
 
 namespace vantro::scan {
 
-// Where the answer's field and the summary line stand.
-inline constexpr uint16_t prompt_row = 14;
-inline constexpr uint16_t field_column = 26;
-inline constexpr uint16_t summary_column = 4;
-inline constexpr uint16_t summary_row = 4;
-// The frame's right side stands in column 80; nothing of ours goes past column 79.
-inline constexpr uint16_t last_text_column = 79;
+// Where the question and its answer's field stand, as the layout puts the dialogue.
+int prompt_row();
+int field_column();
 
 // The normalised answer over the edited one, and blanks after it to the frame, so that no
 // character of a longer edited text stays beside it.
@@ -22,7 +18,8 @@ void put_dos_answer(const char* text);
 // Linux mode's: the answer as the editor shows it, its end when it is wider than the row.
 void put_host_answer(const char* text);
 
-// " %s  Dirs: %d  Files: %s  Bytes: %s." at column 4 of row 4, cut at column 79.
+// " %s  Dirs: %d  Files: %s  Bytes: %s." where the layout puts the summary line, cut at the last
+// text column.
 void show_dos_summary(const ScanResult& result);
 // Linux mode's: the numbers whole after the path, which takes what room is left (escaped, cut
 // from the left), the count of directories with commas too, and the folders that could not be

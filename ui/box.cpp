@@ -20,7 +20,7 @@ namespace {
 // are not screen cells, so such a rectangle is never saved or restored.
 bool fits_screen(int column, int row, int width, int height) {
     return column >= 1 && row >= 1 && width >= 1 && height >= 1 &&
-           column + width - 1 <= pf::screen_columns && row + height - 1 <= pf::screen_rows;
+           column - 1 <= pf::page_columns() - width && row - 1 <= pf::page_rows() - height;
 }
 
 uint8_t* cell(int column, int row) {
@@ -39,40 +39,42 @@ struct RegionLayout {
     std::size_t text_start;  // where the text cells begin
     std::size_t size;
 
-    RegionLayout(uint8_t width, uint8_t height)
+    RegionLayout(int width, int height)
         : line(static_cast<std::size_t>(width) * 2),
           text_line(ui_mode().boxes_keep_text_cells ? static_cast<std::size_t>(width) * sizeof(pf::TextCell) : 0),
-          text_start(line * height),
-          size((line + text_line) * height) {}
+          text_start(line * static_cast<std::size_t>(height)),
+          size((line + text_line) * static_cast<std::size_t>(height)) {}
 };
 
 }  // namespace
 
-uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
+uint8_t* save_region(int column, int row, int width, int height) {
     if (!fits_screen(column, row, width, height)) return nullptr;
     const RegionLayout layout(width, height);
     auto* block = static_cast<uint8_t*>(pf::heap_alloc(layout.size));
     if (block == nullptr) return nullptr;
-    for (uint8_t r = 0; r < height; ++r) {
-        std::memcpy(block + r * layout.line, cell(column, row + r), layout.line);
-        std::memcpy(block + layout.text_start + r * layout.text_line, text_cell(column, row + r), layout.text_line);
+    for (int r = 0; r < height; ++r) {
+        const auto at = static_cast<std::size_t>(r);
+        std::memcpy(block + at * layout.line, cell(column, row + r), layout.line);
+        std::memcpy(block + layout.text_start + at * layout.text_line, text_cell(column, row + r), layout.text_line);
     }
     return block;
 }
 
-void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, uint8_t height) {
+void restore_region(uint8_t* block, int column, int row, int width, int height) {
     if (block == nullptr) return;
     if (fits_screen(column, row, width, height)) {
         const RegionLayout layout(width, height);
-        for (uint8_t r = 0; r < height; ++r) {
-            std::memcpy(cell(column, row + r), block + r * layout.line, layout.line);
-            std::memcpy(text_cell(column, row + r), block + layout.text_start + r * layout.text_line, layout.text_line);
+        for (int r = 0; r < height; ++r) {
+            const auto at = static_cast<std::size_t>(r);
+            std::memcpy(cell(column, row + r), block + at * layout.line, layout.line);
+            std::memcpy(text_cell(column, row + r), block + layout.text_start + at * layout.text_line, layout.text_line);
         }
     }
     pf::heap_free(block);
 }
 
-uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+uint8_t* open_box(int column, int row, int width, int height, const char* title,
                   const char* footer, uint8_t attr) {
     // A frame needs both corners on each border row and both border rows.
     if (width < 2 || height < 2) return nullptr;
@@ -87,36 +89,36 @@ uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, co
 namespace {
 
 // A message box's middle row, then the key that closes it.
-void show_message(uint8_t column, uint8_t row, uint8_t width, const char* message) {
+void show_message(int column, int row, int width, const char* message) {
     put_centred(column, row + 1, width, message, ui::highlight_attr);
     get_key();
 }
 
 }  // namespace
 
-void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
+void message_box(int column, int row, int width, const char* title, const char* footer,
                  const char* message) {
     const OpenBox box(column, row, width, 3, title, footer, ui::normal_attr);
     if (box.opened()) show_message(column, row, width, message);
 }
 
-void put_host_title(uint8_t column, uint8_t row, uint8_t width, const char* host_path) {
+void put_host_title(int column, int row, int width, const char* host_path) {
     put_centred_host_text(column + 2, row, width - 4, host_path, Cut::keep_end, ui::normal_attr);
 }
 
-void host_message_box(uint8_t column, uint8_t row, uint8_t width, const char* host_title, const char* message) {
+void host_message_box(int column, int row, int width, const char* host_title, const char* message) {
     const OpenBox box(column, row, width, 3, "", "", ui::normal_attr);
     if (!box.opened()) return;
     put_host_title(column, row, width, host_title);
     show_message(column, row, width, message);
 }
 
-SavedRegion::SavedRegion(uint8_t column, uint8_t row, uint8_t width, uint8_t height)
+SavedRegion::SavedRegion(int column, int row, int width, int height)
     : block_(save_region(column, row, width, height)), column_(column), row_(row), width_(width), height_(height) {}
 
 SavedRegion::~SavedRegion() { restore_region(block_, column_, row_, width_, height_); }
 
-OpenBox::OpenBox(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+OpenBox::OpenBox(int column, int row, int width, int height, const char* title,
                  const char* footer, uint8_t attr)
     : block_(open_box(column, row, width, height, title, footer, attr)),
       column_(column),

@@ -16,42 +16,42 @@ inline constexpr const char too_many_open_files_text[] = " Too many open files "
 // Copies the rectangle's cells into a new heap block (width * height * 2 bytes, row by row, and
 // in Linux mode its text cells after them); null when the heap has no room. The caller owns the
 // block until restore_region takes it.
-uint8_t* save_region(uint8_t column, uint8_t row, uint8_t width, uint8_t height);
+uint8_t* save_region(int column, int row, int width, int height);
 // Writes the block back to the same rectangle and frees it; a null block does nothing.
-void restore_region(uint8_t* block, uint8_t column, uint8_t row, uint8_t width, uint8_t height);
+void restore_region(uint8_t* block, int column, int row, int width, int height);
 // Saves the rectangle and draws the framed box with its centred title and footer, all in `attr`.
 // Returns the saved block (close the box with restore_region), or null when nothing was drawn.
-uint8_t* open_box(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+uint8_t* open_box(int column, int row, int width, int height, const char* title,
                   const char* footer, uint8_t attr);
 // A three-row box with `message` highlighted in its middle, closed by any key. Shows nothing and
 // waits for nothing when the heap cannot hold the cells under it.
-void message_box(uint8_t column, uint8_t row, uint8_t width, const char* title, const char* footer,
+void message_box(int column, int row, int width, const char* title, const char* footer,
                  const char* message);
 
 // Linux mode: a host path as the title in the top edge of the box at (column, row) of `width`,
 // its end shown and centred with at least one cell of the edge left either side.
-void put_host_title(uint8_t column, uint8_t row, uint8_t width, const char* host_path);
+void put_host_title(int column, int row, int width, const char* host_path);
 // message_box with a host path for its title, put as put_host_title puts it, and no footer.
-void host_message_box(uint8_t column, uint8_t row, uint8_t width, const char* host_title, const char* message);
+void host_message_box(int column, int row, int width, const char* host_title, const char* message);
 
 // Sole owner of one saved rectangle: gives its cells back when it leaves scope (nothing when
 // the heap could not hold them).
 class SavedRegion {
 public:
-    SavedRegion(uint8_t column, uint8_t row, uint8_t width, uint8_t height);
+    SavedRegion(int column, int row, int width, int height);
     ~SavedRegion();
     SavedRegion(const SavedRegion&) = delete;
     SavedRegion& operator=(const SavedRegion&) = delete;
 
 private:
     uint8_t* block_;
-    uint8_t column_, row_, width_, height_;
+    int column_, row_, width_, height_;
 };
 
 // Sole owner of one open box (or saved region): restores it when it leaves scope.
 class OpenBox {
 public:
-    OpenBox(uint8_t column, uint8_t row, uint8_t width, uint8_t height, const char* title,
+    OpenBox(int column, int row, int width, int height, const char* title,
             const char* footer, uint8_t attr);
     ~OpenBox();
     OpenBox(const OpenBox&) = delete;
@@ -60,7 +60,7 @@ public:
 
 private:
     uint8_t* block_;
-    uint8_t column_, row_, width_, height_;
+    int column_, row_, width_, height_;
 };
 
 }  // namespace vantro::ui

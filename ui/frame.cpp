@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "ui/border.h"
 #include "ui/colours.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -12,18 +13,20 @@ namespace vantro::ui {
 namespace pf = vantro::platform;
 
 void draw_frame() {
+    const Layout& page = layout();
     pf::console_set_attr(normal_attr);
     // The border blanks everything inside it, so it covers the whole page.
-    draw_border(1, 1, pf::screen_columns, pf::screen_rows, normal_attr);
+    draw_border(1, 1, page.columns, page.rows, normal_attr);
     char title[16];
     format_text(title, sizeof title, "VANTRO V%s", program_version);
-    put_text(26, 2, title, normal_attr);
-    put_text(39, 2, "DIRECTORY REPORT", normal_attr);
+    put_text(page.title.column, page.title.row, title, normal_attr);
+    put_text(page.title.column + 13, page.title.row, "DIRECTORY REPORT", normal_attr);
 }
 
 void show_frame_footer(const char* text) {
-    draw_bottom_edge(1, pf::screen_rows, pf::screen_columns, normal_attr);
-    put_centred(1, pf::screen_rows, pf::screen_columns, text, normal_attr);
+    const Layout& page = layout();
+    draw_bottom_edge(1, page.rows, page.columns, normal_attr);
+    put_centred(1, page.rows, page.columns, text, normal_attr);
 }
 
 }  // namespace vantro::ui

@@ -193,6 +193,8 @@ public:
     CellPen(int column, int row, uint8_t attr)
         : page_(pf::video_memory(ui::video_segment)),
           cells_(pf::video_text_cells(ui::video_segment)),
+          columns_(pf::page_columns()),
+          rows_(pf::page_rows()),
           column_(column),
           row_(row),
           attr_(attr) {}
@@ -213,8 +215,8 @@ public:
     }
 
 private:
-    bool on_page() const { return column_ >= 1 && column_ <= pf::screen_columns && row_ >= 1 && row_ <= pf::screen_rows; }
-    std::size_t index() const { return static_cast<std::size_t>((row_ - 1) * pf::screen_columns + column_ - 1); }
+    bool on_page() const { return column_ >= 1 && column_ <= columns_ && row_ >= 1 && row_ <= rows_; }
+    std::size_t index() const { return static_cast<std::size_t>((row_ - 1) * columns_ + column_ - 1); }
 
     void plain(char c) { cell(static_cast<uint8_t>(c), pf::TextCell::plain, nullptr); }
     // The page byte under a text cell shows only where the cell's text is not whole (half a wide
@@ -237,6 +239,7 @@ private:
 
     uint8_t* page_;
     pf::TextCell* cells_;
+    int columns_, rows_;  // the page's
     int column_, row_;
     uint8_t attr_;
 };

@@ -1,6 +1,8 @@
 // Screen primitives over the text page and the BIOS services.
 #include "ui/screen.h"
 
+#include <cstddef>
+
 #include "platform/platform.h"
 #include "ui/colours.h"
 
@@ -8,24 +10,27 @@ namespace vantro::ui {
 
 namespace pf = vantro::platform;
 
-int cell_offset(int column, int row) { return ((row - 1) * pf::screen_columns + column - 1) * 2; }
+int cell_offset(int column, int row) { return ((row - 1) * pf::page_columns() + column - 1) * 2; }
 
-void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr) {
+void put_text(int column, int row, const char* text, uint8_t attr) {
     uint8_t* page = pf::video_memory(ui::video_segment);
     pf::TextCell* cells = pf::video_text_cells(ui::video_segment);
+    // The last cell's attribute byte. What a caller would write past the page's last cell (or
+    // before its first: a negative offset is a large unsigned one) lands nowhere.
+    const auto last_byte = static_cast<unsigned>(pf::page_columns() * pf::page_rows() * 2 - 1);
     int offset = cell_offset(column, row);
     for (; *text != '\0'; ++text, offset += 2) {
-        // The page ends at the 4,000th byte; what a caller would write past it lands nowhere.
-        if (offset < 0 || offset + 1 >= static_cast<int>(pf::page_bytes)) continue;
-        page[offset] = static_cast<uint8_t>(*text);
-        page[offset + 1] = attr;
+        if (static_cast<unsigned>(offset) >= last_byte) continue;
+        const auto at = static_cast<std::size_t>(offset);
+        page[at] = static_cast<uint8_t>(*text);
+        page[at + 1] = attr;
         // The byte shows from now on, not a text the cell held; in DOS mode none holds one.
-        pf::TextCell& cell = cells[offset / 2];
+        pf::TextCell& cell = cells[at / 2];
         if (cell.kind != pf::TextCell::plain) cell.kind = pf::TextCell::plain;
     }
 }
 
-void clear_region(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr) {
+void clear_region(int left, int top, int right, int bottom, uint8_t attr) {
     pf::bios_scroll_up(0, attr, top - 1, left - 1, bottom - 1, right - 1);
 }
 

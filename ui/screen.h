@@ -34,11 +34,11 @@ constexpr uint8_t scan_code(int code) { return static_cast<uint8_t>(code - 256);
 // Where the cell at (column, row) starts in the text page: its character byte, then its attribute.
 int cell_offset(int column, int row);
 // Writes text's bytes into consecutive cells from (column, row), all in `attr`, each cell then
-// showing its byte (not a text cell's text); no clipping, so text past column 80 goes on at
-// column 1 of the next row. The cursor does not move.
-void put_text(uint16_t column, uint16_t row, const char* text, uint8_t attr);
+// showing its byte (not a text cell's text); no clipping, so text past the last column goes on
+// at column 1 of the next row. The cursor does not move.
+void put_text(int column, int row, const char* text, uint8_t attr);
 // Blanks the rectangle (corners inclusive) in `attr`. The cursor does not move.
-void clear_region(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t attr);
+void clear_region(int left, int top, int right, int bottom, uint8_t attr);
 void show_cursor(int visible);
 // The insert (tall block) or overwrite (underline) shape for the adapter; always visible.
 void set_edit_cursor(int insert);

@@ -16,7 +16,7 @@ Host* installed_host = nullptr;
 void (*key_read_hook)() = nullptr;
 
 std::size_t cell_index(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
+    return static_cast<std::size_t>((row - 1) * the_pc.columns + (column - 1));
 }
 
 uint8_t* cell(int column, int row) { return &the_pc.page[cell_index(column, row) * 2]; }
@@ -33,18 +33,18 @@ void blank_rows(int first_row, int last_row, int left, int right, uint8_t attr) 
     }
 }
 
-// One line up for the whole page; the new row 25 blank in `attr`.
+// One line up for the whole page; the new last row blank in `attr`.
 void scroll_page(uint8_t attr) {
-    std::memmove(the_pc.page.data(), the_pc.page.data() + screen_columns * 2,
-                 page_bytes - screen_columns * 2);
-    std::memmove(the_pc.text.data(), the_pc.text.data() + screen_columns,
-                 (text_cells - screen_columns) * sizeof(TextCell));
-    blank_rows(screen_rows, screen_rows, 1, screen_columns, attr);
+    const auto row_cells = static_cast<std::size_t>(the_pc.columns);
+    std::memmove(the_pc.page.data(), the_pc.page.data() + row_cells * 2, the_pc.page.size() - row_cells * 2);
+    std::memmove(the_pc.text.data(), the_pc.text.data() + row_cells,
+                 (the_pc.text.size() - row_cells) * sizeof(TextCell));
+    blank_rows(the_pc.rows, the_pc.rows, 1, the_pc.columns, attr);
     ++the_pc.page_scrolls;
 }
 
 void line_feed() {
-    if (the_pc.cursor_row == screen_rows) {
+    if (the_pc.cursor_row == the_pc.rows) {
         scroll_page(the_pc.console_attr);
     } else {
         ++the_pc.cursor_row;
@@ -59,8 +59,28 @@ void pc_reset(uint8_t video_mode) {
     the_pc = PcModel{};
     the_pc.video_mode = video_mode;
     the_pc.cursor_shape = start_cursor_shape(video_mode);
-    blank_rows(1, screen_rows, 1, screen_columns, power_on_attr);
+    blank_rows(1, the_pc.rows, 1, the_pc.columns, power_on_attr);
 }
+
+void set_page_size(int columns, int rows) {
+    columns = std::clamp(columns, pc_page_columns, max_page_columns);
+    rows = std::clamp(rows, pc_page_rows, max_page_rows);
+    if (columns == the_pc.columns && rows == the_pc.rows) return;
+    the_pc.columns = columns;
+    the_pc.rows = rows;
+    const std::size_t cells = page_cells(columns, rows);
+    the_pc.page.assign(cells * 2, 0);
+    the_pc.scratch.assign(cells * 2, 0);
+    the_pc.text.assign(cells, TextCell{});
+    the_pc.scratch_text.assign(cells, TextCell{});
+    blank_rows(1, rows, 1, columns, power_on_attr);
+    the_pc.cursor_column = std::min(the_pc.cursor_column, columns);
+    the_pc.cursor_row = std::min(the_pc.cursor_row, rows);
+}
+
+int page_columns() { return the_pc.columns; }
+
+int page_rows() { return the_pc.rows; }
 
 void install_host(Host* host) { installed_host = host; }
 
@@ -82,11 +102,10 @@ uint16_t bios_get_cursor_shape() { return the_pc.cursor_shape; }
 
 void bios_set_cursor_shape(uint16_t shape) { the_pc.cursor_shape = shape; }
 
-void bios_scroll_up(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
-                    uint8_t right) {
-    const int t = top + 1, l = left + 1;
-    const int b = std::min<int>(bottom + 1, screen_rows);
-    const int r = std::min<int>(right + 1, screen_columns);
+void bios_scroll_up(uint8_t lines, uint8_t attr, int top, int left, int bottom, int right) {
+    const int t = std::clamp(top, 0, the_pc.rows) + 1, l = std::clamp(left, 0, the_pc.columns) + 1;
+    const int b = std::clamp(bottom, -1, the_pc.rows - 1) + 1;
+    const int r = std::clamp(right, -1, the_pc.columns - 1) + 1;
     if (t > b || l > r) return;
     const int height = b - t + 1;
     if (lines == 0 || lines >= height) {
@@ -112,8 +131,8 @@ BiosKey bios_read_key() {
 }
 
 void console_goto(int column, int row) {
-    the_pc.cursor_column = std::clamp(column, 1, screen_columns);
-    the_pc.cursor_row = std::clamp(row, 1, screen_rows);
+    the_pc.cursor_column = std::clamp(column, 1, the_pc.columns);
+    the_pc.cursor_row = std::clamp(row, 1, the_pc.rows);
 }
 
 int console_column() { return the_pc.cursor_column; }
@@ -135,7 +154,7 @@ void console_put_char(char c) {
     p[0] = static_cast<uint8_t>(c);
     p[1] = the_pc.console_attr;
     text_cell(the_pc.cursor_column, the_pc.cursor_row)->kind = TextCell::plain;
-    if (++the_pc.cursor_column > screen_columns) {
+    if (++the_pc.cursor_column > the_pc.columns) {
         the_pc.cursor_column = 1;
         line_feed();
     }

@@ -3,9 +3,10 @@
 // cells a user sees.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -17,12 +18,17 @@ inline constexpr uint8_t power_on_attr = 0x07;
 // The cursor shape a mode starts with: scan lines 6-7 of a colour cell, 11-12 of a mono one.
 constexpr uint16_t start_cursor_shape(uint8_t video_mode) { return video_mode == 7 ? 0x0B0C : 0x0607; }
 
+// The cells of a page of `columns` x `rows`.
+constexpr std::size_t page_cells(int columns, int rows) { return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows); }
+
 struct PcModel {
     uint8_t video_mode = 3;
-    std::array<uint8_t, page_bytes> page{};     // the displayed page
-    std::array<uint8_t, page_bytes> scratch{};  // what a wrong segment writes into
-    std::array<TextCell, text_cells> text{};    // beside the displayed page
-    std::array<TextCell, text_cells> scratch_text{};  // beside the scratch page
+    int columns = pc_page_columns;  // the page's size; each page below holds its cells row-major
+    int rows = pc_page_rows;
+    std::vector<uint8_t> page = std::vector<uint8_t>(page_cells(columns, rows) * 2);     // the displayed page
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(page_cells(columns, rows) * 2);  // what a wrong segment writes into
+    std::vector<TextCell> text = std::vector<TextCell>(page_cells(columns, rows));          // beside the displayed page
+    std::vector<TextCell> scratch_text = std::vector<TextCell>(page_cells(columns, rows));  // beside the scratch page
     uint16_t cursor_shape = start_cursor_shape(video_mode);
     int cursor_column = 1;  // 1-based, where the console writes next
     int cursor_row = 1;
@@ -37,8 +43,8 @@ struct PcModel {
 // The one PC of the process.
 PcModel& pc();
 
-// Back to power-on: blank page in power_on_attr, the mode's start-up cursor shape, cursor at
-// (1, 1), console attribute power_on_attr, empty keyboard queue.
+// Back to power-on: a blank 80 x 25 page in power_on_attr, the mode's start-up cursor shape,
+// cursor at (1, 1), console attribute power_on_attr, empty keyboard queue.
 void pc_reset(uint8_t video_mode);
 
 // Called each time the program reads a key, before it may wait there for as long as the user

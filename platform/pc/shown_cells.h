@@ -9,18 +9,18 @@
 
 namespace vantro::platform {
 
-// The kind the cell at `column` (0-based) of `row` (that row's screen_columns cells) shows as.
-inline TextCell::Kind shown_kind(const TextCell* row, int column) {
+// The kind the cell at `column` (0-based) of `row` (that row's `columns` cells) shows as.
+inline TextCell::Kind shown_kind(const TextCell* row, int column, int columns) {
     const TextCell& cell = row[column];
     switch (cell.kind) {
     case TextCell::plain: return TextCell::plain;
     case TextCell::glyph: return cell.utf8[0] != '\0' ? TextCell::glyph : TextCell::plain;
     case TextCell::wide:
-        return cell.utf8[0] != '\0' && column + 1 < screen_columns && row[column + 1].kind == TextCell::right_half
+        return cell.utf8[0] != '\0' && column + 1 < columns && row[column + 1].kind == TextCell::right_half
                    ? TextCell::wide
                    : TextCell::plain;
     case TextCell::right_half:
-        return column > 0 && shown_kind(row, column - 1) == TextCell::wide ? TextCell::right_half
+        return column > 0 && shown_kind(row, column - 1, columns) == TextCell::wide ? TextCell::right_half
                                                                          : TextCell::plain;
     }
     return TextCell::plain;

@@ -3,6 +3,7 @@
 #include "platform/terminal/screen_diff.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +32,14 @@ void append_cursor_move(std::string& out, int column, int row) {
 // in force so that neither is sent again when it is already right.
 class CellWriter {
 public:
-    CellWriter(std::string& out, bool monochrome) : out_(out), monochrome_(monochrome) {}
+    CellWriter(std::string& out, bool monochrome, int columns) : out_(out), monochrome_(monochrome), columns_(columns) {}
 
     void put(int column, int row, uint8_t character, uint8_t attr) {
         start(column, row, attr);
         out_ += cp437_to_utf8[monochrome_ && mono_attribute_hides(attr) ? ' ' : character];
         row_ = row;
         // With autowrap off the last column keeps the cursor; say so by forgetting where it is.
-        column_ = column < screen_columns ? column + 1 : 0;
+        column_ = column < columns_ ? column + 1 : 0;
     }
 
     // A text cell's character, `columns` (1 or 2) wide by the page's count.
@@ -47,7 +48,7 @@ public:
         row_ = row;
         if (monochrome_ && mono_attribute_hides(attr)) {
             out_.append(static_cast<std::size_t>(columns), ' ');
-            column_ = column + columns <= screen_columns ? column + columns : 0;
+            column_ = column + columns <= columns_ ? column + columns : 0;
             return;
         }
         out_ += utf8;
@@ -71,6 +72,7 @@ private:
 
     std::string& out_;
     bool monochrome_;
+    int columns_;     // the page's
     int column_ = 0;  // 0: not known
     int row_ = 0;
     uint8_t attr_ = 0;
@@ -86,14 +88,17 @@ void append_cursor_shape(std::string& out, const ScreenState* shown, uint16_t sh
 }
 
 // Rows (1-based) whose cells the terminal is not known to show as the page it is compared with.
-using UnknownRows = std::bitset<screen_rows + 1>;
+using UnknownRows = std::bitset<max_page_rows + 1>;
+// A row's cells (0-based) to send: the first `columns` of them.
+using RowCells = std::array<bool, max_page_columns>;
 
 // One row of a screen state: its page bytes, its text cells and what kind each cell shows as.
 struct RowView {
     RowView(const ScreenState& s, int row)
-        : page(s.page.data() + static_cast<std::size_t>(row - 1) * screen_columns * 2),
-          text(s.text.data() + static_cast<std::size_t>(row - 1) * screen_columns) {
-        for (int c = 0; c < screen_columns; ++c) kinds[static_cast<std::size_t>(c)] = shown_kind(text, c);
+        : columns(s.columns),
+          page(s.page.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) * 2),
+          text(s.text.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns)) {
+        for (int c = 0; c < columns; ++c) kinds[static_cast<std::size_t>(c)] = shown_kind(text, c, columns);
     }
     uint8_t character(int c) const { return page[c * 2]; }
     uint8_t attr(int c) const { return page[c * 2 + 1]; }
@@ -105,51 +110,53 @@ struct RowView {
         return k == TextCell::plain ? character(c) == other.character(c) : same_text(text[c], other.text[c], k);
     }
     bool same_row(const RowView& other) const {
-        for (int c = 0; c < screen_columns; ++c)
+        for (int c = 0; c < columns; ++c)
             if (!same_cell(other, c)) return false;
         return true;
     }
 
+    int columns;
     const uint8_t* page;
     const TextCell* text;
-    std::array<TextCell::Kind, screen_columns> kinds;
+    std::array<TextCell::Kind, max_page_columns> kinds;  // the first `columns` of them
 };
 
 bool same_row(const ScreenState& a, int row_a, const ScreenState& b, int row_b) {
     return RowView(a, row_a).same_row(RowView(b, row_b));
 }
 
-// The cells of a row to send: those that changed, and with a double-width character on either
-// side both its columns, since writing over either half of one blanks the other.
-std::bitset<screen_columns> cells_to_send(const RowView& was, const RowView& now, bool known) {
-    std::bitset<screen_columns> send;
-    for (int c = 0; c < screen_columns; ++c) send[static_cast<std::size_t>(c)] = !known || !was.same_cell(now, c);
-    for (int c = screen_columns - 1; c > 0; --c) {
+// The cells of a row to send, into `send`: those that changed, and with a double-width character
+// on either side both its columns, since writing over either half of one blanks the other.
+void cells_to_send(const RowView& was, const RowView& now, bool known, RowCells& send) {
+    const int columns = now.columns;
+    for (int c = 0; c < columns; ++c) send[static_cast<std::size_t>(c)] = !known || !was.same_cell(now, c);
+    for (int c = columns - 1; c > 0; --c) {
         const auto at = static_cast<std::size_t>(c);
         if (send[at] && (was.kind(c) == TextCell::right_half || now.kind(c) == TextCell::right_half))
             send[at - 1] = true;
     }
-    for (int c = 0; c + 1 < screen_columns; ++c) {
+    for (int c = 0; c + 1 < columns; ++c) {
         const auto at = static_cast<std::size_t>(c);
         if (send[at] && (was.kind(c) == TextCell::wide || now.kind(c) == TextCell::wide)) send[at + 1] = true;
     }
-    return send;
 }
 
 // After `out`, what makes the terminal show `next`: `shown` is what it shows (null: unknown, so
 // it is cleared first), except that its cells are those of `seen` and its rows `unknown`
 // unknown, and `cursor_moved` says the terminal's cursor is no longer where `shown` has it.
+// Pre: `shown` and `seen` are pages of next's size.
 std::string cells_diff(std::string out, const ScreenState* shown, const ScreenState& seen, const UnknownRows& unknown,
                        bool cursor_moved, const ScreenState& next) {
     // Erased cells take the current background: reset it first.
     if (shown == nullptr) out += "\x1b[0m\x1b[H\x1b[2J";
-    CellWriter cells(out, next.monochrome);
-    for (int row = 1; row <= screen_rows; ++row) {
+    CellWriter cells(out, next.monochrome, next.columns);
+    RowCells send;
+    for (int row = 1; row <= next.rows; ++row) {
         const bool known = shown != nullptr && !unknown[static_cast<std::size_t>(row)];
         const RowView was(seen, row);
         const RowView now(next, row);
-        const std::bitset<screen_columns> send = cells_to_send(was, now, known);
-        for (int c = 0; c < screen_columns; ++c) {
+        cells_to_send(was, now, known, send);
+        for (int c = 0; c < next.columns; ++c) {
             if (!send[static_cast<std::size_t>(c)]) continue;
             switch (now.kind(c)) {
             case TextCell::right_half: break;  // sent with its wide cell
@@ -185,13 +192,14 @@ struct Scroll {
 // into place and that has the most changed rows; the `most` best of them.
 std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenState& next, std::size_t most) {
     std::vector<Scroll> found;
-    for (int distance = 1; distance < screen_rows; ++distance) {
+    const int rows = next.rows;
+    for (int distance = 1; distance < rows; ++distance) {
         for (const int way : {1, -1}) {
             Scroll best;
             Scroll run;
-            for (int row = 1; row <= screen_rows + 1; ++row) {
+            for (int row = 1; row <= rows + 1; ++row) {
                 const int from = row + way * distance;
-                if (row <= screen_rows && from >= 1 && from <= screen_rows && same_row(next, row, shown, from)) {
+                if (row <= rows && from >= 1 && from <= rows && same_row(next, row, shown, from)) {
                     if (run.rows == 0) run = {row, row, way * distance, 0};
                     run.bottom = row;
                     if (!same_row(next, row, shown, row)) ++run.gain;
@@ -216,20 +224,22 @@ std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenStat
 }
 
 // Rows `from` of `source` into rows `to` of `target`, `count` of them, page bytes and text cells.
+// Pre: both are pages of one size.
 void copy_rows(const ScreenState& source, int from, ScreenState& target, int to, int count) {
-    constexpr std::size_t row_bytes = screen_columns * 2;
+    const auto row_cells = static_cast<std::size_t>(source.columns);
+    const std::size_t row_bytes = row_cells * 2;
     const auto rows = static_cast<std::size_t>(count);
     std::memmove(target.page.data() + static_cast<std::size_t>(to - 1) * row_bytes,
                  source.page.data() + static_cast<std::size_t>(from - 1) * row_bytes, rows * row_bytes);
-    std::memmove(target.text.data() + static_cast<std::size_t>(to - 1) * screen_columns,
-                 source.text.data() + static_cast<std::size_t>(from - 1) * screen_columns,
-                 rows * screen_columns * sizeof(TextCell));
+    std::memmove(target.text.data() + static_cast<std::size_t>(to - 1) * row_cells,
+                 source.text.data() + static_cast<std::size_t>(from - 1) * row_cells,
+                 rows * row_cells * sizeof(TextCell));
 }
 
 // The sequences that move the region; `seen` gets what the terminal shows then, and the rows the
 // move emptied (blank, in whatever colours the terminal gives them) are `unknown`.
 std::string scroll_sequence(const Scroll& scroll, const ScreenState& shown, ScreenState& seen, UnknownRows& unknown) {
-    // SGR 0 first: the emptied rows take the current background, beyond column 80 too.
+    // SGR 0 first: the emptied rows take the current background, beyond the page's columns too.
     char text[48];
     std::snprintf(text, sizeof text, "\x1b[0m\x1b[%d;%dr\x1b[%d;1H", scroll.top, scroll.bottom,
                   scroll.rows > 0 ? scroll.bottom : scroll.top);
@@ -252,8 +262,8 @@ std::string scroll_sequence(const Scroll& scroll, const ScreenState& shown, Scre
 // The shortest of the cell diff alone and the best few scrolls followed by theirs.
 std::string shortest_diff(const ScreenState& shown, const ScreenState& next) {
     std::string best = screen_diff_cells(&shown, next);
+    ScreenState seen;
     for (const Scroll& scroll : scroll_candidates(shown, next, 3)) {
-        ScreenState seen;
         UnknownRows unknown;
         std::string scrolled = scroll_sequence(scroll, shown, seen, unknown);
         scrolled = cells_diff(std::move(scrolled), &shown, seen, unknown, true, next);
@@ -262,7 +272,19 @@ std::string shortest_diff(const ScreenState& shown, const ScreenState& next) {
     return best;
 }
 
+// What the terminal shows, where it is a page of next's size; null (unknown) where it is not.
+const ScreenState* comparable(const ScreenState* shown, const ScreenState& next) {
+    return shown != nullptr && shown->columns == next.columns && shown->rows == next.rows ? shown : nullptr;
+}
+
 }  // namespace
+
+void ScreenState::set_size(int new_columns, int new_rows) {
+    columns = new_columns;
+    rows = new_rows;
+    page.assign(page_cells(columns, rows) * 2, 0);
+    text.assign(page_cells(columns, rows), TextCell{});
+}
 
 std::string attribute_to_sgr(uint8_t attr) {
     if (attr == power_on_attr) return "\x1b[0m";
@@ -290,24 +312,28 @@ std::string attribute_to_mono_sgr(uint8_t attr) {
 }
 
 std::string screen_diff(const ScreenState* shown, const ScreenState& next) {
+    shown = comparable(shown, next);
     return shown == nullptr || !next.scroll_region ? screen_diff_cells(shown, next) : shortest_diff(*shown, next);
 }
 
 std::string screen_diff_cells(const ScreenState* shown, const ScreenState& next) {
+    shown = comparable(shown, next);
     return cells_diff({}, shown, shown != nullptr ? *shown : next, {}, false, next);
 }
 
 std::string screen_diff_after_page_scroll(const ScreenState& shown, int lines, const ScreenState& next) {
-    lines = std::clamp(lines, 1, screen_rows - 1);
+    if (comparable(&shown, next) == nullptr) return screen_diff_cells(nullptr, next);
+    const int rows = next.rows;
+    lines = std::clamp(lines, 1, rows - 1);
     // SGR 0 first: the rows scrolled in take the current background.
-    char move[16];
-    std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H", screen_rows);
+    char move[32];
+    std::snprintf(move, sizeof move, "\x1b[0m\x1b[%d;1H", rows);
     std::string out = move + std::string(static_cast<std::size_t>(lines), '\n');
 
     ScreenState seen = shown;
-    copy_rows(shown, 1 + lines, seen, 1, screen_rows - lines);
+    copy_rows(shown, 1 + lines, seen, 1, rows - lines);
     UnknownRows unknown;
-    for (int row = screen_rows - lines + 1; row <= screen_rows; ++row) unknown.set(static_cast<std::size_t>(row));
+    for (int row = rows - lines + 1; row <= rows; ++row) unknown.set(static_cast<std::size_t>(row));
     return cells_diff(std::move(out), &shown, seen, unknown, true, next);
 }
 

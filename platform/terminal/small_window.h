@@ -7,8 +7,9 @@
 
 namespace vantro::platform {
 
-// The window cleared, one short centred line that names the size needed (80 x 25), the cursor
-// hidden. Whatever the window showed before is gone, so the page must then be sent whole.
-std::string small_window_notice(TerminalSize size);
+// The window of `size` cleared, one short centred line that names the size needed (`page`),
+// the cursor hidden. Whatever the window showed before is gone, so the page must then be sent
+// whole.
+std::string small_window_notice(TerminalSize size, TerminalSize page);
 
 }  // namespace vantro::platform

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/pc/pc_model.h"
 #include "platform/terminal/small_window.h"
@@ -50,7 +51,7 @@ void TerminalHost::draw() {
     // A squeezed page would be unreadable: one notice instead, and the page whole again once
     // the window is large enough.
     if (window_too_small(window_)) {
-        if (notice_for_ != window_) tty_write(small_window_notice(window_));
+        if (notice_for_ != window_) tty_write(small_window_notice(window_, {page_columns(), page_rows()}));
         notice_for_ = window_;
         shown_.reset();
         return;
@@ -58,6 +59,8 @@ void TerminalHost::draw() {
     notice_for_.reset();
     const PcModel& p = pc();
     ScreenState next;
+    next.columns = p.columns;
+    next.rows = p.rows;
     next.page = p.page;
     next.text = p.text;
     next.cursor_column = p.cursor_column;
@@ -70,11 +73,11 @@ void TerminalHost::draw() {
     // the rows that left the top as they were shown.
     const uint32_t scrolled = p.page_scrolls - page_scrolls_shown_;
     page_scrolls_shown_ = p.page_scrolls;
-    if (shown_ && scrolled > 0 && scrolled < screen_rows && window_.rows == screen_rows)
+    if (shown_ && scrolled > 0 && scrolled < static_cast<uint32_t>(p.rows) && window_.rows == p.rows)
         tty_write(screen_diff_after_page_scroll(*shown_, static_cast<int>(scrolled), next));
     else
         tty_write(screen_diff(shown_ ? &*shown_ : nullptr, next));
-    shown_ = next;
+    shown_ = std::move(next);
 }
 
 void TerminalHost::repaint() {

@@ -22,8 +22,6 @@ volatile sig_atomic_t restored = 1;
 
 // Attributes off, cursor shown in the terminal's default shape, autowrap on.
 constexpr char restore_sequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h";
-// Row 25, then a new line, so the shell's prompt comes under the page.
-constexpr char below_page_sequence[] = "\x1b[25;1H\r\n";
 constexpr char autowrap_off[] = "\x1b[?7l";
 
 // Only write(2) here: the signal path uses it too.
@@ -37,6 +35,19 @@ void write_raw(const char* bytes, std::size_t length) {
         bytes += n;
         length -= static_cast<std::size_t>(n);
     }
+}
+
+// The page's last row, then a new line, so the shell's prompt comes under the page. Digits by
+// hand: no formatting routine is safe in a signal handler.
+void write_below_page() {
+    char text[32] = "\x1b[";
+    std::size_t length = 2;
+    char digits[12];
+    int count = 0;
+    for (int row = page_rows(); row > 0 && count < 11; row /= 10) digits[count++] = static_cast<char>('0' + row % 10);
+    while (count > 0) text[length++] = digits[--count];
+    for (const char c : {';', '1', 'H', '\r', '\n'}) text[length++] = c;
+    write_raw(text, length);
 }
 
 bool apply_raw() {
@@ -64,7 +75,7 @@ TerminalSize tty_window_size() {
 
 bool window_too_small(TerminalSize size) {
     if (size == TerminalSize{}) return false;
-    return size.columns < screen_columns || size.rows < screen_rows;
+    return size.columns < page_columns() || size.rows < page_rows();
 }
 
 std::string tty_unusable_reason() {
@@ -75,7 +86,7 @@ std::string tty_unusable_reason() {
         char text[120];
         std::snprintf(text, sizeof text,
                       "vantro: the terminal must be at least %d x %d characters (this one is %d x %d)",
-                      screen_columns, screen_rows, size.columns, size.rows);
+                      page_columns(), page_rows(), size.columns, size.rows);
         return text;
     }
     return {};
@@ -101,7 +112,7 @@ void tty_resume() {
 void tty_restore(bool below_page) {
     if (restored || !have_saved) return;
     restored = 1;
-    if (below_page) write_raw(below_page_sequence, sizeof below_page_sequence - 1);
+    if (below_page) write_below_page();
     write_raw(restore_sequence, sizeof restore_sequence - 1);
     ::tcsetattr(STDIN_FILENO, below_page ? TCSANOW : TCSADRAIN, &saved_settings);
 }

@@ -8,8 +8,8 @@
 namespace vantro::platform {
 
 // Why the program cannot run on this standard input and output (a line for standard error),
-// or empty when it can: both must be a terminal that can address its cursor (TERM), of at
-// least 80 x 25 (window_too_small).
+// or empty when it can: both must be a terminal that can address its cursor (TERM), at least
+// as large as the page (window_too_small).
 std::string tty_unusable_reason();
 
 struct TerminalSize {

@@ -28,12 +28,12 @@ constexpr uint8_t normal = 0x1F;
 constexpr uint8_t highlight = 0x4F;
 
 pf::TextCell& text_cell(pf::ScreenState& s, int column, int row) {
-    return s.text[static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1)];
+    return s.text[static_cast<std::size_t>((row - 1) * pf::pc_page_columns + column - 1)];
 }
 
 // A page byte, its cell made plain as the program's writes make it.
 void put(pf::ScreenState& s, int column, int row, uint8_t character, uint8_t attr) {
-    const auto at = static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1) * 2;
+    const auto at = static_cast<std::size_t>((row - 1) * pf::pc_page_columns + column - 1) * 2;
     s.page[at] = character;
     s.page[at + 1] = attr;
     text_cell(s, column, row).kind = pf::TextCell::plain;
@@ -59,13 +59,13 @@ public:
     // With `text_cells`, rows also hold characters code page 437 has not, some of them two columns
     // wide, and the cells written besides may fall on either half of one.
     explicit PageMaker(unsigned seed, bool text_cells = false) : random_(seed), text_cells_(text_cells) {
-        for (int row = 1; row <= pf::screen_rows; ++row) {
-            for (int column = 1; column <= pf::screen_columns; ++column) {
-                const bool side = column == 1 || column == pf::screen_columns;
-                const bool edge = row == 1 || row == pf::screen_rows;
+        for (int row = 1; row <= pf::pc_page_rows; ++row) {
+            for (int column = 1; column <= pf::pc_page_columns; ++column) {
+                const bool side = column == 1 || column == pf::pc_page_columns;
+                const bool edge = row == 1 || row == pf::pc_page_rows;
                 put(page_, column, row, edge ? 0xC4 : side ? 0xB3 : ' ', normal);
             }
-            if (row > 1 && row < pf::screen_rows) text_row(row, normal);
+            if (row > 1 && row < pf::pc_page_rows) text_row(row, normal);
         }
     }
 
@@ -79,7 +79,7 @@ public:
         case 3: scroll_block_with_a_mark(); break;
         case 4:
             for (int i = 1 + pick(8); i > 0; --i)
-                put(page_, 1 + pick(pf::screen_columns), 1 + pick(pf::screen_rows), static_cast<uint8_t>('a' + pick(26)),
+                put(page_, 1 + pick(pf::pc_page_columns), 1 + pick(pf::pc_page_rows), static_cast<uint8_t>('a' + pick(26)),
                     pick(3) == 0 ? 0x70 : normal);
             break;
         default: break;  // nothing changed
@@ -93,9 +93,9 @@ private:
         // Characters that libvterm and tmux take to be as wide as the page says.
         static constexpr const char* narrow[] = {"é", "ü", "e\u0301", "Ж", "…"};
         static constexpr const char* wide[] = {"日", "語", "😀", "한"};
-        for (int column = 2; column < pf::screen_columns; ++column) {
+        for (int column = 2; column < pf::pc_page_columns; ++column) {
             const int kind = text_cells_ ? pick(8) : 7;
-            if (kind == 0 && column + 1 < pf::screen_columns) {
+            if (kind == 0 && column + 1 < pf::pc_page_columns) {
                 put_text(page_, column, row, wide[pick(4)], true, attr);
                 ++column;
             } else if (kind == 1) {
@@ -107,9 +107,9 @@ private:
     }
 
     void copy_row(int to, int from) {
-        const auto row_bytes = static_cast<std::ptrdiff_t>(pf::screen_columns * 2);
+        const auto row_bytes = static_cast<std::ptrdiff_t>(pf::pc_page_columns * 2);
         std::copy_n(page_.page.begin() + (from - 1) * row_bytes, row_bytes, page_.page.begin() + (to - 1) * row_bytes);
-        const auto row_cells = static_cast<std::ptrdiff_t>(pf::screen_columns);
+        const auto row_cells = static_cast<std::ptrdiff_t>(pf::pc_page_columns);
         std::copy_n(page_.text.begin() + (from - 1) * row_cells, row_cells, page_.text.begin() + (to - 1) * row_cells);
     }
 
@@ -136,17 +136,17 @@ private:
     // A block whose every row also changes in its last text cell: it moved, but not whole.
     void scroll_block_with_a_mark() {
         move_rows(3, 23, pick(2) == 0 ? 1 : -1);
-        for (int row = 3; row <= 23; ++row) put(page_, pf::screen_columns - 1, row, static_cast<uint8_t>('0' + pick(10)), normal);
+        for (int row = 3; row <= 23; ++row) put(page_, pf::pc_page_columns - 1, row, static_cast<uint8_t>('0' + pick(10)), normal);
     }
 
     void move_highlight() {
-        for (int column = 2; column < pf::screen_columns; ++column) {
-            const auto at = static_cast<std::size_t>((highlight_row_ - 1) * pf::screen_columns + column - 1) * 2;
+        for (int column = 2; column < pf::pc_page_columns; ++column) {
+            const auto at = static_cast<std::size_t>((highlight_row_ - 1) * pf::pc_page_columns + column - 1) * 2;
             page_.page[at + 1] = normal;
         }
         highlight_row_ = 3 + pick(21);
-        for (int column = 2; column < pf::screen_columns; ++column) {
-            const auto at = static_cast<std::size_t>((highlight_row_ - 1) * pf::screen_columns + column - 1) * 2;
+        for (int column = 2; column < pf::pc_page_columns; ++column) {
+            const auto at = static_cast<std::size_t>((highlight_row_ - 1) * pf::pc_page_columns + column - 1) * 2;
             page_.page[at + 1] = highlight;
         }
     }
@@ -209,9 +209,9 @@ std::vector<std::string> shown_in_libvterm(const std::string& bytes, const std::
     PtySession session(options);
     EXPECT_TRUE(session.wait_exit(10s).has_value());
     std::vector<std::string> shown;
-    for (int row = 1; row <= pf::screen_rows; ++row) {
+    for (int row = 1; row <= pf::pc_page_rows; ++row) {
         std::string colours;
-        for (int column = 1; column <= pf::screen_columns; ++column)
+        for (int column = 1; column <= pf::pc_page_columns; ++column)
             colours += std::to_string(session.foreground(column, row)) + "/" + std::to_string(session.background(column, row)) + " ";
         shown.push_back(session.row_utf8(row));
         shown.push_back(colours);
@@ -221,12 +221,12 @@ std::vector<std::string> shown_in_libvterm(const std::string& bytes, const std::
 
 // The row as the page says it shows: each page byte's glyph, or its cell's text.
 std::string page_row_utf8(const pf::ScreenState& s, int row) {
-    const pf::TextCell* cells = s.text.data() + static_cast<std::size_t>(row - 1) * pf::screen_columns;
+    const pf::TextCell* cells = s.text.data() + static_cast<std::size_t>(row - 1) * pf::pc_page_columns;
     std::string text;
-    for (int column = 1; column <= pf::screen_columns; ++column) {
-        switch (pf::shown_kind(cells, column - 1)) {
+    for (int column = 1; column <= pf::pc_page_columns; ++column) {
+        switch (pf::shown_kind(cells, column - 1, s.columns)) {
         case pf::TextCell::plain:
-            text += pf::cp437_to_utf8[s.page[static_cast<std::size_t>((row - 1) * pf::screen_columns + column - 1) * 2]];
+            text += pf::cp437_to_utf8[s.page[static_cast<std::size_t>((row - 1) * pf::pc_page_columns + column - 1) * 2]];
             break;
         case pf::TextCell::right_half: break;
         default: text += cells[column - 1].utf8;
@@ -248,7 +248,7 @@ void expect_same_in_libvterm(bool text_cells) {
         const auto scrolled = shown_in_libvterm(streams.scrolled, "vantro-scroll-" + std::to_string(getpid()));
         const auto cells = shown_in_libvterm(streams.cells, "vantro-cells-" + std::to_string(getpid()));
         ASSERT_EQ(scrolled, cells) << "seed " << seed;
-        for (int row = 1; row <= pf::screen_rows; ++row)
+        for (int row = 1; row <= pf::pc_page_rows; ++row)
             ASSERT_EQ(cells[static_cast<std::size_t>(row - 1) * 2], page_row_utf8(streams.last, row)) << "seed " << seed;
     }
     // The comparison is only worth something if the scroll region was used, and often.
@@ -269,7 +269,7 @@ void expect_same_in_tmux(bool text_cells) {
             // cat draws no page again when the pane's size settles, so it waits for 25 rows first.
             TmuxSession tmux("until [ \"$(stty size)\" = \"25 80\" ]; do sleep 0.01; done; cat " + file.path().string());
             ASSERT_TRUE(tmux.wait_until([&](const std::vector<std::string>& rows) {
-                for (int row = 1; row <= pf::screen_rows; ++row) {
+                for (int row = 1; row <= pf::pc_page_rows; ++row) {
                     if (rows.size() < static_cast<std::size_t>(row) ||
                         rows[static_cast<std::size_t>(row - 1)] != page_row_utf8(streams.last, row))
                         return false;
@@ -344,7 +344,7 @@ struct ViewerScreen {
 
 ViewerScreen viewer_screen(PtySession& session) {
     ViewerScreen screen;
-    for (int row = 1; row <= pf::screen_rows; ++row) {
+    for (int row = 1; row <= pf::pc_page_rows; ++row) {
         screen.rows.push_back(session.row_utf8(row));
         if (row < 3 || row > 23 || !highlighted(session, 2, row, 78)) continue;
         ++screen.highlighted_rows;

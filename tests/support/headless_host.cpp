@@ -57,13 +57,13 @@ void HeadlessHost::type(std::string_view text) {
 
 std::size_t HeadlessHost::keys_left() const { return pf::pc().keys.size(); }
 
-std::string HeadlessHost::row_text(int row) const { return text_at(1, row, 80); }
+std::string HeadlessHost::row_text(int row) const { return text_at(1, row, pf::page_columns()); }
 
 std::string HeadlessHost::text_at(int column, int row, int length) const {
     return page_text(pf::pc().page, column, row, length);
 }
 
-std::string HeadlessHost::row_utf8(int row) const { return text_utf8_at(1, row, pf::screen_columns); }
+std::string HeadlessHost::row_utf8(int row) const { return text_utf8_at(1, row, pf::page_columns()); }
 
 std::string HeadlessHost::text_utf8_at(int column, int row, int length) const {
     return page_utf8(pf::pc().page, pf::pc().text, column, row, length);
@@ -153,11 +153,12 @@ std::string page_text(std::span<const uint8_t> page, int column, int row, int le
 std::string page_utf8(std::span<const uint8_t> page, std::span<const pf::TextCell> cells, int column, int row,
                       int length) {
     std::string text;
-    if (row < 1 || row > pf::screen_rows || cells.size() < pf::text_cells) return text;
-    const pf::TextCell* row_cells = cells.data() + static_cast<std::size_t>(row - 1) * pf::screen_columns;
-    for (int c = column; c < column + length && c <= pf::screen_columns; ++c) {
+    const int columns = pf::page_columns();
+    if (row < 1 || row > pf::page_rows() || cells.size() < pf::page_cells(columns, pf::page_rows())) return text;
+    const pf::TextCell* row_cells = cells.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns);
+    for (int c = column; c < column + length && c <= columns; ++c) {
         if (c < 1) continue;
-        switch (pf::shown_kind(row_cells, c - 1)) {
+        switch (pf::shown_kind(row_cells, c - 1, columns)) {
         case pf::TextCell::plain: text += pf::cp437_to_utf8[page[page_index(c, row)]]; break;
         case pf::TextCell::glyph:
         case pf::TextCell::wide: text += row_cells[c - 1].utf8; break;

@@ -39,17 +39,17 @@ public:
     std::size_t keys_left() const;
 
     // The displayed page, 1-based.
-    std::string row_text(int row) const;  // all 80 characters, CP437 bytes as stored
+    std::string row_text(int row) const;  // all the row's characters, CP437 bytes as stored
     std::string text_at(int column, int row, int length) const;
     // The same as the terminal shows it, in UTF-8: a page byte as its CP437 glyph, a text cell as
     // its text (a double-width one once, for both its columns).
     std::string row_utf8(int row) const;
     std::string text_utf8_at(int column, int row, int length) const;
-    std::vector<platform::TextCell> text_cells() const;  // 2,000, row-major
+    std::vector<platform::TextCell> text_cells() const;  // the page's (2,000 at 80 x 25), row-major
     uint8_t attr_at(int column, int row) const;
     // True when every cell from `first` to `last` column of `row` has `attr`.
     bool attrs_are(int row, int first, int last, uint8_t attr) const;
-    std::vector<uint8_t> page() const;  // 4,000 bytes
+    std::vector<uint8_t> page() const;  // 2 bytes a cell: 4,000 at 80 x 25
     uint16_t cursor_shape() const;
     bool cursor_hidden() const;
     int cursor_column() const;

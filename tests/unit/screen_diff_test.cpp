@@ -1,6 +1,7 @@
 // The bytes sent to the terminal for a page: only what changed, and nothing it could misread.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/terminal/screen_diff.h"
@@ -17,8 +18,8 @@ void put(ScreenState& s, int column, int row, uint8_t character, uint8_t attr) {
 
 ScreenState blank_page(uint8_t attr = 0x1F) {
     ScreenState s;
-    for (int row = 1; row <= screen_rows; ++row)
-        for (int column = 1; column <= screen_columns; ++column) put(s, column, row, ' ', attr);
+    for (int row = 1; row <= pc_page_rows; ++row)
+        for (int column = 1; column <= pc_page_columns; ++column) put(s, column, row, ' ', attr);
     return s;
 }
 
@@ -163,6 +164,45 @@ TEST(ScreenDiff, CursorStateIsSentOnlyWhenItChanges) {
     ScreenState moved = before;
     moved.cursor_column = 12, moved.cursor_row = 15;
     EXPECT_EQ(screen_diff(&before, moved), "\x1b[15;12H");
+}
+
+// A page of another size than the PC's: cells addressed up to its last, rows moved over its
+// height, and a page shown at one size taken as unknown at another.
+TEST(ScreenDiff, APageOfAnotherSizeIsDiffedOverItsOwnColumnsAndRows) {
+    constexpr int columns = 120, rows = 40;
+    const auto put_at = [](ScreenState& s, int column, int row, uint8_t character) {
+        const std::size_t at = (static_cast<std::size_t>(row - 1) * columns + static_cast<std::size_t>(column - 1)) * 2;
+        s.page[at] = character;
+        s.page[at + 1] = 0x1F;
+    };
+    ScreenState before;
+    before.set_size(columns, rows);
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column)
+            put_at(before, column, row, static_cast<uint8_t>(column == 1 || column == columns ? 0xB3 : 'a' + (row * 7 + column) % 26));
+
+    ScreenState corner = before;
+    put_at(corner, columns, rows, 0xD9);
+    EXPECT_EQ(screen_diff(&before, corner), "\x1b[40;120H\x1b[0;97;44m┘\x1b[1;1H");
+
+    // Rows 3 to 39 up one, a new row 39: the terminal moves them.
+    ScreenState scrolled = before;
+    std::memmove(&scrolled.page[static_cast<std::size_t>(2 * columns * 2)], &before.page[static_cast<std::size_t>(3 * columns * 2)],
+                 static_cast<std::size_t>(36 * columns * 2));
+    for (int column = 2; column < columns; ++column) put_at(scrolled, column, 39, '.');
+    const std::string moved = screen_diff(&before, scrolled);
+    EXPECT_EQ(moved.rfind("\x1b[0m\x1b[3;39r\x1b[39;1H\x1b" "D\x1b[r", 0), 0u) << moved;
+
+    // The console's scroll of the whole page starts on its last row.
+    EXPECT_EQ(screen_diff_after_page_scroll(before, 1, scrolled).rfind("\x1b[0m\x1b[40;1H\n", 0), 0u);
+
+    // Shown at 80 x 25: everything is sent again, whichever way is asked.
+    const ScreenState small = blank_page();
+    for (const std::string& whole : {screen_diff(&small, before), screen_diff_cells(&small, before),
+                                     screen_diff_after_page_scroll(small, 1, before)}) {
+        EXPECT_EQ(whole.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+        EXPECT_EQ(whole, screen_diff(nullptr, before));
+    }
 }
 
 }  // namespace

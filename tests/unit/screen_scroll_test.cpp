@@ -14,10 +14,10 @@ namespace {
 // Every row different: frame sides in columns 1 and 80, the row's own letters between.
 ScreenState lettered_page() {
     ScreenState s;
-    for (int row = 1; row <= screen_rows; ++row) {
-        for (int column = 1; column <= screen_columns; ++column) {
+    for (int row = 1; row <= pc_page_rows; ++row) {
+        for (int column = 1; column <= pc_page_columns; ++column) {
             const std::size_t at = test_support::page_index(column, row);
-            const bool side = column == 1 || column == screen_columns;
+            const bool side = column == 1 || column == pc_page_columns;
             s.page[at] = static_cast<uint8_t>(side ? 0xB3 : 'A' + (row * 7 + column) % 26);
             s.page[at + 1] = 0x1F;
         }
@@ -30,7 +30,7 @@ ScreenState moved(const ScreenState& s, int top, int bottom, int distance) {
     ScreenState next = s;
     for (int row = top; row <= bottom; ++row) {
         const int from = row + distance;
-        for (int column = 1; column <= screen_columns; ++column) {
+        for (int column = 1; column <= pc_page_columns; ++column) {
             const std::size_t to = test_support::page_index(column, row);
             if (from < top || from > bottom) {
                 next.page[to] = '.';
@@ -70,7 +70,7 @@ TEST(ScreenScroll, TheCellDiffStaysWhereNoMoveOfWholeRowsSendsLess) {
     // Row 11 is row 10 but for one cell, and becomes row 10: one cell to send, where the move
     // would have to redraw row 11 whole.
     ScreenState alike = before;
-    for (int column = 1; column <= screen_columns; ++column)
+    for (int column = 1; column <= pc_page_columns; ++column)
         alike.page[test_support::page_index(column, 11)] = alike.page[test_support::page_index(column, 10)];
     alike.page[test_support::page_index(40, 11)] = '#';
     ScreenState one_cell = alike;

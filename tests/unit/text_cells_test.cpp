@@ -16,7 +16,7 @@ namespace {
 using test_support::HeadlessHost;
 
 TextCell& cell_at(TextCell* cells, int column, int row) {
-    return cells[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)];
+    return cells[static_cast<std::size_t>((row - 1) * pc_page_columns + column - 1)];
 }
 
 void set_text(TextCell& cell, TextCell::Kind kind, const char* utf8) {
@@ -69,7 +69,7 @@ TEST(TextCells, AnotherSegmentsCellsAreNotTheDisplayedOnes) {
 
 ScreenState blank_page() {
     ScreenState s;
-    for (std::size_t at = 0; at < page_bytes; at += 2) {
+    for (std::size_t at = 0; at < s.page.size(); at += 2) {
         s.page[at] = ' ';
         s.page[at + 1] = 0x1F;
     }
@@ -127,8 +127,8 @@ TEST(TextCells, WritingOverEitherHalfOfAWideCharacterSendsBothColumns) {
 
 TEST(TextCells, RowsMovedByTheScrollRegionKeepTheirTextCells) {
     ScreenState before = blank_page();
-    for (int row = 1; row <= screen_rows; ++row)
-        for (int column = 2; column < screen_columns; ++column)
+    for (int row = 1; row <= pc_page_rows; ++row)
+        for (int column = 2; column < pc_page_columns; ++column)
             before.page[test_support::page_index(column, row)] = static_cast<uint8_t>('A' + (row * 7 + column) % 26);
     for (int row = 3; row <= 23; ++row) put_text_cell(before, 40, row, TextCell::glyph, row % 2 ? "é" : "ü");
     // Rows 3 to 23 up one and a new row 23: the move is the terminal's, so only the new row's
@@ -136,11 +136,11 @@ TEST(TextCells, RowsMovedByTheScrollRegionKeepTheirTextCells) {
     ScreenState after = before;
     for (int row = 3; row < 23; ++row) {
         std::memcpy(&after.page[test_support::page_index(1, row)], &before.page[test_support::page_index(1, row + 1)],
-                    screen_columns * 2);
+                    pc_page_columns * 2);
         std::memcpy(&cell_at(after.text.data(), 1, row), &cell_at(before.text.data(), 1, row + 1),
-                    screen_columns * sizeof(TextCell));
+                    pc_page_columns * sizeof(TextCell));
     }
-    for (int column = 2; column < screen_columns; ++column) put_plain(after, column, 23, '.');
+    for (int column = 2; column < pc_page_columns; ++column) put_plain(after, column, 23, '.');
     put_text_cell(after, 41, 23, TextCell::glyph, "ß");
     const std::string diff = screen_diff(&before, after);
     EXPECT_EQ(diff.rfind("\x1b[0m\x1b[3;23r\x1b[23;1H\x1b" "D\x1b[r", 0), 0u) << diff;
@@ -150,9 +150,9 @@ TEST(TextCells, RowsMovedByTheScrollRegionKeepTheirTextCells) {
 
     // The console's scroll of the whole page carries them the same way.
     ScreenState page_up = before;
-    std::memmove(page_up.page.data(), page_up.page.data() + screen_columns * 2, page_bytes - screen_columns * 2);
-    std::memmove(page_up.text.data(), page_up.text.data() + screen_columns, (text_cells - screen_columns) * sizeof(TextCell));
-    for (int column = 1; column <= screen_columns; ++column) put_plain(page_up, column, 25, ' ');
+    std::memmove(page_up.page.data(), page_up.page.data() + pc_page_columns * 2, page_up.page.size() - pc_page_columns * 2);
+    std::memmove(page_up.text.data(), page_up.text.data() + pc_page_columns, (page_up.text.size() - pc_page_columns) * sizeof(TextCell));
+    for (int column = 1; column <= pc_page_columns; ++column) put_plain(page_up, column, 25, ' ');
     const std::string scrolled = screen_diff_after_page_scroll(before, 1, page_up);
     EXPECT_EQ(scrolled.find("é"), std::string::npos) << scrolled;
     EXPECT_EQ(scrolled.find("ü"), std::string::npos) << scrolled;
