@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "app/run_mode.h"
 #include "scan/scan_command.h"
 #include "ui/colours.h"
-#include "app/run_mode.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "browse/file_list_view.h"
+#include "browse/view_mode.h"
+#include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "ui/colours.h"
 #include "ui/format.h"
@@ -12,8 +14,6 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/list_browser.h"
-#include "browse/view_mode.h"
-#include "platform/platform.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "browse/file_viewer.h"
+#include "browse/view_mode.h"
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/file_list.h"
@@ -16,7 +17,6 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/list_browser.h"
-#include "browse/view_mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 

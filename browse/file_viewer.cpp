@@ -6,12 +6,13 @@
 #include <span>
 
 #include "browse/line_sources.h"
+#include "browse/view_mode.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "ui/box.h"
 #include "ui/colours.h"
+#include "ui/layout.h"
 #include "ui/list_browser.h"
-#include "browse/view_mode.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -21,39 +22,39 @@ namespace pf = vantro::platform;
 
 namespace {
 
-constexpr int16_t shown_chars = 78;
 
 struct HelpLine {
-    uint16_t row;
+    uint16_t row;     // below the box's top edge
     const char* key;  // null: the text fills the whole line
     const char* text;
 };
 
 constexpr HelpLine help_lines[] = {
-    {8, "ESC", "Quit File Viewer"},
-    {9, "\x19", "Down 1 line"},
-    {10, "PgDn", "Down 21 lines"},
-    {11, "\x18", "Up 1 line"},
-    {12, "PgUp", "Up 21 lines"},
-    {13, "Home", "First 21 lines of file"},
-    {14, "End", "Last 21 lines of file"},
-    {15, "\x1B", "Left 8 columns"},
-    {16, "\x1A", "Right 8 columns"},
-    {17, "Ctrl \x1B", "First column"},
-    {18, "Ctrl Home", "First 21 lines, first column"},
+    {2, "ESC", "Quit File Viewer"},
+    {3, "\x19", "Down 1 line"},
+    {4, "PgDn", "Down 21 lines"},
+    {5, "\x18", "Up 1 line"},
+    {6, "PgUp", "Up 21 lines"},
+    {7, "Home", "First 21 lines of file"},
+    {8, "End", "Last 21 lines of file"},
+    {9, "\x1B", "Left 8 columns"},
+    {10, "\x1A", "Right 8 columns"},
+    {11, "Ctrl \x1B", "First column"},
+    {12, "Ctrl Home", "First 21 lines, first column"},
 };
 
 // Below them, what the mode says of lines.
-constexpr uint16_t first_note_row = 20;
+constexpr uint16_t first_note_row = 14;
 
-void put_help_lines(std::span<const HelpLine> lines) {
+// The lines inside the box whose top left corner is `box`, two columns in.
+void put_help_lines(ui::Place box, std::span<const HelpLine> lines) {
     for (const HelpLine& help : lines) {
         char line[48];
         if (help.key != nullptr)
             ui::format_text(line, sizeof line, "%-11s%s", help.key, help.text);
         else
             ui::copy_text(line, help.text);
-        ui::put_text(39, help.row, line, ui::normal_attr);
+        ui::put_text(box.column + 2, box.row + help.row, line, ui::normal_attr);
     }
 }
 
@@ -64,12 +65,13 @@ void view_lines(LineSource& lines) {
         draw_text_line(lines, line, column, row, offset, attr);
     };
     const auto reach = [&lines](int32_t wanted) { return lines.reach(wanted); };
-    const ui::OpenBox box(1, 1, pf::screen_columns, pf::screen_rows, "", lines.footer(), ui::normal_attr);
+    const ui::Layout& page = ui::layout();
+    const ui::OpenBox box(1, 1, page.columns, page.rows, "", lines.footer(), ui::normal_attr);
     if (!box.opened()) return;
     lines.put_title();
-    ui::browse_list({.column = 2,
-                     .marker_row = 2,
-                     .height = pf::screen_rows - 2,
+    ui::browse_list({.column = static_cast<int16_t>(page.inner_column),
+                     .marker_row = static_cast<int16_t>(page.viewer_marker_row),
+                     .height = static_cast<int16_t>(page.viewer_height),
                      .count = lines.count(),
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
@@ -93,15 +95,18 @@ void view_file(const char* dir_path, int32_t file_index) {
 void draw_text_line(LineSource& lines, int32_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
     char buffer[line_buffer_bytes];
     lines.put_cells(lines.line(line, buffer).text, column, row, std::clamp<int16_t>(offset, 0, ui::max_offset),
-                    shown_chars, attr);
+                    static_cast<int16_t>(ui::layout().viewer_text_columns), attr);
 }
 
 void show_viewer_help() {
-    const ui::OpenBox box(37, 6, 43, 18, " File View Help ", "", ui::normal_attr);
+    const ui::Layout& page = ui::layout();
+    const ui::Place at = page.viewer_help_box;
+    const ui::OpenBox box(at.column, at.row, page.viewer_help_width, page.viewer_help_height, " File View Help ", "",
+                          ui::normal_attr);
     if (!box.opened()) return;
-    put_help_lines(help_lines);
+    put_help_lines(at, help_lines);
     uint16_t row = first_note_row;
-    for (const char* note : view_mode().viewer_notes) put_help_lines({{HelpLine{row++, nullptr, note}}});
+    for (const char* note : view_mode().viewer_notes) put_help_lines(at, {{HelpLine{row++, nullptr, note}}});
     ui::get_key();
 }
 

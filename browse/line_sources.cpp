@@ -9,6 +9,7 @@
 #include "ui/box.h"
 #include "ui/colours.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -19,11 +20,10 @@ namespace pf = vantro::platform;
 
 namespace {
 
-constexpr uint8_t message_column = 37;
-constexpr uint8_t message_row = 6;
-constexpr uint8_t message_width = 41;
-constexpr uint16_t reading_column = 62;
-constexpr uint16_t reading_row = 2;
+// The viewer's messages stand where the file list's box stood.
+int message_column() { return ui::layout().file_box.column; }
+int message_row() { return ui::layout().file_box.row; }
+int message_width() { return ui::layout().file_box_width; }
 // Linux mode notes its reading only for a jump this far past the lines known (End, not a page).
 constexpr int32_t far_lines = 78 * 100;
 
@@ -32,16 +32,20 @@ constexpr char cant_open_text[] = " Can't open file ";
 constexpr char footer_text[] = "ESC: Quit  F1: Help";
 
 void put_footer(const char* footer) {
-    ui::draw_bottom_edge(1, pf::screen_rows, pf::screen_columns, ui::normal_attr);
-    ui::put_centred(1, pf::screen_rows, pf::screen_columns, footer, ui::normal_attr);
+    const ui::Layout& page = ui::layout();
+    ui::draw_bottom_edge(1, page.rows, page.columns, ui::normal_attr);
+    ui::put_centred(1, page.rows, page.columns, footer, ui::normal_attr);
 }
 
-void put_reading_text() { ui::put_text(reading_column, reading_row, reading_text, ui::highlight_attr); }
+void put_reading_text() {
+    const ui::Place at = ui::layout().reading_notice;
+    ui::put_text(at.column, at.row, reading_text, ui::highlight_attr);
+}
 
 void blank_reading_text() {
+    const ui::Place at = ui::layout().reading_notice;
     char blanks[sizeof reading_text];
-    ui::put_text(reading_column, reading_row, ui::fill_text(blanks, ' ', sizeof reading_text - 1),
-                 ui::normal_attr);
+    ui::put_text(at.column, at.row, ui::fill_text(blanks, ' ', sizeof reading_text - 1), ui::normal_attr);
 }
 
 // `path` joined from the folder's and the file's own, in a heap block of its own size.
@@ -115,8 +119,8 @@ void DosLines::put_cells(std::string_view text, int16_t column, int16_t row, int
                          uint8_t attr) const {
     // A zero byte ends what is shown; the rest of the window is blank.
     text = text.substr(0, text.find('\0'));
-    char padded[pf::screen_columns + ui::max_offset + 1];
-    const std::size_t width = static_cast<std::size_t>(std::min<int>(columns, pf::screen_columns) + skip);
+    char padded[pf::max_page_columns + ui::max_offset + 1];
+    const std::size_t width = static_cast<std::size_t>(std::min<int>(columns, pf::max_page_columns) + skip);
     const std::size_t length = std::min(text.size(), width);
     std::copy_n(text.data(), length, padded);
     std::memset(padded + length, ' ', width - length);
@@ -124,7 +128,7 @@ void DosLines::put_cells(std::string_view text, int16_t column, int16_t row, int
     ui::put_text(static_cast<uint16_t>(column), static_cast<uint16_t>(row), padded + skip, attr);
 }
 
-void DosLines::put_title() const { ui::put_centred(1, 1, pf::screen_columns, full_name_, ui::normal_attr); }
+void DosLines::put_title() const { ui::put_centred(1, 1, ui::layout().columns, full_name_, ui::normal_attr); }
 
 void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLines view) {
     // A name cut to fit could name another file, so a name that does not fit is not opened.
@@ -135,7 +139,7 @@ void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLine
     const pf::HeapPtr<int64_t> offsets(
         static_cast<int64_t*>(pf::heap_alloc(max_view_lines * sizeof(int64_t))));
     if (!offsets) {
-        ui::message_box(message_column, message_row, message_width, full_name, "", ui::out_of_memory_text);
+        ui::message_box(message_column(), message_row(), message_width(), full_name, "", ui::out_of_memory_text);
         return;
     }
 
@@ -143,7 +147,7 @@ void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLine
     const pf::DosFilePtr file(whole ? pf::dos_open(full_name, "rb") : nullptr);
     if (!file) {
         blank_reading_text();
-        ui::message_box(message_column, message_row, message_width, full_name, "", cant_open_text);
+        ui::message_box(message_column(), message_row(), message_width(), full_name, "", cant_open_text);
         return;
     }
     const int k = index_lines(file.get(), offsets.get());
@@ -164,7 +168,7 @@ int32_t HostLines::reach(int32_t wanted) {
     if (far) blank_reading_text();
     if (index_.out_of_memory() && !told_) {
         told_ = true;
-        ui::host_message_box(message_column, message_row, message_width, path_, ui::out_of_memory_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path_, ui::out_of_memory_text);
     }
     return known;
 }
@@ -191,26 +195,26 @@ void HostLines::put_cells(std::string_view text, int16_t column, int16_t row, in
     ui::put_text_columns(column, row, text, skip, columns, attr);
 }
 
-void HostLines::put_title() const { ui::put_host_title(1, 1, pf::screen_columns, path_); }
+void HostLines::put_title() const { ui::put_host_title(1, 1, ui::layout().columns, path_); }
 
 const char* HostLines::footer() const { return footer_text; }
 
 void open_host_lines(const char* dir_path, const scan::FileEntry& entry, ViewLines view) {
     const pf::HeapPtr<char> path = join_path(dir_path, entry.name);
     if (!path) {
-        ui::message_box(message_column, message_row, message_width, "", "", ui::out_of_memory_text);
+        ui::message_box(message_column(), message_row(), message_width(), "", "", ui::out_of_memory_text);
         return;
     }
     put_reading_text();
     const pf::DosFilePtr file(pf::lfn_open(path.get(), "rb"));
     blank_reading_text();
     if (!file) {
-        ui::host_message_box(message_column, message_row, message_width, path.get(), cant_open_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), cant_open_text);
         return;
     }
     HostLines lines(path.get(), file.get());
     if (!lines.start()) {
-        ui::host_message_box(message_column, message_row, message_width, path.get(), ui::out_of_memory_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), ui::out_of_memory_text);
         return;
     }
     view(lines);

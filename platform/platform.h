@@ -23,9 +23,6 @@ inline constexpr int max_page_rows = 200;
 void set_page_size(int columns, int rows);
 int page_columns();
 int page_rows();
-// The PC's page by its older names, for the views that do not read their places from the layout.
-inline constexpr int screen_columns = pc_page_columns;
-inline constexpr int screen_rows = pc_page_rows;
 
 // The page at segment:0000: page_columns() x page_rows() cells of a character and an attribute,
 // row-major (4,000 bytes at 80 x 25). Only the active adapter's segment (0xB800 in modes 2 and 3,

@@ -6,9 +6,9 @@
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
+#include "scan/scan_mode.h"
 #include "scan/tree_walk.h"
 #include "ui/host_text.h"
-#include "scan/scan_mode.h"
 #include "ui/text.h"
 
 namespace vantro::scan {

@@ -8,8 +8,8 @@
 #include "scan/dir_table.h"
 #include "scan/folder_search.h"
 #include "scan/path_text.h"
-#include "scan/table_growth.h"
 #include "scan/scan_mode.h"
+#include "scan/table_growth.h"
 #include "ui/text.h"
 
 namespace vantro::scan {

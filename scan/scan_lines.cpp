@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/format.h"
-#include "platform/platform.h"
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/screen.h"

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -193,7 +194,7 @@ uint8_t choose_key(const char* allowed) {
 int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert, const EditRules& rules) {
     set_edit_cursor(insert);
     const int column = pf::console_column();
-    const int room = pf::screen_columns - column;
+    const int room = layout().last_text_column - column + 1;
     const int max_text = rules.wider_than_row ? max_length : std::min<int>(max_length, room);
     Field field{buffer, allowed, rules, column, pf::console_row(), room, max_text, 0, insert != 0, {}, 0};
     field.rewrite(false);
