@@ -198,12 +198,13 @@ public:
     bool stop();
 
 private:
-    // One large folder's statuses being read in parts.
+    // One large folder's statuses being read in parts. In splits_ while a part is left to take;
+    // the caller of run leaves it once no part is left and none is running.
     struct Split {
         const std::function<void(std::size_t, std::size_t)>* part;
         std::size_t count;
         std::size_t next = 0;
-        std::size_t done = 0;
+        std::size_t running = 0;
         std::exception_ptr failed;  // the first part's failure, thrown on by the caller of run
     };
     using Key = std::pair<const DosListing*, uint32_t>;
@@ -232,6 +233,7 @@ private:
     Reading read(AheadFolder& folder, ListingReader& reader);
     void publish(AheadFolder& folder, Reading& reading);
     bool take_part(std::unique_lock<std::mutex>& lock, Split& split);
+    void leave_split(std::unique_lock<std::mutex>& lock, Split& split);
     Batch batch_below(const WalkOrder& order, const std::shared_ptr<const FolderFd>& folder,
                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
     void queue(Batch& batch);
@@ -573,13 +575,15 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     unlock_and_wake(lock);
 }
 
-// Under the lock: one part of `split` taken, read without the lock, and counted done.
+// Under the lock: one part of `split` taken and read without the lock. After a part failed, no
+// more are taken: its caller throws what failed, and the rest would not be wanted.
 bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
     if (split.next >= split.count) return false;
     const std::size_t begin = split.next;
     const std::size_t end = std::min(split.count, begin + split_part);
     split.next = end;
     if (split.next >= split.count) std::erase(splits_, &split);
+    ++split.running;
     lock.unlock();
     std::exception_ptr failed;
     try {
@@ -588,27 +592,46 @@ bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
         failed = std::current_exception();
     }
     lock.lock();
-    if (failed && !split.failed) split.failed = failed;
-    split.done += end - begin;
-    if (split.done == split.count) split_done_.notify_all();
+    if (failed && !split.failed) {
+        split.failed = failed;
+        if (split.next < split.count) std::erase(splits_, &split);
+        split.next = split.count;
+    }
+    if (--split.running == 0 && split.next >= split.count) split_done_.notify_all();
     return true;
 }
 
 void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
                     const std::function<void()>& meanwhile) {
     Split split{&part, count, 0, 0, nullptr};
+    std::exception_ptr failed;
     std::unique_lock lock(mutex_);
-    splits_.push_back(&split);
-    wake((count + split_part - 1) / split_part);
-    unlock_and_wake(lock);
-    const std::exception_ptr failed = run_meanwhile(meanwhile);
-    lock.lock();
-    while (take_part(lock, split)) {
+    if (count > 0) splits_.push_back(&split);
+    // However this ends, the split (on this stack) is left only once no worker is in it.
+    try {
+        wake((count + split_part - 1) / split_part);
+        unlock_and_wake(lock);
+        failed = run_meanwhile(meanwhile);
+        lock.lock();
+        while (take_part(lock, split)) {
+        }
+    } catch (...) {
+        leave_split(lock, split);
+        throw;
     }
-    split_done_.wait(lock, [&split] { return split.done == split.count; });
+    leave_split(lock, split);
     lock.unlock();
     if (failed) std::rethrow_exception(failed);
     if (split.failed) std::rethrow_exception(split.failed);
+}
+
+// The caller of run, done with `split`: no part of it to be taken any more, and none still
+// running, once this returns (with the lock held).
+void ReadAhead::leave_split(std::unique_lock<std::mutex>& lock, Split& split) {
+    if (!lock.owns_lock()) lock.lock();
+    if (split.next < split.count) std::erase(splits_, &split);
+    split.next = split.count;
+    split_done_.wait(lock, [&split] { return split.running == 0; });
 }
 
 bool ReadAhead::stop() {
@@ -634,15 +657,25 @@ bool ReadAhead::stop() {
 void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
                        const std::function<void()>& meanwhile) {
     std::atomic<std::size_t> next{0};
+    std::mutex failing;
+    std::exception_ptr failed_part;  // the first, under `failing`
     const auto work = [&] {
-        for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
-            part(begin, std::min(count, begin + split_part));
+        try {
+            for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
+                part(begin, std::min(count, begin + split_part));
+        } catch (...) {
+            // No part more is taken, on any thread; the caller throws this once all are joined.
+            next = count;
+            const std::lock_guard hold(failing);
+            if (!failed_part) failed_part = std::current_exception();
+        }
     };
     const std::size_t parts = (count + split_part - 1) / split_part;
     // As they end together, each helper may take a couple of descriptors of its own: no more of
     // them than the descriptors left allow.
     const std::size_t threads_wanted = std::min(static_cast<std::size_t>(std::max(dos_scan_jobs(), 1)), parts);
-    const std::size_t helpers = std::min(threads_wanted - 1, dos_descriptors_spare() / descriptors_a_thread);
+    const std::size_t helpers = std::min(threads_wanted - std::min<std::size_t>(threads_wanted, 1),
+                                         dos_descriptors_spare() / descriptors_a_thread);
     std::vector<std::thread> threads;
     {
         const SignalsHeldForThreads held;
@@ -653,6 +686,7 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
     work();
     for (std::thread& thread : threads) thread.join();
     if (failed) std::rethrow_exception(failed);
+    if (failed_part) std::rethrow_exception(failed_part);
 }
 
 WorkSplit* dos_read_ahead_split() {

@@ -371,5 +371,53 @@ TEST(ParallelScan, WhatFailsBesideTheSplitStatusesWaitsForEveryPart) {
     for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(done[i], 1) << i;
 }
 
+// A part that throws, on the caller's thread or on another, in a walk (the read-ahead's workers)
+// or outside one: the caller gets what it threw only once no thread is left in the split, no
+// entry is taken twice, and the same threads split the next folder whole.
+TEST(ParallelScan, APartThatThrowsComesOutOnTheCallerOnceNoThreadIsLeftInTheSplit) {
+    HeadlessHost host;
+    pf::dos_set_scan_jobs(4);
+    constexpr std::size_t count = 5000;
+    const struct {
+        bool in_walk;
+        bool caller_throws;  // else another thread's part does
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.in_walk ? "in a walk, " : "outside a walk, ") +
+                     (c.caller_throws ? "the caller's part throws" : "another thread's part throws"));
+        std::optional<pf::ScanReadAhead> walk;
+        if (c.in_walk) walk.emplace();
+        pf::WorkSplit* split = pf::dos_read_ahead_split();
+        ASSERT_NE(split, nullptr);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::atomic<int>> done(count);
+        std::atomic<int> inside{0};
+        // The caller starts on the parts once another thread is in one; where the caller's part
+        // is to throw, the other threads stay in theirs until it has.
+        std::atomic<bool> other_in{false};
+        std::atomic<bool> thrown{false};
+        const auto part = [&](std::size_t begin, std::size_t end) {
+            ++inside;
+            for (std::size_t i = begin; i < end; ++i) ++done[i];
+            const bool on_caller = std::this_thread::get_id() == caller;
+            if (!on_caller && !other_in.exchange(true)) other_in.notify_all();
+            if (!on_caller && c.caller_throws) thrown.wait(false);
+            --inside;
+            if (on_caller == c.caller_throws && !thrown.exchange(true)) {
+                thrown.notify_all();
+                throw std::runtime_error("a part failed");
+            }
+        };
+        EXPECT_THROW(split->run(count, part, [&other_in] { other_in.wait(false); }), std::runtime_error);
+        EXPECT_EQ(inside.load(), 0);
+        for (std::size_t i = 0; i < count; ++i) ASSERT_LE(done[i], 1) << i;
+        std::vector<std::atomic<int>> again(count);
+        split->run(count, [&again](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) ++again[i];
+        });
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(again[i], 1) << i;
+    }
+}
+
 }  // namespace
 }  // namespace vantro::test_support
