@@ -317,6 +317,7 @@ private:
     bool stopping_ = false;
     bool stopped_ = false;                 // the walk's thread's: stop() has run
     bool started_ = false;                 // the walk's first folder has been expanded
+    std::exception_ptr failure_;           // what ended a worker, for the walk's thread to throw
     std::atomic<uint64_t> mounts_;         // dos_mount_changes() as the walk last saw it
     std::size_t in_window_ = 0;            // folders being read or read, not yet taken
     std::map<WalkOrder, std::shared_ptr<AheadFolder>> folders_;  // every folder not taken or let go
@@ -329,9 +330,6 @@ private:
 
 namespace {
 
-ReadAhead* active = nullptr;
-int walks = 0;  // ScanReadAhead objects alive
-
 // The DOS path of `entry`'s folder is that long, below a folder whose path is `path_length`.
 std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
     return path_length + entry.dos_name.length + 1;
@@ -342,11 +340,15 @@ std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
 void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
     try {
         serve_with(*work);
-    } catch (const std::exception&) {
-        // No memory for its own lists (a folder's it gave back before): this worker ends, the
-        // others and the walk read on. Nothing it held is left waited for.
+    } catch (...) {
+        // What it could not deal with itself (a folder it could not read is given back before):
+        // this worker ends, and the walk throws it at its next take or expand, never waiting for
+        // a folder this worker was on. It is in no split: a part's failure stays with the split.
+        {
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+        }
         folder_done_.notify_all();
-        split_done_.notify_all();
     }
 }
 
@@ -519,6 +521,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     if (index >= listing->entries.size()) return false;
     Released released;  // let go once the lock is
     std::unique_lock lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
     mounts_ = dos_mount_changes();
     const auto found = by_entry_.find(Key{listing.get(), index});
     if (found == by_entry_.end()) return false;
@@ -531,8 +534,9 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
         folder->state = AheadFolder::State::failed;
     }
     walk_waits_ = true;
-    folder_done_.wait(lock, [&folder] { return folder->state != AheadFolder::State::reading; });
+    folder_done_.wait(lock, [this, &folder] { return folder->state != AheadFolder::State::reading || failure_; });
     walk_waits_ = false;
+    if (failure_) std::rethrow_exception(failure_);
     taken.place = folder;
     const bool ready = folder->state == AheadFolder::State::ready;
     if (ready) {
@@ -566,6 +570,7 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     }
     Released released;  // let go once the lock is
     std::unique_lock lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
     started_ = true;
@@ -689,27 +694,11 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
     if (failed_part) std::rethrow_exception(failed_part);
 }
 
-WorkSplit* dos_read_ahead_split() {
-    if (active != nullptr) return active;
+WorkSplit* dos_read_ahead_split(WalkAhead* walk) {
+    if (walk != nullptr) return &walk->split();
     // The processors are asked only once a folder is large enough to split, not at every listing.
     static PassingSplit passing;
     return &passing;
-}
-
-bool dos_read_ahead_stop() { return active != nullptr && active->stop(); }
-
-bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
-                         AheadTaken& taken) {
-    return active != nullptr && active->take(listing, entry, taken);
-}
-
-void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
-                           const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
-    if (active != nullptr && listing != nullptr) active->expand(place, folder, listing, path_length);
-}
-
-void dos_read_ahead_leave(std::shared_ptr<const void> dropped) {
-    if (active != nullptr && dropped != nullptr) active->leave(std::move(dropped));
 }
 
 void dos_set_scan_jobs(int jobs) { dos_state().scan_jobs = std::max(jobs, 0); }
@@ -726,11 +715,7 @@ int dos_scan_jobs() {
     return processors > 1 ? processors + 1 : 1;
 }
 
-bool dos_walk_in_progress() { return walks > 0; }
-
-ScanReadAhead::ScanReadAhead() {
-    ++walks;
-    if (active != nullptr) return;
+WalkAhead::WalkAhead() {
     DosState& state = dos_state();
     // The descriptors the process may still open: half for the walk's own path (a folder a level
     // of its depth), half for the folders read ahead, each of which may hold a few.
@@ -742,20 +727,48 @@ ScanReadAhead::ScanReadAhead() {
                              spare / 2 / descriptors_a_folder);
     // No more workers than folders they may read at once; and as they end together (the walk
     // stopping them when descriptors run short), each may take a couple of its own (a sanitizer
-    // checks the thread's state through a pipe), kept from the folders.
-    const std::size_t workers = window < window_smallest ? 0 : std::min(static_cast<std::size_t>(jobs - 1), window);
+    // checks the thread's state through a pipe), kept from the folders. With folders closed early
+    // the descriptors have run short already, and no folder may be closed early while workers may
+    // open below it (the walk stops them before it closes any): such a walk reads alone.
+    const std::size_t workers = window < window_smallest || dos_folder_fds_closed_early() > 0
+                                    ? 0
+                                    : std::min(static_cast<std::size_t>(jobs - 1), window);
     dos_set_folder_fd_budget(spare - std::min(spare, descriptors_a_thread * workers));
     if (workers == 0) return;
     grow_descriptor_table(dos_folder_fds_open() + descriptors_a_folder * window + workers + 256);
-    active = new (std::nothrow) ReadAhead(workers, window, state.long_names ? ListingNames::host : ListingNames::dos,
-                                          state.listing);
-    owner_ = active != nullptr;
+    try {
+        workers_ = std::make_unique<ReadAhead>(workers, window,
+                                               state.long_names ? ListingNames::host : ListingNames::dos,
+                                               state.listing);
+    } catch (const std::bad_alloc&) {
+        // No memory for the workers' lists: the walk reads alone.
+    }
 }
 
-ScanReadAhead::~ScanReadAhead() {
-    --walks;
-    if (!owner_) return;
-    delete std::exchange(active, nullptr);
+WalkAhead::~WalkAhead() = default;
+
+bool WalkAhead::take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken) {
+    return workers_ != nullptr && workers_->take(listing, entry, taken);
 }
+
+void WalkAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
+                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
+    if (workers_ != nullptr && listing != nullptr) workers_->expand(place, folder, listing, path_length);
+}
+
+bool WalkAhead::stop() { return workers_ != nullptr && workers_->stop(); }
+
+void WalkAhead::leave(std::shared_ptr<const void> dropped) {
+    if (workers_ != nullptr && dropped != nullptr) workers_->leave(std::move(dropped));
+}
+
+WorkSplit& WalkAhead::split() {
+    if (workers_ != nullptr) return *workers_;
+    return *dos_read_ahead_split();
+}
+
+ScanReadAhead::ScanReadAhead() : ahead_(new (std::nothrow) WalkAhead) {}
+
+ScanReadAhead::~ScanReadAhead() = default;
 
 }  // namespace vantro::platform
