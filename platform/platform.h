@@ -132,6 +132,7 @@ namespace lfn_error = dos_error;
 
 struct SearchState;     // the platform's own
 struct LfnSearchState;  // the platform's own
+class ScanReadAhead;    // a walk's, below
 
 // The DOS search record. Each search site owns one, so nested searches never disturb each
 // other; the record releases its search when it goes out of scope.
@@ -155,8 +156,9 @@ struct FindRecord {
 // directory + "*.*"). Normal files always match; hidden, system and directory entries only when
 // `mask` has their bit. 0 while an entry is found, -1 when there is none (or no more), with
 // `record.error` saying why: a search that could not go on for want of memory or descriptors
-// says so, so that it is never taken for a folder's end.
-int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record);
+// says so, so that it is never taken for a folder's end. A walk's search is given the walk's
+// read-ahead as `walk`, which outlives the search.
+int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record, ScanReadAhead* walk = nullptr);
 int dos_find_next(FindRecord& record);
 
 // INT 21h 19h + 47h: "C:\WORK" (drive, colon, backslash, the current directory of the current
@@ -172,10 +174,13 @@ void dos_set_scan_jobs(int jobs);
 // What that comes to now.
 int dos_scan_jobs();
 
-// While one lives on the walk's side, the folders each search lists are read ahead by other
-// threads in the order a walk of the tree takes them, so that the next searches find them read
-// (and proven unchanged since). Its threads end, and the descriptors they hold close, with it.
-// Inside another it does nothing.
+class WalkAhead;  // the platform's own
+
+// A walk's read-ahead, which the walk holds while it runs and gives each of its searches: the
+// folders they list are read ahead by other threads in the order a walk of the tree takes them,
+// so that the next searches find them read (and proven unchanged since), and a folder a search
+// returns is opened once for the path into it that follows. Its threads end, and the descriptors
+// they hold close, with it. The walk's thread alone uses it; each walk holds its own.
 class ScanReadAhead {
 public:
     ScanReadAhead();
@@ -183,8 +188,11 @@ public:
     ScanReadAhead(const ScanReadAhead&) = delete;
     ScanReadAhead& operator=(const ScanReadAhead&) = delete;
 
+    // Null when there was no memory for it: the searches given it are then as any.
+    WalkAhead* ahead() const { return ahead_.get(); }
+
 private:
-    bool owner_ = false;
+    std::unique_ptr<WalkAhead> ahead_;
 };
 
 // ---- Long names ------------------------------------------------------------------------------
@@ -219,8 +227,8 @@ struct LfnFindRecord {
 // kept; "*" is every entry). A folder's entries come in byte order of their names, "." and ".."
 // first in every folder but "/". Normal files always match; hidden, system and directory entries
 // only when `mask` has their bit. 0 while an entry is found, -1 when there is none (or no more),
-// with `record.error` saying why.
-int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record);
+// with `record.error` saying why. `walk`: as for dos_find_first.
+int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record, ScanReadAhead* walk = nullptr);
 int lfn_find_next(LfnFindRecord& record);
 
 // INT 21h 7160h: `path` as a full host path into `out` of `capacity` bytes: "~" and "~user" at

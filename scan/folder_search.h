@@ -17,7 +17,8 @@ class FolderSearch {
 public:
     // Starts the search of `pattern` (a folder's text and its last component's wildcards) for
     // entries of `mask`, in the mode of the run. 0 while an entry is found, -1 when none is left.
-    int first(const char* pattern, uint8_t mask);
+    // A walk's search is given the walk's read-ahead, which outlives the search.
+    int first(const char* pattern, uint8_t mask, platform::ScanReadAhead* walk = nullptr);
     int next();
 
     const char* name() const { return long_names_ ? lfn_.name : dos_.name; }  // until the next call

@@ -149,11 +149,11 @@ enum class Started {
 
 // Starts the search of the folder whose text `text` holds, for `level`. A pattern that would not
 // fit DOS's buffer is not searched rather than searched cut.
-Started start_search(Level& level, PathText& text, bool searchable) {
+Started start_search(Level& level, PathText& text, bool searchable, pf::ScanReadAhead& read_ahead) {
     level.path_length = text.length();
     searchable = searchable && text.append(every_entry_pattern());
     if (!searchable) return text.grows() ? Started::out_of_memory : Started::searched;
-    level.more = level.search.first(text.c_str(), walk_mask);
+    level.more = level.search.first(text.c_str(), walk_mask, &read_ahead);
     text.cut(level.path_length);
     if (level.more == 0) return Started::searched;
     if (level.search.out_of_memory()) return Started::out_of_memory;
@@ -175,12 +175,12 @@ int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress&
     const char separator[] = {path_separator(), '\0'};
     const SumLimits largest = sum_limits();
     // Its threads end with the walk, however it ends.
-    const pf::ScanReadAhead read_ahead;
+    pf::ScanReadAhead read_ahead;
     LevelStack levels;
     DirEntry* row = record_row(path, std::strlen(path), result, no_parent, 0);
     Level* level = row != nullptr ? levels.push() : nullptr;
     if (level == nullptr) return walk_out_of_memory;
-    const Started first = start_search(*level, text, fits);
+    const Started first = start_search(*level, text, fits, read_ahead);
     if (first == Started::out_of_memory || first == Started::out_of_descriptors) return walk_failure(first);
     level->row = row;
     level->row_index = result.dir_count - 1;
@@ -221,7 +221,7 @@ int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress&
         }
         Level* below = levels.push();
         if (below == nullptr) return walk_out_of_memory;
-        const Started started = start_search(*below, text, true);
+        const Started started = start_search(*below, text, true, read_ahead);
         if (started == Started::out_of_memory || started == Started::out_of_descriptors) return walk_failure(started);
         if (started == Started::gone) {
             // Deleted since its folder was listed: it was not there, and counts nowhere.

@@ -18,6 +18,7 @@ namespace vantro::platform {
 namespace {
 
 std::atomic<std::size_t> folder_fds{0};
+std::atomic<std::size_t> folder_fds_closed_early{0};
 // A test's limit of folder descriptors; negative: none but the host's.
 std::atomic<int> folder_fd_limit{-1};
 // How many the folders may hold; 0 until taken. The walk's thread sets it, the workers keep to it.
@@ -46,6 +47,8 @@ rlim_t descriptors_open(rlim_t limit) {
 void dos_folder_fd_opened() { folder_fds.fetch_add(1, std::memory_order_relaxed); }
 void dos_folder_fd_closed() { folder_fds.fetch_sub(1, std::memory_order_relaxed); }
 std::size_t dos_folder_fds_open() { return folder_fds.load(std::memory_order_relaxed); }
+void dos_folder_fd_closed_early(int change) { folder_fds_closed_early.fetch_add(static_cast<std::size_t>(change)); }
+std::size_t dos_folder_fds_closed_early() { return folder_fds_closed_early.load(); }
 
 bool dos_folder_fd_may_open() {
     const int limit = folder_fd_limit.load(std::memory_order_relaxed);
@@ -81,13 +84,13 @@ void dos_set_folder_fd_budget(std::size_t spare) {
     folder_fd_budget = dos_folder_fds_open() + std::max<std::size_t>(spare, 1);
 }
 
-bool dos_free_folder_fds() { return dos_read_ahead_stop() || dos_paths_close_early(); }
+bool dos_free_folder_fds(WalkAhead* walk) { return (walk != nullptr && walk->stop()) || dos_paths_close_early(); }
 
-void dos_keep_folder_fds_within_budget(const FolderFd& keep) {
+void dos_keep_folder_fds_within_budget(const FolderFd& keep, WalkAhead* walk) {
     if (folder_fd_budget == 0) dos_set_folder_fd_budget(dos_descriptors_spare());
     if (dos_folder_fds_open() <= folder_fd_budget) return;
     const FolderFd::InUse kept(keep);
-    while (dos_folder_fds_open() > folder_fd_budget && dos_free_folder_fds()) {
+    while (dos_folder_fds_open() > folder_fd_budget && dos_free_folder_fds(walk)) {
     }
 }
 

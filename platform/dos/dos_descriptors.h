@@ -10,6 +10,7 @@
 namespace vantro::platform {
 
 class FolderFd;
+class WalkAhead;
 
 // Every folder descriptor as it opens and closes (FolderFd's own).
 void dos_folder_fd_opened();
@@ -18,6 +19,10 @@ void dos_folder_fd_closed();
 constexpr bool dos_short_of_descriptors(int error) { return error == EMFILE || error == ENFILE; }
 // Folder descriptors open now, on every thread.
 std::size_t dos_folder_fds_open();
+// FolderFd's own: +1 as a folder is closed early, -1 as it is opened again or goes while closed.
+void dos_folder_fd_closed_early(int change);
+// Folders closed early now and not opened again, on every thread.
+std::size_t dos_folder_fds_closed_early();
 // False when a test's limit of folder descriptors is reached (the open then fails as EMFILE).
 bool dos_folder_fd_may_open();
 // Off the walk's thread, one of `racing` threads that may open folders at once: false when the
@@ -32,12 +37,13 @@ std::size_t dos_descriptors_spare();
 // From now on the folders may hold as many descriptors as they hold now and `spare` more.
 void dos_set_folder_fd_budget(std::size_t spare);
 
-// The walk's thread: frees some folder descriptors, the read-ahead's first (it stops for the rest
-// of the walk), then those of paths' folders not being used, least needed first. False when none
-// could be freed.
-bool dos_free_folder_fds();
+// The walk's thread: frees some folder descriptors, those of the walk's read-ahead first when it
+// is given (`walk`: it stops for the rest of the walk), then those of paths' folders not being
+// used, least needed first. False when none could be freed. Pre: no read-ahead but `walk`'s
+// reads, since a worker may be opening below a folder of a path.
+bool dos_free_folder_fds(WalkAhead* walk);
 // The walk's thread, after a folder opened: while the folders hold more than their budget, frees
-// some, never `keep`'s.
-void dos_keep_folder_fds_within_budget(const FolderFd& keep);
+// some as dos_free_folder_fds does, never `keep`'s.
+void dos_keep_folder_fds_within_budget(const FolderFd& keep, WalkAhead* walk);
 
 }  // namespace vantro::platform

@@ -41,7 +41,7 @@ FolderPath* DriveTable::path_of(int drive) {
     return mounted ? &mounted->path : nullptr;
 }
 
-bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) {
+bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last, WalkAhead* walk) {
     if (path == nullptr) return false;
     DriveTable& table = dos_state().drives;
     std::string_view rest = path;
@@ -71,7 +71,7 @@ bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last) 
         components.push_back(rest.substr(0, end));
         rest.remove_prefix(end + 1);
     }
-    if (drive_path->walk(drive, start, components, folder)) return true;
+    if (drive_path->walk(drive, start, components, folder, walk)) return true;
     errno = drive_path->failure() != 0 ? drive_path->failure() : ENOENT;
     return false;
 }
@@ -139,7 +139,6 @@ void dos_get_current_dir(char* buffer) {
 
 void dos_release_folders() {
     DosState& state = dos_state();
-    state.offered.reset();
     for (std::optional<Drive>& mounted : state.drives.drives) {
         if (mounted) mounted->path.let_go();
     }

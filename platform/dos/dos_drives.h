@@ -45,7 +45,9 @@ struct DriveTable {
 // Each folder on the way is proven unchanged since its names were read (by its watch, or its
 // status), or read again; a path that shares folders with the last one opens only the rest.
 // False, with errno saying why (ENOENT for a name missing on the way), when it cannot be resolved.
-bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last);
+// A walk's search gives its read-ahead, `walk`: the folder its last search returned, if this path
+// enters it, is taken from there rather than opened again.
+bool dos_resolve_parent(const char* path, DosFolder& folder, std::string& last, WalkAhead* walk = nullptr);
 
 // Makes `letter` the current drive and the folder reached by `host_names` from its root its
 // current directory. False when that is no folder DOS can reach.

@@ -67,17 +67,17 @@ int advance(FindRecord& record) {
     return 0;
 }
 
-int first(const char* pattern, uint8_t mask, FindRecord& record) {
+int first(const char* pattern, uint8_t mask, FindRecord& record, WalkAhead* walk) {
     DosFolder folder;
     std::string last;
-    if (!dos_resolve_parent(pattern, folder, last)) {
+    if (!dos_resolve_parent(pattern, folder, last, walk)) {
         const int error = dos_error_of(errno, dos_error::path_not_found);
         dos_notice_failed_search(pattern);
         return fail(record, error);
     }
     // Outside a walk, which takes every entry, a search may stop at DOS's 2,048 files: each
     // file's status is read only when it is returned.
-    auto listing = dos_folder_search(folder, !dos_walk_in_progress());
+    auto listing = dos_folder_search(folder, walk == nullptr, walk);
     if (!listing) {
         const int error = dos_error_of(errno, dos_error::path_not_found);
         dos_notice_failed_search(pattern);
@@ -87,6 +87,7 @@ int first(const char* pattern, uint8_t mask, FindRecord& record) {
     auto search = std::make_unique<SearchState>();
     search->cursor.folder = folder.handle;
     search->cursor.listing = std::move(listing);
+    search->cursor.walk = walk;
     search->pattern = dos_pattern(last);
     search->mask = mask;
     search->folder_path_length = folder.path_length;
@@ -96,9 +97,10 @@ int first(const char* pattern, uint8_t mask, FindRecord& record) {
 
 }  // namespace
 
-int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record) {
+int dos_find_first(const char* pattern, uint8_t mask, FindRecord& record, ScanReadAhead* walk) {
     record.state.reset();
-    return dos_search_step([&] { return first(pattern, mask, record); },
+    WalkAhead* ahead = walk != nullptr ? walk->ahead() : nullptr;
+    return dos_search_step([&] { return first(pattern, mask, record, ahead); },
                            [&](int error) { return fail(record, error); });
 }
 

@@ -26,13 +26,13 @@ HostFd open_at(int above_fd, const char* path, int flags, bool walk, std::size_t
 }
 
 // `open()` on the walk's thread: while it fails for want of descriptors, the folders' own are
-// freed and it is tried again.
+// freed (`walk`'s read-ahead's first) and it is tried again.
 template <class Open>
-HostFd freeing_while_short(Open open) {
+HostFd freeing_while_short(Open open, WalkAhead* walk) {
     for (;;) {
         HostFd fd = open();
         if (fd.valid() || !dos_short_of_descriptors(errno)) return fd;
-        if (!dos_free_folder_fds()) {
+        if (!dos_free_folder_fds(walk)) {
             errno = EMFILE;
             return fd;
         }
@@ -40,11 +40,11 @@ HostFd freeing_while_short(Open open) {
 }
 
 // `path` opened below `above` on the walk's thread, never freeing `above`'s own descriptor.
-HostFd open_freeing(const FolderFd& above, const char* path, int flags) {
+HostFd open_freeing(const FolderFd& above, const char* path, int flags, WalkAhead* walk) {
     const FolderFd::InUse keep(above);
     const int above_fd = above.get();
     if (above_fd < 0) return HostFd();
-    return freeing_while_short([&] { return open_at(above_fd, path, flags, true); });
+    return freeing_while_short([&] { return open_at(above_fd, path, flags, true); }, walk);
 }
 
 std::shared_ptr<const FolderFd> made(HostFd fd, const std::shared_ptr<const FolderFd>& above, const char* name,
@@ -68,7 +68,11 @@ FolderFd::FolderFd(HostFd fd, std::shared_ptr<const FolderFd> above, std::string
 }
 
 FolderFd::~FolderFd() {
-    if (fd_.valid()) dos_folder_fd_closed();
+    if (fd_.valid()) {
+        dos_folder_fd_closed();
+    } else if (above_ != nullptr) {
+        dos_folder_fd_closed_early(-1);  // only closing early leaves a folder below a root closed
+    }
 }
 
 int FolderFd::get() const { return fd_.valid() ? fd_.get() : open_again(); }
@@ -77,12 +81,14 @@ bool FolderFd::close_early() const {
     if (above_ == nullptr || in_use_ || !fd_.valid()) return false;
     fd_.reset();
     dos_folder_fd_closed();
+    dos_folder_fd_closed_early(+1);
     return true;
 }
 
 // From the nearest folder above that is still open, down to this one: each run of names that fits
 // one path is opened at once (the kernel walks the names), and each folder so reached must be the
-// one it was.
+// one it was. No read-ahead is asked for descriptors: while one reads, no folder is closed early
+// (the walk stops it first, and a walk that starts with folders closed early reads alone).
 int FolderFd::open_again() const {
     std::vector<const FolderFd*> closed;  // this one first
     const FolderFd* open = this;
@@ -101,7 +107,7 @@ int FolderFd::open_again() const {
         path += folder.name_;
         const bool last = next + 1 == closed.rend();
         if (!last && path.size() + 1 + (*(next + 1))->name_.size() < PATH_MAX) continue;
-        HostFd fd = open_freeing(*open, path.c_str(), folder.flags_);
+        HostFd fd = open_freeing(*open, path.c_str(), folder.flags_, nullptr);
         struct stat st {};
         if (!fd.valid() || fstat(fd.get(), &st) != 0) return -1;
         if (st.st_dev != folder.device_ || st.st_ino != folder.inode_) {
@@ -110,22 +116,23 @@ int FolderFd::open_again() const {
         }
         folder.fd_ = std::move(fd);
         dos_folder_fd_opened();
+        dos_folder_fd_closed_early(-1);
         open = &folder;
         path.clear();
     }
-    dos_keep_folder_fds_within_budget(*this);
+    dos_keep_folder_fds_within_budget(*this, nullptr);
     return fd_.get();
 }
 
 std::shared_ptr<const FolderFd> dos_open_folder(const std::shared_ptr<const FolderFd>& above, const char* name,
-                                                int flags, struct stat& st) {
-    auto folder = made(open_freeing(*above, name, flags), above, name, flags, st);
-    if (folder != nullptr) dos_keep_folder_fds_within_budget(*folder);
+                                                int flags, struct stat& st, WalkAhead* walk) {
+    auto folder = made(open_freeing(*above, name, flags, walk), above, name, flags, st);
+    if (folder != nullptr) dos_keep_folder_fds_within_budget(*folder, walk);
     return folder;
 }
 
 HostFd dos_openat_freeing(int above_fd, const char* path, int flags) {
-    return freeing_while_short([&] { return HostFd(openat(above_fd, path, flags)); });
+    return freeing_while_short([&] { return HostFd(openat(above_fd, path, flags)); }, nullptr);
 }
 
 std::shared_ptr<const FolderFd> dos_open_folder_ahead(const std::shared_ptr<const FolderFd>& above,

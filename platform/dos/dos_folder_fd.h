@@ -15,6 +15,8 @@
 
 namespace vantro::platform {
 
+class WalkAhead;
+
 class FolderFd {
 public:
     // A drive's root, or the host's: never closed early, so never opened again.
@@ -62,10 +64,11 @@ private:
 
 // Opens the folder `name` of `above` (never through a link; O_DIRECTORY added to `flags`), its
 // status into `st`: on the walk's thread, so that a want of descriptors frees some of the
-// folders' and tries again, and the folders stay within their budget. Null, with errno, when it
-// cannot be opened (EMFILE only when no descriptor could be freed).
+// folders' (those of `walk`'s read-ahead first, for a walk's search) and tries again, and the
+// folders stay within their budget. Null, with errno, when it cannot be opened (EMFILE only when
+// no descriptor could be freed).
 std::shared_ptr<const FolderFd> dos_open_folder(const std::shared_ptr<const FolderFd>& above, const char* name,
-                                                int flags, struct stat& st);
+                                                int flags, struct stat& st, WalkAhead* walk = nullptr);
 // openat on the walk's thread of what is not kept as a FolderFd (a place on the way to a real
 // path): when descriptors run short, the folders' own are freed and the open tried again.
 HostFd dos_openat_freeing(int above_fd, const char* path, int flags);

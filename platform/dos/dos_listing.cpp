@@ -367,15 +367,15 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     return listing;
 }
 
-ListingReader dos_listing_walk_reader() {
+ListingReader dos_listing_walk_reader(WorkSplit* split) {
     DosState& state = dos_state();
-    return {state.listing, state.naming, state.local_days, false, dos_read_ahead_split()};
+    return {state.listing, state.naming, state.local_days, false, split != nullptr ? split : dos_read_ahead_split()};
 }
 
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root, ListingDetail detail,
                                                    const struct stat* just_opened, ListingNames naming,
-                                                   bool lazy_files) {
-    ListingReader reader = dos_listing_walk_reader();
+                                                   bool lazy_files, WorkSplit* split) {
+    ListingReader reader = dos_listing_walk_reader(split);
     reader.lazy_files = lazy_files;
     return dos_listing_read_with(reader, folder_fd, is_root, detail, just_opened, naming);
 }

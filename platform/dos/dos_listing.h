@@ -139,8 +139,9 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
 // A listing read ahead made as the walk's thread would have read it: its DOS names from the
 // names the run has handed out, and counted as a folder read.
 void dos_listing_settle(DosListing& listing);
-// The reader of the walk's thread, over the DOS state.
-ListingReader dos_listing_walk_reader();
+// The reader of the walk's thread, over the DOS state, splitting a large folder's statuses over
+// `split` (null: as outside a walk).
+ListingReader dos_listing_walk_reader(WorkSplit* split = nullptr);
 
 // Reads the folder open as `folder_fd` afresh. Its entries keep the DOS names they were given
 // when it was read before, since the last dos_listing_forget_names. `is_root` leaves out "." and
@@ -148,11 +149,13 @@ ListingReader dos_listing_walk_reader();
 // start: then it is neither asked for its status again nor rewound. Null when the folder cannot
 // be read.
 // `lazy_files`: a file's status too is left for its search to read when it returns the file,
-// as a folder's is (DOS mode, whose searches may stop at the 2,048th).
+// as a folder's is (DOS mode, whose searches may stop at the 2,048th). `split`: as for
+// dos_listing_walk_reader.
 std::shared_ptr<const DosListing> dos_listing_read(int folder_fd, bool is_root,
                                                    ListingDetail detail = ListingDetail::status,
                                                    const struct stat* just_opened = nullptr,
-                                                   ListingNames naming = ListingNames::dos, bool lazy_files = false);
+                                                   ListingNames naming = ListingNames::dos, bool lazy_files = false,
+                                                   WorkSplit* split = nullptr);
 // Reads the status of `entry`, a file its listing left pending, in the folder open as
 // `folder_fd`; false when it is gone since.
 bool dos_entry_read_status(int folder_fd, DosEntry& entry, ListingNames naming);

@@ -30,8 +30,10 @@ namespace {
 // folder above the one scanned): a watch then proves it at no cost per path.
 constexpr int proofs_before_watch = 64;
 
-// Reads the folder's listing afresh and keeps it as what proves paths through it.
-bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming, bool lazy_files = false) {
+// Reads the folder's listing afresh and keeps it as what proves paths through it; a large folder's
+// statuses spread over `split` (null: as outside a walk).
+bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNames naming, bool lazy_files = false,
+                WorkSplit* split = nullptr) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     const uint64_t since = dos_watch_now();
     // Opened again since it was opened first, its status then is not its status now; and any
@@ -40,7 +42,8 @@ bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNam
     level.untouched = false;
     const int fd = level.handle->get();
     if (fd < 0) return false;
-    auto listing = dos_listing_read(fd, is_root, detail, untouched ? &level.opened : nullptr, naming, lazy_files);
+    auto listing =
+        dos_listing_read(fd, is_root, detail, untouched ? &level.opened : nullptr, naming, lazy_files, split);
     if (!listing) return false;
     level.listing = std::move(listing);
     ++level.readings;
@@ -176,10 +179,10 @@ FolderPath::FolderPath(HostFd root, ListingNames naming) : naming_(naming) {
 // Opens the folder `host_name` of `above` as `next` (never through a symbolic link: a link is a
 // file). On a path of host names a folder we may pass through but not read is opened as a place
 // only, so that the folders below it can still be reached.
-bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathLevel& next) {
-    next.handle = dos_open_folder(above.handle, host_name, O_RDONLY, next.opened);
+bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathLevel& next, WalkAhead* ahead) {
+    next.handle = dos_open_folder(above.handle, host_name, O_RDONLY, next.opened, ahead);
     if (next.handle == nullptr && errno == EACCES && naming_ == ListingNames::host) {
-        next.handle = dos_open_folder(above.handle, host_name, O_PATH, next.opened);
+        next.handle = dos_open_folder(above.handle, host_name, O_PATH, next.opened, ahead);
         next.listable = false;
     }
     if (next.handle != nullptr) return true;
@@ -189,7 +192,7 @@ bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathL
 
 // Enters the folder `host_name` below levels_[depth], a folder whose names cannot be read: its
 // name is proven by a status call on every path through it.
-bool FolderPath::enter_unlisted(std::size_t depth, std::string_view host_name) {
+bool FolderPath::enter_unlisted(std::size_t depth, std::string_view host_name, WalkAhead* ahead) {
     PathLevel& above = levels_[depth];
     if (depth + 1 < levels_.size()) {
         PathLevel& next = levels_[depth + 1];
@@ -201,7 +204,7 @@ bool FolderPath::enter_unlisted(std::size_t depth, std::string_view host_name) {
     PathLevel next;
     next.host_name = host_name;
     next.mounts_seen = dos_mount_changes();
-    if (!open_level(above, next.host_name.c_str(), next)) return false;
+    if (!open_level(above, next.host_name.c_str(), next, ahead)) return false;
     if (!S_ISDIR(next.opened.st_mode)) {
         failure_ = ENOTDIR;
         return false;
@@ -214,9 +217,10 @@ bool FolderPath::enter_unlisted(std::size_t depth, std::string_view host_name) {
 
 // Enters the folder `step` names below levels_[depth], as DOS walks a path: reusing the folder
 // kept at the next depth when it is still what the names above lead to, else opening it.
-bool FolderPath::enter(std::size_t depth, const Step& step) {
+bool FolderPath::enter(std::size_t depth, const Step& step, std::optional<OfferedFolder>& offered,
+                       WalkAhead* ahead) {
     PathLevel& above = levels_[depth];
-    if (!above.listable) return enter_unlisted(depth, step.name);
+    if (!above.listable) return enter_unlisted(depth, step.name, ahead);
     const bool kept = depth + 1 < levels_.size();
     if (kept) {
         // Good at no cost while the reading of the names above that gave it is still the one
@@ -255,7 +259,6 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     // it was listed in (nothing there changed since) and it is what they name: as listed, with no
     // mount since, or else (a file system mounted on it, a mount anywhere since) as its name leads
     // now.
-    std::optional<OfferedFolder>& offered = dos_state().offered;
     const bool offered_here = offered && offered->parent == above.handle && offered->listing == above.listing &&
                               offered->host_name == entry->host_name;
     const auto offered_leads_here = [&] {
@@ -273,7 +276,7 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
         // What was read ahead is not used, but the walk's own reading takes its place there.
         if (offered_here) next.ahead = std::move(offered->place);
         offered.reset();
-        if (!open_level(above, entry->host_name, next)) return false;
+        if (!open_level(above, entry->host_name, next, ahead)) return false;
     }
     next.dos_name = entry->dos_name.view();
     next.host_name = entry->host_name;
@@ -281,24 +284,27 @@ bool FolderPath::enter(std::size_t depth, const Step& step) {
     next.path_length = path_length;
     next.above_readings = above.readings;
     next.mounts_seen = dos_mount_changes();
-    keep_down_to(depth);
+    keep_down_to(depth, ahead);
     levels_.push_back(std::move(next));
     return true;
 }
 
 bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
-                      DosFolder& reached) {
+                      DosFolder& reached, WalkAhead* ahead) {
     dos_watches_take();
     failure_ = 0;
     std::size_t depth = 0;
     const bool host_components = naming_ == ListingNames::host;
-    const auto step = [this, &depth](std::string_view name, bool by_host) {
+    // The folder the walk's last search returned is good for the path that follows that search's
+    // return, and no other.
+    std::optional<OfferedFolder> offered = ahead != nullptr ? ahead->take_offered() : std::nullopt;
+    const auto step = [this, &depth, &offered, ahead](std::string_view name, bool by_host) {
         if (name.empty() || name == ".") return true;
         if (name == "..") {
             if (depth > 0) --depth;
             return true;
         }
-        if (!enter(depth, {name, by_host})) return false;
+        if (!enter(depth, {name, by_host}, offered, ahead)) return false;
         ++depth;
         return true;
     };
@@ -306,8 +312,6 @@ bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<c
         std::all_of(start.begin(), start.end(), [&step](const std::string& name) { return step(name, true); }) &&
         std::all_of(components.begin(), components.end(),
                     [&step, host_components](std::string_view component) { return step(component, host_components); });
-    // An offered folder is good for the path that follows its search's return, and no other.
-    dos_state().offered.reset();
     if (!walked) return false;
     const PathLevel& level = levels_[depth];
     reached.handle = level.handle;
@@ -318,11 +322,13 @@ bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<c
 }
 
 // Keeps the levels down to `depth`; the folders below it, which a walk leaves one a folder, are
-// closed and freed by the read-ahead's workers while a walk is in progress.
-void FolderPath::keep_down_to(std::size_t depth) {
-    for (std::size_t d = depth + 1; d < levels_.size(); ++d) {
-        dos_read_ahead_leave(std::move(levels_[d].handle));
-        dos_read_ahead_leave(std::move(levels_[d].listing));
+// closed and freed by the workers of the walk's read-ahead (`ahead`) when it has any.
+void FolderPath::keep_down_to(std::size_t depth, WalkAhead* ahead) {
+    if (ahead != nullptr) {
+        for (std::size_t d = depth + 1; d < levels_.size(); ++d) {
+            ahead->leave(std::move(levels_[d].handle));
+            ahead->leave(std::move(levels_[d].listing));
+        }
     }
     levels_.resize(depth + 1);
 }
@@ -372,7 +378,7 @@ std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std:
     return level->listing;
 }
 
-std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files) {
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files, WalkAhead* walk) {
     FolderPath* path = dos_state().drives.path_of(folder.drive);
     PathLevel* level = path != nullptr ? path->level_of(folder) : nullptr;
     if (level == nullptr || !level->listable) {
@@ -380,9 +386,10 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, boo
         return nullptr;
     }
     if (use_read_ahead(*level)) return level->listing;
-    const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files);
+    const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files,
+                                 dos_read_ahead_split(walk));
     const int error = errno;
-    if (read) dos_read_ahead_expand(level->ahead, level->handle, level->listing, folder.path_length);
+    if (read && walk != nullptr) walk->expand(level->ahead, level->handle, level->listing, folder.path_length);
     level->ahead.reset();
     if (read) return level->listing;
     errno = error;
@@ -391,23 +398,25 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, boo
 
 bool dos_status_of_folder_entry(const std::shared_ptr<const FolderFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
-                                struct stat& st) {
-    AheadTaken taken;
-    if (dos_read_ahead_take(listing, entry, taken)) {
-        st = taken.opened;
-        dos_state().offered = OfferedFolder{parent,        listing, entry.host_name, std::move(taken.handle),
-                                            st,            taken.mounts_seen, false, std::move(taken.place),
-                                            std::move(taken.listing)};
-        return true;
+                                struct stat& st, WalkAhead* walk) {
+    if (walk != nullptr) {
+        AheadTaken taken;
+        if (walk->take(listing, entry, taken)) {
+            st = taken.opened;
+            walk->offer(OfferedFolder{parent, listing, entry.host_name, std::move(taken.handle), st,
+                                      taken.mounts_seen, false, std::move(taken.place), std::move(taken.listing)});
+            return true;
+        }
+        const uint64_t mounts = dos_mount_changes();
+        if (auto handle = dos_open_folder(parent, entry.host_name, O_RDONLY, st, walk)) {
+            walk->offer(OfferedFolder{parent, listing, entry.host_name, std::move(handle), st, mounts, true,
+                                      std::move(taken.place), nullptr});
+            return true;
+        }
     }
-    const uint64_t mounts = dos_mount_changes();
-    if (auto handle = dos_open_folder(parent, entry.host_name, O_RDONLY, st)) {
-        dos_state().offered = OfferedFolder{parent, listing, entry.host_name, std::move(handle), st,
-                                            mounts, true,    std::move(taken.place), nullptr};
-        return true;
-    }
-    // Not to be opened (no right to read it, no descriptor for it, or no folder any more): its
-    // status as it is; a path into it then says why it cannot be entered.
+    // Outside a walk no path into it follows; or not to be opened (no right to read it, no
+    // descriptor for it, or no folder any more): its status as it is, and a path into it then
+    // says why it cannot be entered.
     if (fstatat(parent->get(), entry.host_name, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
     if (errno == ENOENT) return false;
     // Named but not statable (in a folder we may read but not search): an undated folder.

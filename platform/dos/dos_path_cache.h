@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,9 +77,10 @@ public:
     // Opens, from the root, the folders `start` (host names) and then `components` (DOS names; host
     // names on a path of host names) in turn, into `reached`: every folder named on the way must
     // exist, "." stays and ".." goes back one folder but never above the root. `drive` is this
-    // path's drive.
+    // path's drive. `ahead`: the read-ahead of the walk whose search resolves this path, which
+    // offers the folder its last search returned, and takes what the path lets go.
     bool walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
-              DosFolder& reached);
+              DosFolder& reached, WalkAhead* ahead = nullptr);
     // Why the last walk that failed stopped: ENOENT when a name on the way is missing or names no
     // folder, else the host's error for the folder that could not be opened or read.
     int failure() const { return failure_; }
@@ -99,43 +101,33 @@ public:
 
 private:
     struct Step;
-    bool enter(std::size_t depth, const Step& step);
-    bool enter_unlisted(std::size_t depth, std::string_view host_name);
-    bool open_level(const PathLevel& above, const char* host_name, PathLevel& next);
-    void keep_down_to(std::size_t depth);
+    bool enter(std::size_t depth, const Step& step, std::optional<OfferedFolder>& offered, WalkAhead* ahead);
+    bool enter_unlisted(std::size_t depth, std::string_view host_name, WalkAhead* ahead);
+    bool open_level(const PathLevel& above, const char* host_name, PathLevel& next, WalkAhead* ahead);
+    void keep_down_to(std::size_t depth, WalkAhead* ahead);
 
     std::vector<PathLevel> levels_;
     ListingNames naming_;
     int failure_ = 0;
 };
 
-// A folder a search returned, opened to read its status, for the path into it that follows.
-struct OfferedFolder {
-    std::shared_ptr<const FolderFd> parent;
-    std::shared_ptr<const DosListing> listing;  // the parent's, which named it
-    std::string host_name;
-    std::shared_ptr<const FolderFd> handle;
-    struct stat opened {};
-    uint64_t mounts_seen = 0;  // dos_mount_changes() before it was opened
-    bool untouched = true;     // its offset still at the start: not read ahead
-    std::shared_ptr<AheadFolder> place;      // in the walk's read-ahead; null: none
-    std::shared_ptr<DosListing> read_ahead;  // its listing as read ahead, not yet proven
-};
-
 // The listing of the folder resolved last, as `folder`, proven good now for its entry
 // `dos_name`: its names and types at least. Null when it cannot be read.
 std::shared_ptr<const DosListing> dos_folder_names(const DosFolder& folder, std::string_view dos_name);
 // The folder resolved last, as `folder`, read afresh with every entry's status, as a search
-// shows it; paths through it then use this reading. `lazy_files`: as dos_listing_read. Null, with
-// errno saying why, when it cannot be read.
-std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files = false);
+// shows it; paths through it then use this reading. `lazy_files`: as dos_listing_read. In a walk
+// (`walk`), what its read-ahead read of it is used when proven unchanged, and its subfolders are
+// read ahead. Null, with errno saying why, when it cannot be read.
+std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, bool lazy_files = false,
+                                                    WalkAhead* walk = nullptr);
 
 // The status of `entry`, a folder whose status its search's listing left to be read, of the
-// folder `listing` was read from, open as `parent`: read by opening it, and the folder kept open
-// for a path into it from that same listing, which a walk takes next. False when it is gone.
+// folder `listing` was read from, open as `parent`. In a walk (`walk`): as its read-ahead read
+// it, or else read by opening it, and the folder offered through `walk` to the path into it that
+// the walk takes next; outside a walk, by its name. False when it is gone.
 bool dos_status_of_folder_entry(const std::shared_ptr<const FolderFd>& parent,
                                 const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
-                                struct stat& st);
+                                struct stat& st, WalkAhead* walk = nullptr);
 
 // The walk's thread: closes early some folders that the drives' paths and the path of host names
 // hold open, as FolderPath::close_some_early does. False when none was.

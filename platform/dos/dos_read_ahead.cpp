@@ -198,12 +198,13 @@ public:
     bool stop();
 
 private:
-    // One large folder's statuses being read in parts.
+    // One large folder's statuses being read in parts. In splits_ while a part is left to take;
+    // the caller of run leaves it once no part is left and none is running.
     struct Split {
         const std::function<void(std::size_t, std::size_t)>* part;
         std::size_t count;
         std::size_t next = 0;
-        std::size_t done = 0;
+        std::size_t running = 0;
         std::exception_ptr failed;  // the first part's failure, thrown on by the caller of run
     };
     using Key = std::pair<const DosListing*, uint32_t>;
@@ -232,6 +233,7 @@ private:
     Reading read(AheadFolder& folder, ListingReader& reader);
     void publish(AheadFolder& folder, Reading& reading);
     bool take_part(std::unique_lock<std::mutex>& lock, Split& split);
+    void leave_split(std::unique_lock<std::mutex>& lock, Split& split);
     Batch batch_below(const WalkOrder& order, const std::shared_ptr<const FolderFd>& folder,
                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
     void queue(Batch& batch);
@@ -315,6 +317,7 @@ private:
     bool stopping_ = false;
     bool stopped_ = false;                 // the walk's thread's: stop() has run
     bool started_ = false;                 // the walk's first folder has been expanded
+    std::exception_ptr failure_;           // what ended a worker, for the walk's thread to throw
     std::atomic<uint64_t> mounts_;         // dos_mount_changes() as the walk last saw it
     std::size_t in_window_ = 0;            // folders being read or read, not yet taken
     std::map<WalkOrder, std::shared_ptr<AheadFolder>> folders_;  // every folder not taken or let go
@@ -327,9 +330,6 @@ private:
 
 namespace {
 
-ReadAhead* active = nullptr;
-int walks = 0;  // ScanReadAhead objects alive
-
 // The DOS path of `entry`'s folder is that long, below a folder whose path is `path_length`.
 std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
     return path_length + entry.dos_name.length + 1;
@@ -340,11 +340,15 @@ std::size_t child_path_length(std::size_t path_length, const DosEntry& entry) {
 void ReadAhead::serve(std::unique_ptr<ListingWork> work) {
     try {
         serve_with(*work);
-    } catch (const std::exception&) {
-        // No memory for its own lists (a folder's it gave back before): this worker ends, the
-        // others and the walk read on. Nothing it held is left waited for.
+    } catch (...) {
+        // What it could not deal with itself (a folder it could not read is given back before):
+        // this worker ends, and the walk throws it at its next take or expand, never waiting for
+        // a folder this worker was on. It is in no split: a part's failure stays with the split.
+        {
+            const std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+        }
         folder_done_.notify_all();
-        split_done_.notify_all();
     }
 }
 
@@ -517,6 +521,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     if (index >= listing->entries.size()) return false;
     Released released;  // let go once the lock is
     std::unique_lock lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
     mounts_ = dos_mount_changes();
     const auto found = by_entry_.find(Key{listing.get(), index});
     if (found == by_entry_.end()) return false;
@@ -529,8 +534,9 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
         folder->state = AheadFolder::State::failed;
     }
     walk_waits_ = true;
-    folder_done_.wait(lock, [&folder] { return folder->state != AheadFolder::State::reading; });
+    folder_done_.wait(lock, [this, &folder] { return folder->state != AheadFolder::State::reading || failure_; });
     walk_waits_ = false;
+    if (failure_) std::rethrow_exception(failure_);
     taken.place = folder;
     const bool ready = folder->state == AheadFolder::State::ready;
     if (ready) {
@@ -564,6 +570,7 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     }
     Released released;  // let go once the lock is
     std::unique_lock lock(mutex_);
+    if (failure_) std::rethrow_exception(failure_);
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
     started_ = true;
@@ -573,13 +580,15 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     unlock_and_wake(lock);
 }
 
-// Under the lock: one part of `split` taken, read without the lock, and counted done.
+// Under the lock: one part of `split` taken and read without the lock. After a part failed, no
+// more are taken: its caller throws what failed, and the rest would not be wanted.
 bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
     if (split.next >= split.count) return false;
     const std::size_t begin = split.next;
     const std::size_t end = std::min(split.count, begin + split_part);
     split.next = end;
     if (split.next >= split.count) std::erase(splits_, &split);
+    ++split.running;
     lock.unlock();
     std::exception_ptr failed;
     try {
@@ -588,27 +597,46 @@ bool ReadAhead::take_part(std::unique_lock<std::mutex>& lock, Split& split) {
         failed = std::current_exception();
     }
     lock.lock();
-    if (failed && !split.failed) split.failed = failed;
-    split.done += end - begin;
-    if (split.done == split.count) split_done_.notify_all();
+    if (failed && !split.failed) {
+        split.failed = failed;
+        if (split.next < split.count) std::erase(splits_, &split);
+        split.next = split.count;
+    }
+    if (--split.running == 0 && split.next >= split.count) split_done_.notify_all();
     return true;
 }
 
 void ReadAhead::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
                     const std::function<void()>& meanwhile) {
     Split split{&part, count, 0, 0, nullptr};
+    std::exception_ptr failed;
     std::unique_lock lock(mutex_);
-    splits_.push_back(&split);
-    wake((count + split_part - 1) / split_part);
-    unlock_and_wake(lock);
-    const std::exception_ptr failed = run_meanwhile(meanwhile);
-    lock.lock();
-    while (take_part(lock, split)) {
+    if (count > 0) splits_.push_back(&split);
+    // However this ends, the split (on this stack) is left only once no worker is in it.
+    try {
+        wake((count + split_part - 1) / split_part);
+        unlock_and_wake(lock);
+        failed = run_meanwhile(meanwhile);
+        lock.lock();
+        while (take_part(lock, split)) {
+        }
+    } catch (...) {
+        leave_split(lock, split);
+        throw;
     }
-    split_done_.wait(lock, [&split] { return split.done == split.count; });
+    leave_split(lock, split);
     lock.unlock();
     if (failed) std::rethrow_exception(failed);
     if (split.failed) std::rethrow_exception(split.failed);
+}
+
+// The caller of run, done with `split`: no part of it to be taken any more, and none still
+// running, once this returns (with the lock held).
+void ReadAhead::leave_split(std::unique_lock<std::mutex>& lock, Split& split) {
+    if (!lock.owns_lock()) lock.lock();
+    if (split.next < split.count) std::erase(splits_, &split);
+    split.next = split.count;
+    split_done_.wait(lock, [&split] { return split.running == 0; });
 }
 
 bool ReadAhead::stop() {
@@ -634,15 +662,25 @@ bool ReadAhead::stop() {
 void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
                        const std::function<void()>& meanwhile) {
     std::atomic<std::size_t> next{0};
+    std::mutex failing;
+    std::exception_ptr failed_part;  // the first, under `failing`
     const auto work = [&] {
-        for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
-            part(begin, std::min(count, begin + split_part));
+        try {
+            for (std::size_t begin; (begin = next.fetch_add(split_part)) < count;)
+                part(begin, std::min(count, begin + split_part));
+        } catch (...) {
+            // No part more is taken, on any thread; the caller throws this once all are joined.
+            next = count;
+            const std::lock_guard hold(failing);
+            if (!failed_part) failed_part = std::current_exception();
+        }
     };
     const std::size_t parts = (count + split_part - 1) / split_part;
     // As they end together, each helper may take a couple of descriptors of its own: no more of
     // them than the descriptors left allow.
     const std::size_t threads_wanted = std::min(static_cast<std::size_t>(std::max(dos_scan_jobs(), 1)), parts);
-    const std::size_t helpers = std::min(threads_wanted - 1, dos_descriptors_spare() / descriptors_a_thread);
+    const std::size_t helpers = std::min(threads_wanted - std::min<std::size_t>(threads_wanted, 1),
+                                         dos_descriptors_spare() / descriptors_a_thread);
     std::vector<std::thread> threads;
     {
         const SignalsHeldForThreads held;
@@ -653,29 +691,14 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
     work();
     for (std::thread& thread : threads) thread.join();
     if (failed) std::rethrow_exception(failed);
+    if (failed_part) std::rethrow_exception(failed_part);
 }
 
-WorkSplit* dos_read_ahead_split() {
-    if (active != nullptr) return active;
+WorkSplit* dos_read_ahead_split(WalkAhead* walk) {
+    if (walk != nullptr) return &walk->split();
     // The processors are asked only once a folder is large enough to split, not at every listing.
     static PassingSplit passing;
     return &passing;
-}
-
-bool dos_read_ahead_stop() { return active != nullptr && active->stop(); }
-
-bool dos_read_ahead_take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry,
-                         AheadTaken& taken) {
-    return active != nullptr && active->take(listing, entry, taken);
-}
-
-void dos_read_ahead_expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
-                           const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
-    if (active != nullptr && listing != nullptr) active->expand(place, folder, listing, path_length);
-}
-
-void dos_read_ahead_leave(std::shared_ptr<const void> dropped) {
-    if (active != nullptr && dropped != nullptr) active->leave(std::move(dropped));
 }
 
 void dos_set_scan_jobs(int jobs) { dos_state().scan_jobs = std::max(jobs, 0); }
@@ -692,11 +715,7 @@ int dos_scan_jobs() {
     return processors > 1 ? processors + 1 : 1;
 }
 
-bool dos_walk_in_progress() { return walks > 0; }
-
-ScanReadAhead::ScanReadAhead() {
-    ++walks;
-    if (active != nullptr) return;
+WalkAhead::WalkAhead() {
     DosState& state = dos_state();
     // The descriptors the process may still open: half for the walk's own path (a folder a level
     // of its depth), half for the folders read ahead, each of which may hold a few.
@@ -708,20 +727,48 @@ ScanReadAhead::ScanReadAhead() {
                              spare / 2 / descriptors_a_folder);
     // No more workers than folders they may read at once; and as they end together (the walk
     // stopping them when descriptors run short), each may take a couple of its own (a sanitizer
-    // checks the thread's state through a pipe), kept from the folders.
-    const std::size_t workers = window < window_smallest ? 0 : std::min(static_cast<std::size_t>(jobs - 1), window);
+    // checks the thread's state through a pipe), kept from the folders. With folders closed early
+    // the descriptors have run short already, and no folder may be closed early while workers may
+    // open below it (the walk stops them before it closes any): such a walk reads alone.
+    const std::size_t workers = window < window_smallest || dos_folder_fds_closed_early() > 0
+                                    ? 0
+                                    : std::min(static_cast<std::size_t>(jobs - 1), window);
     dos_set_folder_fd_budget(spare - std::min(spare, descriptors_a_thread * workers));
     if (workers == 0) return;
     grow_descriptor_table(dos_folder_fds_open() + descriptors_a_folder * window + workers + 256);
-    active = new (std::nothrow) ReadAhead(workers, window, state.long_names ? ListingNames::host : ListingNames::dos,
-                                          state.listing);
-    owner_ = active != nullptr;
+    try {
+        workers_ = std::make_unique<ReadAhead>(workers, window,
+                                               state.long_names ? ListingNames::host : ListingNames::dos,
+                                               state.listing);
+    } catch (const std::bad_alloc&) {
+        // No memory for the workers' lists: the walk reads alone.
+    }
 }
 
-ScanReadAhead::~ScanReadAhead() {
-    --walks;
-    if (!owner_) return;
-    delete std::exchange(active, nullptr);
+WalkAhead::~WalkAhead() = default;
+
+bool WalkAhead::take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken) {
+    return workers_ != nullptr && workers_->take(listing, entry, taken);
 }
+
+void WalkAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::shared_ptr<const FolderFd>& folder,
+                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) {
+    if (workers_ != nullptr && listing != nullptr) workers_->expand(place, folder, listing, path_length);
+}
+
+bool WalkAhead::stop() { return workers_ != nullptr && workers_->stop(); }
+
+void WalkAhead::leave(std::shared_ptr<const void> dropped) {
+    if (workers_ != nullptr && dropped != nullptr) workers_->leave(std::move(dropped));
+}
+
+WorkSplit& WalkAhead::split() {
+    if (workers_ != nullptr) return *workers_;
+    return *dos_read_ahead_split();
+}
+
+ScanReadAhead::ScanReadAhead() : ahead_(new (std::nothrow) WalkAhead) {}
+
+ScanReadAhead::~ScanReadAhead() = default;
 
 }  // namespace vantro::platform

@@ -11,12 +11,14 @@
 #include "platform/dos/dos_folder_fd.h"
 #include "platform/dos/dos_listing.h"
 #include "platform/dos/dos_path_cache.h"
+#include "platform/dos/dos_read_ahead.h"
 
 namespace vantro::platform {
 
 struct SearchCursor {
     std::shared_ptr<const FolderFd> folder;     // the folder searched
     std::shared_ptr<const DosListing> listing;  // the entries (and the names they point to)
+    WalkAhead* walk = nullptr;  // the walk's whose search this is, which outlives it; null: none
     std::size_t next = 0;
     DosEntry completed;  // the folder returned last whose status was left to read
 
@@ -37,7 +39,7 @@ struct SearchCursor {
                 continue;
             }
             struct stat st;
-            if (!dos_status_of_folder_entry(folder, listing, *listed, st)) continue;  // gone
+            if (!dos_status_of_folder_entry(folder, listing, *listed, st, walk)) continue;  // gone
             dos_entry_fill_status(completed, st, listing->naming);
             // It may have been replaced by a file meanwhile, which some masks do not want.
             if (wanted(completed)) return &completed;

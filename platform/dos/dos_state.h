@@ -35,7 +35,6 @@ struct DosState {
     ListingWork listing;
     DiskQuota quota;
     DriveTable drives;
-    std::optional<OfferedFolder> offered;  // good only for the next path resolved
     NoticeLog notices;
     bool long_names = false;  // the run is in Linux mode
     // The long-name services' current directory, a full host path ending in '/' (empty: none

@@ -56,19 +56,20 @@ int advance(LfnFindRecord& record, int error_at_end) {
     return 0;
 }
 
-int first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
+int first(const char* pattern, uint8_t mask, LfnFindRecord& record, WalkAhead* walk) {
     if (pattern == nullptr) return fail(record, lfn_error::path_not_found);
     DosFolder folder;
     std::string_view last;
     int error = 0;
-    if (!lfn_resolve_parent(pattern, folder, last, error)) return fail(record, error);
+    if (!lfn_resolve_parent(pattern, folder, last, error, walk)) return fail(record, error);
     // The folder was reached, so a listing that cannot be read is one we may not read, unless it
     // is gone since or there was no descriptor or memory to read it.
-    auto listing = dos_folder_search(folder);
+    auto listing = dos_folder_search(folder, false, walk);
     if (!listing) return fail(record, dos_error_of(errno, lfn_error::access_denied));
     auto search = std::make_unique<LfnSearchState>();
     search->cursor.folder = folder.handle;
     search->cursor.listing = std::move(listing);
+    search->cursor.walk = walk;
     search->pattern = last;
     search->takes_all = lfn_pattern_takes_all(last);
     search->mask = mask;
@@ -78,9 +79,10 @@ int first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
 
 }  // namespace
 
-int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record) {
+int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record, ScanReadAhead* walk) {
     record.state.reset();
-    return dos_search_step([&] { return first(pattern, mask, record); },
+    WalkAhead* ahead = walk != nullptr ? walk->ahead() : nullptr;
+    return dos_search_step([&] { return first(pattern, mask, record, ahead); },
                            [&](int error) { return fail(record, error); });
 }
 

@@ -182,7 +182,8 @@ HostFd lfn_follow_folder(std::string_view full, std::string* real) {
     return std::move(folders.back());
 }
 
-bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_view& last, int& error) {
+bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_view& last, int& error,
+                        WalkAhead* walk) {
     DosState& state = dos_state();
     DriveTable& table = state.drives;
     const bool relative = path.empty() || path[0] != '/';
@@ -204,7 +205,7 @@ bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_vi
         path.remove_prefix(slash + 1);
     }
     FolderPath& host_path = host_root_path(table);
-    if (host_path.walk(host_root_drive, start, components, folder)) return true;
+    if (host_path.walk(host_root_drive, start, components, folder, walk)) return true;
     error = dos_error_of(host_path.failure(), lfn_error::access_denied);
     return false;
 }

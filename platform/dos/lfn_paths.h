@@ -27,7 +27,9 @@ HostFd lfn_follow_folder(std::string_view full, std::string* real);
 // Every component of the host path `path` but the last resolved through the path cache of host
 // names into `folder`, never through a link; `last` gets the final component (a view into
 // `path`; empty when the path ends in '/'). False with `error` set to lfn_error::path_not_found
-// or lfn_error::access_denied when a folder on the way is missing or cannot be opened.
-bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_view& last, int& error);
+// or lfn_error::access_denied when a folder on the way is missing or cannot be opened. `walk`: as
+// for dos_resolve_parent.
+bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_view& last, int& error,
+                        WalkAhead* walk = nullptr);
 
 }  // namespace vantro::platform

@@ -186,6 +186,21 @@ TEST(ParallelScan, TheSameBytesWhateverTheFoldersMayHoldOpen) {
     expect_the_walk_alones_bytes(RandomTree(4), {8, 24, 64}, {1, 2, 16, 1024});
 }
 
+// A test's limit of folders open leaves the read-ahead running wherever its window has room for
+// a few folders, so that the runs above meet the want of descriptors with workers reading; with
+// less room the walk reads alone.
+TEST(ParallelScan, ATestsLimitOfFoldersOpenKeepsTheReadAheadWhereItHasRoom) {
+    HeadlessHost host;
+    pf::dos_set_scan_jobs(16);
+    for (const auto& [limit, reads_ahead] : {std::pair{8, false}, {64, true}}) {
+        SCOPED_TRACE("at most " + std::to_string(limit) + " folders open");
+        pf::dos_set_folder_fd_limit(limit);
+        const pf::ScanReadAhead walk;
+        EXPECT_EQ(pf::dos_read_ahead_split(walk.ahead()) != pf::dos_read_ahead_split(), reads_ahead);
+    }
+    pf::dos_set_folder_fd_limit(std::nullopt);
+}
+
 // A worker that cannot get the memory for a folder's listing gives the folder back to the walk,
 // which reads it itself; when the walk cannot either, the scan says it ran out of memory, in
 // either mode, and leaves no thread or descriptor behind.
@@ -219,12 +234,15 @@ std::vector<std::string> dated_files(bool in_walk) {
     std::vector<std::string> lines;
     std::optional<pf::ScanReadAhead> walk;
     if (in_walk) walk.emplace();
+    pf::ScanReadAhead* read_ahead = walk ? &*walk : nullptr;
     pf::FindRecord folder;
-    for (int more = pf::dos_find_first("D:\\*.*", 0x37, folder); more == 0; more = pf::dos_find_next(folder)) {
+    for (int more = pf::dos_find_first("D:\\*.*", 0x37, folder, read_ahead); more == 0;
+         more = pf::dos_find_next(folder)) {
         if ((folder.attrib & pf::dos_attr::directory) == 0) continue;
         const std::string pattern = std::string("D:\\") + folder.name + "\\*.*";
         pf::FindRecord file;
-        for (int left = pf::dos_find_first(pattern.c_str(), 0x37, file); left == 0; left = pf::dos_find_next(file))
+        for (int left = pf::dos_find_first(pattern.c_str(), 0x37, file, read_ahead); left == 0;
+             left = pf::dos_find_next(file))
             if ((file.attrib & pf::dos_attr::directory) == 0)
                 lines.push_back(std::string(folder.name) + "\\" + file.name + " " + std::to_string(file.date) + " " +
                                 std::to_string(file.time));
@@ -367,6 +385,54 @@ TEST(ParallelScan, WhatFailsBesideTheSplitStatusesWaitsForEveryPart) {
     EXPECT_THROW(split->run(count, part, [] { throw std::runtime_error("no memory for the names"); }),
                  std::runtime_error);
     for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(done[i], 1) << i;
+}
+
+// A part that throws, on the caller's thread or on another, in a walk (the read-ahead's workers)
+// or outside one: the caller gets what it threw only once no thread is left in the split, no
+// entry is taken twice, and the same threads split the next folder whole.
+TEST(ParallelScan, APartThatThrowsComesOutOnTheCallerOnceNoThreadIsLeftInTheSplit) {
+    HeadlessHost host;
+    pf::dos_set_scan_jobs(4);
+    constexpr std::size_t count = 5000;
+    const struct {
+        bool in_walk;
+        bool caller_throws;  // else another thread's part does
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.in_walk ? "in a walk, " : "outside a walk, ") +
+                     (c.caller_throws ? "the caller's part throws" : "another thread's part throws"));
+        std::optional<pf::ScanReadAhead> walk;
+        if (c.in_walk) walk.emplace();
+        pf::WorkSplit* split = pf::dos_read_ahead_split(walk ? walk->ahead() : nullptr);
+        ASSERT_NE(split, nullptr);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::atomic<int>> done(count);
+        std::atomic<int> inside{0};
+        // The caller starts on the parts once another thread is in one; where the caller's part
+        // is to throw, the other threads stay in theirs until it has.
+        std::atomic<bool> other_in{false};
+        std::atomic<bool> thrown{false};
+        const auto part = [&](std::size_t begin, std::size_t end) {
+            ++inside;
+            for (std::size_t i = begin; i < end; ++i) ++done[i];
+            const bool on_caller = std::this_thread::get_id() == caller;
+            if (!on_caller && !other_in.exchange(true)) other_in.notify_all();
+            if (!on_caller && c.caller_throws) thrown.wait(false);
+            --inside;
+            if (on_caller == c.caller_throws && !thrown.exchange(true)) {
+                thrown.notify_all();
+                throw std::runtime_error("a part failed");
+            }
+        };
+        EXPECT_THROW(split->run(count, part, [&other_in] { other_in.wait(false); }), std::runtime_error);
+        EXPECT_EQ(inside.load(), 0);
+        for (std::size_t i = 0; i < count; ++i) ASSERT_LE(done[i], 1) << i;
+        std::vector<std::atomic<int>> again(count);
+        split->run(count, [&again](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) ++again[i];
+        });
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(again[i], 1) << i;
+    }
 }
 
 }  // namespace
