@@ -30,7 +30,7 @@ void ScanResult::free_rows() {
         for (int32_t i = 0; i < dir_count && i < dir_capacity; ++i) {
             DirEntry* row = dir_table[i];
             if (row == nullptr) continue;
-            pf::heap_free(row->name);
+            if (row->name != reinterpret_cast<char*>(row + 1)) pf::heap_free(row->name);
             pf::heap_free(row);
         }
         pf::heap_free(dir_table);

@@ -12,7 +12,8 @@ namespace vantro::scan {
 inline constexpr int32_t no_parent = -1;
 
 struct DirEntry {
-    char* name;       // heap copy of the path text, owned by the row; ends in a separator
+    char* name;       // the path text, owned by the row (in its own block, or just after the row in
+                      // the row's); ends in a separator
     int64_t bytes;    // this directory's own files (DOS mode: stops at 2,147,483,647)
     int64_t files;    // DOS mode: stops at 65,535
     bool unreadable = false;  // Linux mode: the folder could not be read, so its counts are 0

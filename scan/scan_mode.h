@@ -15,6 +15,9 @@ struct ScanMode {
     std::size_t path_capacity;  // of scan_spec and the walk's path texts, terminator included
     SumLimits largest;          // where the sums stop
     bool tables_grow;           // the tables and path texts grow as memory allows (else DOS's sizes)
+    // A row's path shares the row's block, which saves a million rows the cost of a million more
+    // blocks; DOS mode allocates the row, then its name, as the DOS program did.
+    bool names_in_rows;
     bool long_names;            // the searches are the long-name pair, with the host's names
     // The answer at the prompt made into scan_spec's form in place; false when it names nothing.
     bool (*normalise)(char* answer);

@@ -116,12 +116,14 @@ DirEntry* record_row(const char* path, std::size_t length, ScanResult& result, i
     const int32_t index = result.dir_count;
     if (index == INT32_MAX || !dir_table_room_for(result, index)) return nullptr;
     result.dir_count = index + 1;
-    auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry)));
+    const bool name_in_row = scan_mode().names_in_rows;
+    const std::size_t name_bytes = name_in_row ? length + 1 : 0;
+    auto* row = static_cast<DirEntry*>(pf::heap_alloc_zeroed(1, sizeof(DirEntry) + name_bytes));
     result.dir_table[index] = row;
     if (row == nullptr) return nullptr;
     row->parent = parent;
     row->depth = depth;
-    row->name = static_cast<char*>(pf::heap_alloc(length + 1));
+    row->name = name_in_row ? reinterpret_cast<char*>(row + 1) : static_cast<char*>(pf::heap_alloc(length + 1));
     if (row->name == nullptr) return nullptr;
     std::memcpy(row->name, path, length + 1);
     if (length > result.name_width) result.name_width = static_cast<uint32_t>(length);
