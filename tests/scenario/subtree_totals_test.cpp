@@ -121,40 +121,40 @@ ScanOutcome scan(ScanResult& result, const std::string& answer) {
     return build_dir_table(result, start);
 }
 
-TEST(SubtreeTotals, EachRowSumsWhatLiesBelowItInLinuxMode) {
-    for (const unsigned seed : {1u, 2u, 3u}) {
-        for (const bool huge : {false, true}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (huge ? ", huge" : ""));
-            test_support::HeadlessHost host;
-            test_support::FixtureDir tree;
-            make_tree(tree.path(), seed, huge);
-            host.use_linux_mode(tree.path());
-            const std::string root = test_support::host_folder(tree.path());
-            ASSERT_EQ(scan(host.state.scan, root), ScanOutcome::listed);
-            expect_rows_match(host.state.scan, test_support::count_tree(root), '/', [](const std::string& p) { return p; });
-        }
-    }
-}
-
-TEST(SubtreeTotals, EachRowSumsWhatLiesBelowItInDosModeUpToDossLargestValues) {
-    for (const unsigned seed : {1u, 2u, 3u}) {
-        for (const bool huge : {false, true}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + (huge ? ", huge" : ""));
-            test_support::HeadlessHost host;
-            test_support::FixtureDir tree;
-            make_tree(tree.path(), seed, huge);
-            host.mount('D', tree.path());
-            ASSERT_EQ(scan(host.state.scan, "D:\\"), ScanOutcome::listed);
-            const std::string root = test_support::host_folder(tree.path());
-            // D:\SRC\A\ is the host's <root>SRC/A/.
-            const auto host_path = [&root](const std::string& dos) {
-                std::string path = root + dos.substr(3);
-                std::replace(path.begin(), path.end(), '\\', '/');
-                return path;
-            };
-            expect_rows_match(host.state.scan, test_support::count_tree(root), '\\', host_path);
-            if (huge) {
-                EXPECT_EQ(host.state.scan.dir_table[0]->bytes_below, dos_largest_bytes);
+// In both modes, on trees of every seed, small and huge: each row against the count of its folder
+// on the host. In DOS mode the tree is drive D:, and D:\SRC\A\ is the host's <root>SRC/A/.
+TEST(SubtreeTotals, EachRowSumsWhatLiesBelowItUpToTheModesLargestValues) {
+    for (const bool linux_mode : {true, false}) {
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            for (const bool huge : {false, true}) {
+                SCOPED_TRACE(std::string(linux_mode ? "Linux" : "DOS") + " mode, seed " + std::to_string(seed) +
+                             (huge ? ", huge" : ""));
+                test_support::HeadlessHost host;
+                test_support::FixtureDir tree;
+                make_tree(tree.path(), seed, huge);
+                const std::string root = test_support::host_folder(tree.path());
+                if (linux_mode) {
+                    host.use_linux_mode(tree.path());
+                } else {
+                    host.mount('D', tree.path());
+                }
+                ASSERT_EQ(scan(host.state.scan, linux_mode ? root : "D:\\"), ScanOutcome::listed);
+                const auto host_path = [&](const std::string& path) {
+                    if (linux_mode) return path;
+                    std::string on_host = root + path.substr(3);
+                    std::replace(on_host.begin(), on_host.end(), '\\', '/');
+                    return on_host;
+                };
+                expect_rows_match(host.state.scan, test_support::count_tree(root), linux_mode ? '/' : '\\', host_path);
+                // DOS's sums stop at its largest value; Linux mode's hold the whole of a huge tree.
+                if (huge) {
+                    const int64_t total = host.state.scan.dir_table[0]->bytes_below;
+                    if (linux_mode) {
+                        EXPECT_GT(total, dos_largest_bytes);
+                    } else {
+                        EXPECT_EQ(total, dos_largest_bytes);
+                    }
+                }
             }
         }
     }
