@@ -21,6 +21,10 @@ struct DirEntry {
     int32_t depth = 0;           // 0 for a walk's start, one more for each folder down
     int64_t bytes_below = 0;     // its own files and those of every folder below it, capped as
     int64_t files_below = 0;     // its own are
+    // Linux mode: the disk space its own files take (allocated blocks; a file of several names
+    // counted once, at its first name in walk order), and that of everything below it.
+    int64_t disk_bytes = 0;
+    int64_t disk_below = 0;
 };
 
 // DOS mode's table: 2,048 slots, and a 2,049th directory is " Out of memory ". Linux mode

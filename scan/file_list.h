@@ -14,6 +14,7 @@ struct FileEntry {
     uint16_t date;       // DOS mode's packed date and time words
     uint16_t time;
     int64_t write_time;  // Linux mode: seconds since 1970, any year
+    int64_t disk_size;   // Linux mode: the disk space it takes (its allocated blocks)
 };
 
 // DOS mode's table: the first 2,048 files a search returns. Linux mode starts with as many and
