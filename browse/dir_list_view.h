@@ -1,40 +1,39 @@
 // The directory list view: the on-screen report of the last scan.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "scan/dir_table.h"
-#include "ui/layout.h"
+#include "ui/list_browser.h"
 
 namespace vantro::browse {
 
-// The widths one opening of the list draws with.
-struct DirColumns {
-    std::size_t path = 0;  // the path column: name_width, or narrower where the rows would pass the last text column
-    std::size_t row = 0;   // DOS mode: the widest row of the list, which every row is padded to
-    int files = 0;         // Linux mode: the numbers' columns, as wide as their widest
-    int bytes = 0;
+// One opening of the directory list in its mode's shape: which rows it shows, in which order, and
+// how they look. The list's frame, footer and keys of movement are the view's, the same for all.
+class DirListing {
+public:
+    virtual ~DirListing() = default;
+    virtual int32_t count() const = 0;
+    // The header rows above the list (and whatever the listing shows in the frame's edges).
+    virtual void put_header() = 0;
+    // The row `item`, whole, at (column, row) in `attr`.
+    virtual void draw(int32_t item, int16_t column, int16_t row, uint8_t attr) = 0;
+    // Enter on `item`: its folder's file list.
+    virtual void enter(int32_t item) = 0;
+    // The listing's own keys (ui::OnKey); none by default.
+    virtual bool on_key(int, ui::ListState&) { return false; }
+    virtual const char* footer() const = 0;
+    // The page is blanked from this row down when the list closes.
+    virtual int first_blanked() const = 0;
 };
 
-// How a mode's directory list looks: its columns measured once an opening, its header, its rows,
-// and the layout's row from which the page is blanked when it closes.
-struct DirRows {
-    DirColumns (*measure)(const scan::ScanResult& result);
-    void (*put_header)(const DirColumns& columns);
-    // The listed row `item`, whole, at (column, row) in `attr`.
-    void (*draw)(const scan::ScanResult& result, const DirColumns& columns, int32_t item, int16_t column, int16_t row,
-                 uint8_t attr);
-    int ui::Layout::*first_blanked;
-};
-// DOS mode's: the paths padded to the widest, cut from the left behind "..." where they would
-// push the numbers past column 79; every row as wide as the widest.
-extern const DirRows dos_dir_rows;
-// Linux mode's: the host's paths escaped, a marker for a folder that could not be read, the
-// numbers as wide as their widest, and the highlighted row's whole path above the header where
-// its column cuts it.
-extern const DirRows host_dir_rows;
+// Browses `listing` between its header and the frame's footer until Esc, then blanks its rows.
+void browse_dirs(DirListing& listing);
 
+// The run's mode's directory list of `result`.
 void view_directories(const scan::ScanResult& result);
+// DOS mode's: the paths padded to the widest, cut from the left behind "..." where they would push
+// the numbers past the last text column; every row as wide as the widest.
+void view_dos_directories(const scan::ScanResult& result);
 
 }  // namespace vantro::browse

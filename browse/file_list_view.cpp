@@ -168,7 +168,11 @@ void browse_listed_files(int32_t count) {
 
 void view_files(const scan::ScanResult& result, int32_t directory_index) {
     if (!result.made() || directory_index < 0 || directory_index >= result.listed_count) return;
-    view_dir_path = result.listed_row(directory_index).name;
+    view_files_of(result.listed_row(directory_index).name, Figures::sizes);
+}
+
+void view_files_of(const char* dir_path, Figures) {
+    view_dir_path = dir_path;
 
     bool out_of_memory = false;
     {

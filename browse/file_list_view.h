@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "browse/figures.h"
 #include "scan/dir_table.h"
 
 namespace vantro::browse {
@@ -37,6 +38,8 @@ extern const FileRows host_file_rows;
 // Lists the files of the listed row `directory_index` afresh, then browses them (or says there
 // are none).
 void view_files(const scan::ScanResult& result, int32_t directory_index);
+// The same for the folder `dir_path` (a row's path), its sizes as `figures` says.
+void view_files_of(const char* dir_path, Figures figures);
 // Browses the `count` files that file_table holds for view_dir_path, in their box, until Esc.
 void browse_listed_files(int32_t count);
 // The row of file_table[item]: name, extension, size, date and time (DOS mode).

@@ -1,14 +1,16 @@
 // The browse layer's part of each mode, and the one in force.
 #include "browse/view_mode.h"
 
+#include "browse/host_dir_list.h"
+
 namespace vantro::browse {
 
-const ViewMode dos_view_mode{&dos_dir_rows,
+const ViewMode dos_view_mode{view_dos_directories,
                               &dos_file_rows,
                               open_dos_lines,
                               {"Lines longer than 255 characters wrap", "to next line.  Only first 16,000 lines",
                                "can be viewed."}};
-const ViewMode host_view_mode{&host_dir_rows,
+const ViewMode host_view_mode{view_host_directories,
                                &host_file_rows,
                                open_host_lines,
                                {"Lines longer than 255 columns wrap to", "the next line.  Every line of the file",

@@ -11,7 +11,7 @@
 namespace vantro::browse {
 
 struct ViewMode {
-    const DirRows* dirs;
+    void (*view_directories)(const scan::ScanResult& result);  // the directory list, as the mode shows it
     const FileRows* files;
     // Opens a file of a folder for the viewer as the mode reads it: DOS mode's offsets of its
     // first 16,000 lines in code page 437, or Linux mode's index of UTF-8 lines as far as shown.

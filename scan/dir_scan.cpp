@@ -90,6 +90,10 @@ void summarise_listed_rows(ScanResult& result) {
         summary.most_files = std::max(summary.most_files, row.files);
         summary.most_bytes = std::max(summary.most_bytes, row.bytes);
         summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
+        summary.most_files_below = std::max(summary.most_files_below, row.files_below);
+        summary.most_bytes_below = std::max(summary.most_bytes_below, row.bytes_below);
+        summary.most_disk = std::max(summary.most_disk, row.disk_bytes);
+        summary.most_disk_below = std::max(summary.most_disk_below, row.disk_below);
     }
 }
 

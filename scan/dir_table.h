@@ -46,6 +46,10 @@ struct ListedSummary {
     int64_t most_files = 0;    // the largest count of files of one row
     int64_t most_bytes = 0;    // the largest byte total of one row
     uint32_t widest_path = 0;  // the columns of the widest path, escaped
+    int64_t most_files_below = 0;  // the largest of the totals below one row, in each unit
+    int64_t most_bytes_below = 0;
+    int64_t most_disk = 0;
+    int64_t most_disk_below = 0;
 };
 
 // The scan's state, owned by the program: the rows and their order live on the platform heap, so

@@ -11,5 +11,8 @@ void draw_frame();
 // A screen's key footer centred in the frame's bottom edge; an empty text gives the edge back
 // whole.
 void show_frame_footer(const char* text);
+// A note of what a screen shows (its order, its figures) in the frame's top edge, near its right
+// corner; an empty text gives the edge back whole.
+void show_frame_note(const char* text);
 
 }  // namespace vantro::ui

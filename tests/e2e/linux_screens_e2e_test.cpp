@@ -77,7 +77,7 @@ TEST(LinuxScreens, NamesAndTextShowEscapedOrAsTheyAreAndNothingReachesTheTermina
     SessionOptions options = tree.options(tree.tree().string());
     options.args.insert(options.args.begin(), "-l");
     PtySession s(options);
-    ASSERT_TRUE(s.wait_for_text("ENTER: View File List", 20s)) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("ENTER: Files", 20s)) << s.dump();
 
     // The directory list: the host's paths, in byte order, escaped where they must be.
     const std::string rows[] = {

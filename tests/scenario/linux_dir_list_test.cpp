@@ -43,16 +43,19 @@ TEST(LinuxDirList, RowsShowEscapedPathsAMarkerAndNumbersAsWideAsTheirWidest) {
 
     const std::string summary = " /data/  Dirs: 4 (1 unreadable)  Files: 16  Bytes: 5,000,001,244.";
     EXPECT_EQ(list.utf8(4, 4, 76), summary + blanks(76 - summary.size()));
-    // The widest path, escaped, is 21 columns; the byte total 13.
-    EXPECT_EQ(list.utf8(2, 6, 43), " Dir Name" + blanks(14) + "Files" + blanks(10) + "Size" + " ");
-    EXPECT_EQ(list.utf8(2, 8, 42), " /data/" + blanks(16) + "    3" + " " + "        1,234");
-    EXPECT_EQ(list.utf8(2, 9, 42), " /data/caf\xc3\xa9/" + blanks(11) + "    1" + " " + "           10");
-    EXPECT_EQ(list.utf8(2, 10, 42), " /data/\xe6\x97\xa5\xe6\x9c\xac/" + blanks(10) + "!    0" + " " + "            0");
-    EXPECT_EQ(list.utf8(2, 11, 42), " /data/a\\x0ab\\x1b[31m/ " + std::string("   12") + " " + "5,000,000,000");
+    // The widest path, escaped, is 21 columns; the byte total and the Total 13.
+    EXPECT_EQ(list.utf8(2, 6, 57), " Dir Name" + blanks(14) + "Files" + blanks(10) + "Size" + blanks(9) + "Total" + " ");
+    EXPECT_EQ(list.utf8(2, 8, 56), " /data/" + blanks(16) + "    3" + " " + "        1,234" + " " + "        1,234");
+    EXPECT_EQ(list.utf8(2, 9, 56),
+              " /data/caf\xc3\xa9/" + blanks(11) + "    1" + " " + "           10" + " " + "           10");
+    EXPECT_EQ(list.utf8(2, 10, 56), " /data/\xe6\x97\xa5\xe6\x9c\xac/" + blanks(10) + "!    0" + " " +
+                                        "            0" + " " + "            0");
+    EXPECT_EQ(list.utf8(2, 11, 56),
+              " /data/a\\x0ab\\x1b[31m/ " + std::string("   12") + " " + "5,000,000,000" + " " + "5,000,000,000");
     // Every row is as wide as the widest, the highlight over exactly that.
-    EXPECT_TRUE(list.attrs_are(8, 2, 43, ui::highlight_attr));
-    EXPECT_EQ(list.attr(44, 8), ui::normal_attr);
-    EXPECT_TRUE(list.attrs_are(11, 2, 43, ui::normal_attr));
+    EXPECT_TRUE(list.attrs_are(8, 2, 57, ui::highlight_attr));
+    EXPECT_EQ(list.attr(58, 8), ui::normal_attr);
+    EXPECT_TRUE(list.attrs_are(11, 2, 57, ui::normal_attr));
     // No path is cut, so the row above the header stays blank.
     EXPECT_EQ(list.utf8(2, 5, 78), blanks(78));
 
@@ -68,10 +71,10 @@ TEST(LinuxDirList, APathWiderThanItsColumnShowsItsEndAndWholeAboveTheHeader) {
     test_support::fill_dir_table(host, "/", {{"/", 0, 0}, {long_path, 0, 0}, {longer, 0, 0}});
     const auto screens = browse(host, {key::down, key::down, key::up, key::esc});
 
-    // Beside "Files" and "Size" the path column has 66 columns.
-    EXPECT_EQ(screens[0].utf8(2, 6, 78), " Dir Name" + blanks(59) + "Files Size");
-    EXPECT_EQ(screens[0].utf8(2, 9, 78), " …" + long_path.substr(5) + "     0    0");
-    EXPECT_EQ(screens[0].utf8(2, 10, 78), " …" + longer.substr(35) + "     0    0");
+    // Beside "Files", "Size" and "Total" the path column has 60 columns.
+    EXPECT_EQ(screens[0].utf8(2, 6, 78), " Dir Name" + blanks(53) + "Files Size Total");
+    EXPECT_EQ(screens[0].utf8(2, 9, 78), " …" + long_path.substr(11) + "     0    0     0");
+    EXPECT_EQ(screens[0].utf8(2, 10, 78), " …" + longer.substr(41) + "     0    0     0");
     EXPECT_EQ(screens[0].utf8(2, 5, 78), blanks(78)) << "the first row is whole";
     EXPECT_EQ(screens[1].utf8(2, 5, 78), long_path + blanks(8));
     EXPECT_EQ(screens[2].utf8(2, 5, 78), "…" + longer.substr(23));
@@ -83,11 +86,21 @@ TEST(LinuxDirList, APathWiderThanItsColumnShowsItsEndAndWholeAboveTheHeader) {
 TEST(LinuxDirList, TheLargestNumbersShowWholeAndThePathGivesWay) {
     HeadlessHost host;
     const std::string path = "/big/" + std::string(40, 'c') + "/";
-    test_support::fill_dir_table(host, "/big/", {{path, INT64_MAX / 2, INT64_MAX / 2}});
+    test_support::fill_dir_table(host, "/big/", {{path, 1, INT64_MAX / 2}});
     const auto screens = browse(host, {key::esc});
-    // 4,611,686,018,427,387,903 is 25 characters, twice; 25 columns are left for the path.
+    // 4,611,686,018,427,387,903 is 25 characters, as Size and as Total; 19 columns are left for
+    // the path.
+    EXPECT_EQ(screens[0].utf8(2, 8, 78), " …" + path.substr(path.size() - 18) +
+                                             "     1 4,611,686,018,427,387,903 4,611,686,018,427,387,903");
+}
+
+TEST(LinuxDirList, NumbersPastAnyTreesAreCutAtTheFrame) {
+    HeadlessHost host;
+    test_support::fill_dir_table(host, "/big/", {{"/big/", INT64_MAX / 2, INT64_MAX / 2}});
+    const auto screens = browse(host, {key::esc});
     EXPECT_EQ(screens[0].utf8(2, 8, 78),
-              " …" + path.substr(path.size() - 24) + " 4,611,686,018,427,387,903 4,611,686,018,427,387,903");
+              " /big/    4,611,686,018,427,387,903 4,611,686,018,427,387,903 4,611,686,018,42");
+    EXPECT_EQ(screens[0].utf8(80, 8, 1), "\xe2\x94\x82") << "the frame's right side stays whole";
 }
 
 TEST(LinuxDirList, TheSummarysNumbersShowWholeAndItsPathGivesWay) {
@@ -105,7 +118,7 @@ TEST(LinuxDirList, AnEmptyScanShowsTheHeaderAndNoRows) {
     HeadlessHost host;
     test_support::fill_dir_table(host, "/none/", {});
     const auto screens = browse(host, {key::down, key::enter, key::esc});
-    EXPECT_EQ(screens[0].utf8(2, 6, 26), " Dir Name Files Size" + blanks(6));
+    EXPECT_EQ(screens[0].utf8(2, 6, 28), " Dir Name Files Size Total" + blanks(2));
     EXPECT_EQ(screens[0].utf8(4, 4, 40), " /none/  Dirs: 0  Files: 0  Bytes: 0." + blanks(3));
     EXPECT_EQ(screens[0].utf8(2, 8, 78), blanks(78));
 }

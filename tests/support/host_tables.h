@@ -23,6 +23,7 @@ struct HostRow {
     int64_t files = 0;
     int64_t bytes = 0;
     bool unreadable = false;
+    int64_t total = -1;  // with everything below it; -1: its own bytes, as a folder with none below
 };
 
 // The columns printable UTF-8 takes: one a character, two for CJK (the few the tests use).
@@ -43,7 +44,7 @@ inline char* heap_copy(const std::string& text) {
 }
 
 // Linux mode, and the directory table of a scan of `scanned` that listed `rows` in this order, its
-// totals their sums and its summary taken. The rows need not be there on the host.
+// totals their sums and its summary taken; each row stands alone, none below another. The rows need not be there on the host.
 inline void fill_dir_table(HeadlessHost& host, const std::string& scanned, const std::vector<HostRow>& rows) {
     host.use_linux_mode(std::filesystem::temp_directory_path());
     scan::ScanResult& result = host.state.scan;
@@ -58,6 +59,10 @@ inline void fill_dir_table(HeadlessHost& host, const std::string& scanned, const
         row->files = rows[i].files;
         row->bytes = rows[i].bytes;
         row->unreadable = rows[i].unreadable;
+        // Each row a walk's start of its own, unless the table says otherwise.
+        row->parent = scan::no_parent;
+        row->files_below = rows[i].files;
+        row->bytes_below = rows[i].total < 0 ? rows[i].bytes : rows[i].total;
         result.dir_table[index] = row;
         result.dir_count = index + 1;
         result.total_files += rows[i].files;
