@@ -99,6 +99,69 @@ ListFigures list_figures(HeadlessHost& host, int rows, int rounds) {
     return figures;
 }
 
+// The keys that reorder a list of `rows` folders or change its figures: s (by total), a (disk
+// usage, which reorders it again), s (reversed), n (path order back).
+std::vector<double> sort_figures(HeadlessHost& host, int rows, int rounds) {
+    fill_rows(host, rows);
+    std::vector<double> slowest;
+    for (int r = 0; r < rounds; ++r) {
+        const std::vector<int> keys = {'s', 'a', 's', 'n', key::esc};
+        const std::vector<double> t = timed_keys(host, keys, [&host] { vantro::browse::view_directories(host.state.scan); });
+        slowest.push_back(*std::max_element(t.begin() + 1, t.end()));
+    }
+    host.state.scan.free_rows();
+    return slowest;
+}
+
+// A scan's table of a folder of 10,000 subfolders with 99 folders in each (1,010,001 rows, in
+// walk order), browsed folder by folder: t (the index of the rows, then the top folder), Right
+// (into a folder of 99), Left (back up to the 10,000). Returns each key's times.
+struct FolderFigures {
+    std::vector<double> first_view, into, up;
+};
+FolderFigures folder_figures(HeadlessHost& host, int rounds) {
+    std::vector<vantro::test_support::HostRow> table;
+    table.reserve(1'010'001);
+    table.push_back({"/bench/", 0, 0});
+    char name[64];
+    for (int child = 0; child < 10'000; ++child) {
+        std::snprintf(name, sizeof name, "/bench/c%05d/", child);
+        table.push_back({name, 1, child});
+        for (int grandchild = 0; grandchild < 99; ++grandchild) {
+            std::snprintf(name, sizeof name, "/bench/c%05d/g%02d/", child, grandchild);
+            table.push_back({name, 1, grandchild});
+        }
+    }
+    vantro::test_support::fill_dir_table(host, "/bench/", table);
+    // The walk's links and totals: each folder below the one it lies in.
+    vantro::scan::ScanResult& result = host.state.scan;
+    int32_t child_row = 0;
+    for (int32_t i = 1; i < result.dir_count; ++i) {
+        vantro::scan::DirEntry& row = *result.dir_table[i];
+        const bool child = (i - 1) % 100 == 0;
+        if (child) child_row = i;
+        row.parent = child ? 0 : child_row;
+        row.depth = child ? 1 : 2;
+    }
+    for (int32_t i = result.dir_count - 1; i > 0; --i) {
+        vantro::scan::DirEntry& row = *result.dir_table[i];
+        vantro::scan::DirEntry& parent = *result.dir_table[row.parent];
+        parent.files_below += row.files_below;
+        parent.bytes_below += row.bytes_below;
+    }
+    vantro::scan::summarise_listed_rows(result);
+    FolderFigures figures;
+    for (int r = 0; r < rounds; ++r) {
+        const std::vector<int> keys = {'t', key::right, key::left, key::esc};
+        const std::vector<double> t = timed_keys(host, keys, [&host] { vantro::browse::view_directories(host.state.scan); });
+        figures.first_view.push_back(t[1]);
+        figures.into.push_back(t[2]);
+        figures.up.push_back(t[3]);
+    }
+    host.state.scan.free_rows();
+    return figures;
+}
+
 // A 1 GB file of which only the first lines hold text; the rest is a hole, read as zero bytes.
 std::string sparse_gigabyte(const FixtureDir& tree) {
     std::string lines;
@@ -125,6 +188,8 @@ int main(int argc, char** argv) {
 
     const ListFigures small = list_figures(host, 100, rounds);
     const ListFigures large = list_figures(host, 1'000'000, rounds);
+    const std::vector<double> sorts = sort_figures(host, 1'000'000, rounds);
+    const FolderFigures folders = folder_figures(host, rounds);
 
     sparse_gigabyte(tree);
     folder_of_files = tree.path().string() + "/";
@@ -157,6 +222,10 @@ int main(int argc, char** argv) {
     keys("100", small);
     keys("1000000", large);
     std::printf("first page / first page of 100 rows: %.2f\n", median(large.first_page) / median(small.first_page));
+    std::printf("directory list of 1000000 rows, slowest of s, a, s, n: %.1f ms (median of %d)\n", median(sorts), rounds);
+    std::printf("folder by folder over 1010001 rows, t: %.2f ms (median of %d)\n", median(folders.first_view), rounds);
+    std::printf("folder by folder, into a folder of 99: %.3f ms (median of %d)\n", median(folders.into), rounds);
+    std::printf("folder by folder, up to a folder of 10000: %.3f ms (median of %d)\n", median(folders.up), rounds);
     std::printf("summary of 1000000 rows when the scan ends: %.1f ms (median of %d)\n", median(large.summary), rounds);
     std::printf("viewer first page of a 1 GB file: %.2f ms (median of %d)\n", median(first_page), rounds);
     std::printf("viewer End of a 1 GB file: %.0f ms (%.0f MB/s)\n", end_of_file, gigabyte / 1e3 / end_of_file);

@@ -259,6 +259,10 @@ row "Linux mode: first page over 1,000,000 rows / over 100 rows" \
     "$(across "all 2" views 'first page / first page of 100 rows' 1)" "about 1"
 row "Linux mode: the rows' summary when a scan of 1,000,000 ends, ms" \
     "$(across "all 2" views 'summary of 1000000 rows when the scan ends' 1)" ""
+row "Linux mode: the slowest of s, a, s, n over 1,000,000 rows, ms" \
+    "$(across "all 2" views 'directory list of 1000000 rows, slowest of s, a, s, n' 1)" "under 300"
+row "Linux mode: up to a folder of 10,000 subfolders, folder by folder, ms" \
+    "$(across "all 2" views 'folder by folder, up to a folder of 10000' 1)" "under 1"
 row "Linux mode: the viewer's first page of a 1 GB file, ms" "$(across "all 2" views 'viewer first page of a 1 GB file' 1)" \
     "under 200"
 row "Linux mode: the viewer's End over a 1 GB file (sparse), ms" "$(across "all 2" views 'viewer End of a 1 GB file' 1)" ""

@@ -277,23 +277,20 @@ private:
 
     // ---- Orders
 
-    // Whether row `a` comes before row `b` in `order`; ties by path, so that the order is whole.
-    bool before(int32_t a, int32_t b, SortKey key) const {
-        const auto name = [this](int32_t item) {
-            return item == files_item ? "" : static_cast<const char*>(result_.dir_table[item]->name);
-        };
-        if (key != SortKey::path) {
-            const Figures3 left = figures_of(a);
-            const Figures3 right = figures_of(b);
-            const int64_t l = key == SortKey::total ? left.total : left.files;
-            const int64_t r = key == SortKey::total ? right.total : right.files;
-            if (l != r) return l > r;
-        }
-        return std::strcmp(name(a), name(b)) < 0;
-    }
-
+    // The folder view's items in `order`: by a figure, ties (and the order by name) in walk order,
+    // which is the order of the names among a folder's subfolders, its own files first.
     void order_items(int32_t* items, int32_t count, Order order) const {
-        std::sort(items, items + count, [&](int32_t a, int32_t b) { return before(a, b, order.key); });
+        if (order.key == SortKey::path) {
+            std::sort(items, items + count);
+        } else {
+            std::sort(items, items + count, [&](int32_t a, int32_t b) {
+                const Figures3 left = figures_of(a);
+                const Figures3 right = figures_of(b);
+                const int64_t l = order.key == SortKey::total ? left.total : left.files;
+                const int64_t r = order.key == SortKey::total ? right.total : right.files;
+                return l != r ? l > r : a < b;
+            });
+        }
         if (order.reversed) std::reverse(items, items + count);
     }
 
@@ -326,10 +323,37 @@ private:
         const int32_t count = result_.listed_count;
         pf::HeapPtr<int32_t> items = indexes(count);
         if (!items) return false;
-        std::copy_n(result_.listed, count, items.get());
-        order_items(items.get(), count, order);
+        if (order.key == SortKey::path) {
+            std::reverse_copy(result_.listed, result_.listed + count, items.get());
+        } else if (!sort_by_figure(items.get(), order)) {
+            return false;
+        }
         items_ = std::move(items);
         sorted_ = true;
+        return true;
+    }
+
+    // A million rows sorted by one figure: each row's figure and its place in path order taken
+    // once, side by side, so that the sort compares numbers in one block of memory and ties go by
+    // path without a string compared.
+    bool sort_by_figure(int32_t* items, Order order) const {
+        struct Keyed {
+            int64_t figure;
+            int32_t place;  // in path order
+        };
+        const int32_t count = result_.listed_count;
+        const pf::HeapPtr<Keyed> keyed(
+            static_cast<Keyed*>(pf::heap_alloc_zeroed(static_cast<std::size_t>(std::max(count, 1)), sizeof(Keyed))));
+        if (!keyed) return false;
+        for (int32_t i = 0; i < count; ++i) {
+            const Figures3 figures = figures_of(result_.listed[i]);
+            keyed.get()[i] = {order.key == SortKey::total ? figures.total : figures.files, i};
+        }
+        std::sort(keyed.get(), keyed.get() + count, [](const Keyed& a, const Keyed& b) {
+            return a.figure != b.figure ? a.figure > b.figure : a.place < b.place;
+        });
+        for (int32_t i = 0; i < count; ++i) items[i] = result_.listed[keyed.get()[i].place];
+        if (order.reversed) std::reverse(items, items + count);
         return true;
     }
 
