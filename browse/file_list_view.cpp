@@ -95,8 +95,7 @@ public:
         const int inner = columns_.width - 2;
         const int room = std::min(inner - marker_chars - 1, 40);
         if (room <= 0) return;
-        // Sizes follow the figures shown: with disk usage, `s` orders by the disk space taken.
-        const bool disk = order_->figure == &scan::FileEntry::size && columns_.figure == &scan::FileEntry::disk_size;
+        const bool disk = figure() == &scan::FileEntry::disk_size;
         char label[64], cell[64];
         ui::format_text(label, sizeof label, "by %s, %s", disk ? "disk usage" : order_->what,
                         reversed_ ? order_->reversed : order_->first);
@@ -123,6 +122,11 @@ public:
     }
 
 private:
+    // Sizes follow the figures shown: with disk usage, `s` orders by the disk space taken.
+    int64_t scan::FileEntry::*figure() const {
+        return order_->figure == &scan::FileEntry::size ? columns_.figure : order_->figure;
+    }
+
     static const FileOrder* order_for(int code) {
         for (const FileOrder& order : file_orders) {
             if (code == order.code || code == order.code - 'a' + 'A') return &order;
@@ -132,7 +136,7 @@ private:
 
     // One sort of the table's pointers; the records stay where they are.
     void sort(int32_t count) const {
-        int64_t scan::FileEntry::*figure = order_->figure == &scan::FileEntry::size ? columns_.figure : order_->figure;
+        int64_t scan::FileEntry::*figure = this->figure();
         const bool reversed = reversed_;
         const auto before = [figure, reversed](const scan::FileEntry* left, const scan::FileEntry* right) {
             const int order =
