@@ -68,8 +68,93 @@ void show_out_of_memory() {
     ui::message_box(box_column(), box_row(), memory_box_width, "", "", ui::out_of_memory_text);
 }
 
-// The box and its list, until Esc. With the host's names the title is the folder's host path.
-void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title) {
+// ---- Linux mode's sorts ------------------------------------------------------------------------
+
+// A sort's key (either case), the figure it orders by, larger first (none: by name), and what the
+// list says of it, in that order and reversed.
+struct FileOrder {
+    int code;
+    int64_t scan::FileEntry::*figure;
+    const char* what;
+    const char* first;
+    const char* reversed;
+};
+constexpr FileOrder file_orders[] = {
+    {'n', nullptr, "name", "A to Z", "Z to A"},  // the order listed
+    {'s', &scan::FileEntry::size, "size", "largest first", "smallest first"},
+    {'m', &scan::FileEntry::write_time, "date", "newest first", "oldest first"},
+};
+constexpr int marker_chars = 9;  // the list's "More" marker, at the left of the row the sort shows in
+
+// One opening's sort: the order in force, shown at the right of the upper marker's row.
+class FileSorts {
+public:
+    explicit FileSorts(const FileColumns& columns) : columns_(columns) {}
+
+    void show() const {
+        const int inner = columns_.width - 2;
+        const int room = std::min(inner - marker_chars - 1, 40);
+        if (room <= 0) return;
+        const bool disk = figure() == &scan::FileEntry::disk_size;
+        char label[64], cell[64];
+        ui::format_text(label, sizeof label, "by %s, %s", disk ? "disk usage" : order_->what,
+                        reversed_ ? order_->reversed : order_->first);
+        ui::format_text(cell, sizeof cell, "%*.*s", room, room, label);
+        ui::put_text(static_cast<uint16_t>(columns_.column + 1 + inner - room), static_cast<uint16_t>(box_row() + 1), cell,
+                     ui::normal_attr);
+    }
+
+    // A sort key reorders the list, or reverses it when it is the order in force; the selection
+    // stays on the same file.
+    bool key(int code, ui::ListState& state) {
+        const FileOrder* order = order_for(code);
+        if (order == nullptr || scan::file_table == nullptr) return false;
+        reversed_ = order == order_ && !reversed_;
+        order_ = order;
+        const int32_t count = std::min(state.count, scan::file_capacity);
+        const scan::FileEntry* selected = count > 0 ? scan::file_table[state.selection] : nullptr;
+        sort(count);
+        scan::FileEntry* const* found = std::find(scan::file_table, scan::file_table + count, selected);
+        state.selection = static_cast<int32_t>(found - scan::file_table);
+        state.redraw = true;
+        show();
+        return true;
+    }
+
+private:
+    // Sizes follow the figures shown: with disk usage, `s` orders by the disk space taken.
+    int64_t scan::FileEntry::*figure() const {
+        return order_->figure == &scan::FileEntry::size ? columns_.figure : order_->figure;
+    }
+
+    static const FileOrder* order_for(int code) {
+        for (const FileOrder& order : file_orders) {
+            if (code == order.code || code == order.code - 'a' + 'A') return &order;
+        }
+        return nullptr;
+    }
+
+    // One sort of the table's pointers; the records stay where they are.
+    void sort(int32_t count) const {
+        int64_t scan::FileEntry::*figure = this->figure();
+        const bool reversed = reversed_;
+        const auto before = [figure, reversed](const scan::FileEntry* left, const scan::FileEntry* right) {
+            const int order =
+                figure == nullptr ? scan::compare_file_names(*left, *right) : scan::compare_file_figures(*left, *right, figure);
+            return reversed ? order > 0 : order < 0;
+        };
+        std::sort(scan::file_table, scan::file_table + count, before);
+    }
+
+    const FileColumns& columns_;  // the opening's, which outlives the list
+    const FileOrder* order_ = &file_orders[0];
+    bool reversed_ = false;
+};
+
+// The box and its list, until Esc. With the host's names the title is the folder's host path;
+// with `sorts` (none in DOS mode) the list takes its keys.
+void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title,
+                   FileSorts* sorts) {
     const int column = columns.column;
     const int width = columns.width;
     // The row above the box shows the highlighted file's whole name meanwhile.
@@ -81,6 +166,12 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
     if (!box.opened()) return;
     if (host_title) ui::put_host_title(column, box_row(), width, view_dir_path);
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };
+    const auto sort_key = [sorts](int code, ui::ListState& state) { return sorts->key(code, state); };
+    ui::OnKey on_key;
+    if (sorts != nullptr) {
+        sorts->show();
+        on_key = ui::OnKey(sort_key);
+    }
     ui::browse_list({.column = static_cast<int16_t>(column + 1),
                      .marker_row = static_cast<int16_t>(box_row() + 1),
                      .height = static_cast<int16_t>(box_height() - 2),
@@ -88,7 +179,8 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
-                     .on_enter = view});
+                     .on_enter = view,
+                     .on_key = on_key});
 }
 
 // ---- Linux mode -------------------------------------------------------------------------------
@@ -103,17 +195,18 @@ int stamp_width(int64_t write_time) { return static_cast<int>(std::strlen(ui::fo
 
 // One pass over the listed files. A date is as wide as its year, which is widest at the earliest
 // or the latest time.
-FileColumns file_columns(int32_t count) {
+FileColumns file_columns(int32_t count, Figures figures) {
+    FileColumns columns;
+    if (figures == Figures::disk_usage) columns.figure = &scan::FileEntry::disk_size;
     uint32_t name = 1;
     int64_t largest = 0, earliest = 0, latest = 0;
     for (int32_t i = 0; i < count; ++i) {
         const scan::FileEntry& entry = *scan::file_table[i];
         name = std::max(name, ui::host_text_width(entry.name));
-        largest = std::max(largest, entry.size);
+        largest = std::max(largest, entry.*columns.figure);
         earliest = i == 0 ? entry.write_time : std::min(earliest, entry.write_time);
         latest = i == 0 ? entry.write_time : std::max(latest, entry.write_time);
     }
-    FileColumns columns;
     columns.size = ui::thousands_width(largest);
     columns.date = std::max(stamp_width(earliest), stamp_width(latest));
     const int others = 2 + columns.size + columns.date;
@@ -132,7 +225,7 @@ void draw_host_file_row(const FileColumns& columns, int32_t item, int16_t column
     ui::put_host_text(column, row, entry.name, columns.name, ui::Cut::keep_start, attr);
     ui::NumberText size;
     char tail[sizeof size + 64];
-    ui::format_text(tail, sizeof tail, " %*s %-*s", columns.size, ui::format_thousands(entry.size, size),
+    ui::format_text(tail, sizeof tail, " %*s %-*s", columns.size, ui::format_thousands(entry.*columns.figure, size),
                     columns.date, ui::format_write_time(entry.write_time));
     ui::put_text(static_cast<uint16_t>(column + columns.name), static_cast<uint16_t>(row), tail, attr);
     // The highlighted file's whole name, where its column cuts it, above the box.
@@ -144,7 +237,7 @@ void draw_host_file_row(const FileColumns& columns, int32_t item, int16_t column
 
 // ---- DOS mode ---------------------------------------------------------------------------------
 
-FileColumns dos_file_columns(int32_t) {
+FileColumns dos_file_columns(int32_t, Figures) {
     return {.column = box_column(), .width = box_width()};
 }
 
@@ -154,24 +247,25 @@ void draw_dos_file_row(const FileColumns&, int32_t item, int16_t column, int16_t
 
 }  // namespace
 
-const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false};
-const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true};
+const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false};
+const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true};
 
-void browse_listed_files(int32_t count) {
+void browse_listed_files(int32_t count, Figures figures) {
     const FileRows& rows = *view_mode().files;
-    const FileColumns columns = rows.measure(count);
+    const FileColumns columns = rows.measure(count, figures);
     const auto draw = [&](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         rows.draw(columns, item, column, row, attr);
     };
-    browse_in_box(columns, count, draw, rows.host_names);
+    FileSorts sorts(columns);
+    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr);
 }
 
-void view_files(const scan::ScanResult& result, int32_t directory_index) {
+void view_files(const scan::ScanResult& result, int32_t directory_index, Figures figures) {
     if (!result.made() || directory_index < 0 || directory_index >= result.listed_count) return;
-    view_files_of(result.listed_row(directory_index).name, Figures::sizes);
+    view_files_of(result.listed_row(directory_index).name, figures);
 }
 
-void view_files_of(const char* dir_path, Figures) {
+void view_files_of(const char* dir_path, Figures figures) {
     view_dir_path = dir_path;
 
     bool out_of_memory = false;
@@ -183,7 +277,7 @@ void view_files_of(const char* dir_path, Figures) {
         } else if (count == 0) {
             view_mode().files->show_no_files(view_dir_path);
         } else {
-            browse_listed_files(count);
+            browse_listed_files(count, figures);
         }
     }
     // Once the records made are freed: the box itself needs room on the heap.

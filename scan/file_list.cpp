@@ -49,6 +49,7 @@ FileEntry* make_entry(const FolderSearch& found) {
     entry->date = found.long_names() ? 0 : found.dos_date();
     entry->time = found.long_names() ? 0 : found.dos_time();
     entry->write_time = found.long_names() ? found.write_time() : 0;
+    entry->disk_size = 0;
     return entry;
 }
 
@@ -109,11 +110,18 @@ int list_files(const char* dir_path, int32_t& count) {
 }
 
 int compare_file_entries(const void* a, const void* b) {
-    const FileEntry* left = *static_cast<FileEntry* const*>(a);
-    const FileEntry* right = *static_cast<FileEntry* const*>(b);
+    return compare_file_names(**static_cast<FileEntry* const*>(a), **static_cast<FileEntry* const*>(b));
+}
+
+int compare_file_names(const FileEntry& left, const FileEntry& right) {
     // strcmp compares as unsigned char, which is the order the lists promise.
-    const int by_name = std::strcmp(left->name, right->name);
-    return by_name != 0 ? by_name : std::strcmp(left->ext, right->ext);
+    const int by_name = std::strcmp(left.name, right.name);
+    return by_name != 0 ? by_name : std::strcmp(left.ext, right.ext);
+}
+
+int compare_file_figures(const FileEntry& left, const FileEntry& right, int64_t FileEntry::*figure) {
+    if (left.*figure != right.*figure) return left.*figure > right.*figure ? -1 : 1;
+    return compare_file_names(left, right);
 }
 
 }  // namespace vantro::scan

@@ -45,6 +45,10 @@ void free_file_table();
 int list_files(const char* dir_path, int32_t& count);
 // For qsort over FileEntry* slots: by name, then extension, bytes unsigned.
 int compare_file_entries(const void* a, const void* b);
+// The same order, between two records: below 0 when `left` comes first.
+int compare_file_names(const FileEntry& left, const FileEntry& right);
+// The larger `figure` (size, disk_size or write_time) first, ties by name: a total order.
+int compare_file_figures(const FileEntry& left, const FileEntry& right, int64_t FileEntry::*figure);
 
 // Holds file_table for one command: frees whatever is left when it leaves scope.
 struct FileTableGuard {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ui/mode.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -160,8 +161,8 @@ struct KeyAction {
     void (Browser::*act)();
 };
 
-// Every other key but Esc, unless the view's action uses it, does nothing and the window is
-// repainted in full.
+// Every other key but Esc, unless the view's action uses it, does nothing but repaint the window
+// in full, and rings the bell where the mode says so.
 constexpr KeyAction key_actions[] = {
     {key::enter, &Browser::enter},
     {key::f1, &Browser::help},
@@ -176,6 +177,19 @@ constexpr KeyAction key_actions[] = {
     {key::ctrl_left, &Browser::ctrl_left},
     {key::ctrl_home, &Browser::ctrl_home},
 };
+
+// The list's own move for the key; false when it has none (Enter and F1 without the view's action
+// are no use either).
+bool move(Browser& b, int code) {
+    if ((code == key::enter && !b.list.on_enter) || (code == key::f1 && !b.list.on_help)) return false;
+    for (const KeyAction& k : key_actions) {
+        if (k.code == code) {
+            (b.*k.act)();
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -196,14 +210,7 @@ int32_t browse_list(const BrowseList& list) {
         const int code = get_key();
         if (code == key::esc) break;
         const int count = b.count;
-        if (!b.act(code)) {
-            for (const KeyAction& k : key_actions) {
-                if (k.code == code) {
-                    (b.*k.act)();
-                    break;
-                }
-            }
-        }
+        if (!b.act(code) && !move(b, code) && ui_mode().unused_keys_ring) beep();
         // A list that changed under the move is repainted whole.
         if (b.count != count) b.two_row = false;
         if (b.closing) break;

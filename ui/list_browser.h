@@ -37,7 +37,8 @@ struct ListState {
 };
 // Given every key but Esc before the list's own moves, so a view can add keys or take one of
 // them over; returns whether it used the key, or false to leave it to the list (a key no one
-// uses repaints the window in full and does nothing else). A list that shrank is drawn as with
+// uses repaints the window in full and, where the mode's unused_keys_ring says so, rings the
+// bell; nothing else). A list that shrank is drawn as with
 // `reach`, its rows past the end drawn blank.
 using OnKey = Action<bool(int code, ListState& state)>;
 

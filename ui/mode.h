@@ -13,6 +13,7 @@ namespace vantro::ui {
 struct UiMode {
     const EditRules* editor;    // how the line editor takes and shows a character
     bool boxes_keep_text_cells;  // what a box covers may hold the page's text cells (glyphs)
+    bool unused_keys_ring;       // a list rings the bell at a key it has no use for
 };
 
 extern const UiMode dos_ui_mode;

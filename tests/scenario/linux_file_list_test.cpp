@@ -13,6 +13,7 @@
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/browse_scenario.h"
+#include "tests/support/file_times.h"
 #include "tests/support/host_tables.h"
 #include "tests/support/screen_text.h"
 #include "ui/colours.h"
@@ -43,11 +44,12 @@ protected:
     }
 
     // The box over `files`, browsed with `keys`; screens[0] is the screen before it opened.
-    std::vector<test_support::Screen> browse(const std::vector<HostFile>& files, const std::vector<int>& keys) {
+    std::vector<test_support::Screen> browse(const std::vector<HostFile>& files, const std::vector<int>& keys,
+                                             Figures figures = Figures::sizes) {
         const test_support::Screen before = test_support::capture(host);
         const scan::FileTableGuard table;
         const int32_t count = test_support::fill_file_table(files);
-        auto screens = test_support::run_keys(host, keys, [count] { browse_listed_files(count); });
+        auto screens = test_support::run_keys(host, keys, [count, figures] { browse_listed_files(count, figures); });
         screens.insert(screens.begin(), before);
         return screens;
     }
@@ -107,6 +109,90 @@ TEST_F(LinuxFileList, ATitleLongerThanTheBoxShowsItsEnd) {
     const auto screens = browse({{"x", 1}}, {key::esc});
     // 37 columns between a cell of the edge either side.
     EXPECT_EQ(screens[1].utf8(37, 6, 41), "┌─…" + path.substr(path.size() - 36) + "─┐");
+}
+
+// s, m and n over files whose sizes, dates and disk sizes tie in pairs: each order broken by
+// name, the same key again the whole order reversed, the highlight on the file it was on, and
+// the sort said at the right of the upper marker's row.
+TEST_F(LinuxFileList, SortKeysOrderTheFilesAndSaySo) {
+    using test_support::utc_time;
+    struct Shown {
+        std::string name, size, disk_size, date;
+    };
+    const Shown a{"a.txt", "300", "8,192", "2021-03-04 05:06"};
+    const Shown b{"b.txt", "300", "4,096", "2022-01-01 00:00"};
+    const Shown c{"c.log", "50", "0", "2023-12-31 23:59"};
+    const Shown d{"d", "1,000", "4,096", "2021-03-04 05:06"};
+    const std::vector<HostFile> files = {{"a.txt", 300, utc_time(2021, 3, 4, 5, 6), 8192},
+                                         {"b.txt", 300, utc_time(2022, 1, 1), 4096},
+                                         {"c.log", 50, utc_time(2023, 12, 31, 23, 59), 0},
+                                         {"d", 1000, utc_time(2021, 3, 4, 5, 6), 4096}};
+    struct Case {
+        const char* name;
+        Figures figures;
+        std::vector<int> keys;
+        std::vector<Shown> rows;
+        std::string label;
+        std::string selected;
+    };
+    const Case cases[] = {
+        {"by name from the start", Figures::sizes, {}, {a, b, c, d}, "by name, A to Z", "a.txt"},
+        {"s: largest first", Figures::sizes, {'s'}, {d, a, b, c}, "by size, largest first", "a.txt"},
+        {"s twice: reversed", Figures::sizes, {'s', 's'}, {c, b, a, d}, "by size, smallest first", "a.txt"},
+        {"s three times: largest first again", Figures::sizes, {'s', 's', 's'}, {d, a, b, c}, "by size, largest first",
+         "a.txt"},
+        {"m: newest first", Figures::sizes, {'m'}, {c, b, a, d}, "by date, newest first", "a.txt"},
+        {"m twice: oldest first", Figures::sizes, {'m', 'm'}, {d, a, b, c}, "by date, oldest first", "a.txt"},
+        {"n at the start reverses", Figures::sizes, {'n'}, {d, c, b, a}, "by name, Z to A", "a.txt"},
+        {"n after s: by name", Figures::sizes, {'s', 'n'}, {a, b, c, d}, "by name, A to Z", "a.txt"},
+        {"another key starts in its own direction", Figures::sizes, {'s', 's', 'm'}, {c, b, a, d},
+         "by date, newest first", "a.txt"},
+        {"upper case as lower", Figures::sizes, {'S'}, {d, a, b, c}, "by size, largest first", "a.txt"},
+        {"the selection follows its file", Figures::sizes, {ui::key::down, ui::key::down, 's'}, {d, a, b, c},
+         "by size, largest first", "c.log"},
+        {"moves go on in the new order", Figures::sizes, {'m', ui::key::down}, {c, b, a, d}, "by date, newest first",
+         "d"},
+        {"disk usage: its sizes, by name", Figures::disk_usage, {}, {a, b, c, d}, "by name, A to Z", "a.txt"},
+        {"disk usage: s by the space taken", Figures::disk_usage, {'s'}, {a, b, d, c}, "by disk usage, largest first",
+         "a.txt"},
+        {"disk usage: s twice", Figures::disk_usage, {ui::key::end, 's', 's'}, {c, d, b, a},
+         "by disk usage, smallest first", "d"},
+    };
+    for (const Case& sorted : cases) {
+        SCOPED_TRACE(sorted.name);
+        std::vector<int> keys = sorted.keys;
+        keys.push_back(ui::key::esc);
+        const auto screens = browse(files, keys, sorted.figures);
+        const auto& box = screens[screens.size() - 2];
+        const bool disk = sorted.figures == Figures::disk_usage;
+        for (std::size_t i = 0; i < sorted.rows.size(); ++i) {
+            const Shown& file = sorted.rows[i];
+            const std::string size = disk ? file.disk_size : file.size;
+            const int row = 8 + static_cast<int>(i);
+            // 39 columns inside: 16 for names beside sizes of 5 and the date.
+            EXPECT_EQ(box.utf8(38, row, 39),
+                      file.name + std::string(16 - file.name.size(), ' ') + " " + std::string(5 - size.size(), ' ') + size +
+                          " " + file.date)
+                << row;
+            EXPECT_TRUE(box.attrs_are(row, 38, 76, file.name == sorted.selected ? ui::highlight_attr : ui::normal_attr)) << row;
+        }
+        EXPECT_EQ(box.utf8(38, 7, 39), std::string(39 - sorted.label.size(), ' ') + sorted.label);
+        EXPECT_EQ(screens.back().page, screens[0].page);
+    }
+}
+
+// The upper marker and the sort share their row: scrolled down, both show.
+TEST_F(LinuxFileList, TheSortSharesItsRowWithTheMoreMarker) {
+    std::vector<HostFile> files;
+    for (int i = 0; i < 40; ++i) files.push_back({"f" + std::to_string(100 + i), i});
+    const auto screens = browse(files, {ui::key::pgdn, 's', ui::key::esc});
+    const std::string label = "by size, largest first";
+    EXPECT_EQ(screens[3].utf8(38, 7, 39), " \xe2\x86\x91 More \xe2\x86\x91" + std::string(30 - label.size(), ' ') + label);
+    // PgDn left f114 highlighted at the window's top; by size it is the 26th of 40, still in the
+    // window, which stays where it was.
+    EXPECT_EQ(screens[3].utf8(38, 8, 4), "f125");
+    EXPECT_EQ(screens[3].utf8(38, 19, 4), "f114");
+    EXPECT_TRUE(screens[3].attrs_are(19, 38, 76, ui::highlight_attr));
 }
 
 TEST(LinuxFileListEmpty, NoFilesIsSaidUnderTheFolderPath) {

@@ -79,6 +79,7 @@ struct HostFile {
     std::string name;
     int64_t size = 0;
     int64_t write_time = 0;
+    int64_t disk_size = 0;
 };
 
 // file_table as a Linux-mode listing leaves it, `files` in this order; returns their count.
@@ -94,6 +95,7 @@ inline int32_t fill_file_table(const std::vector<HostFile>& files) {
         std::memcpy(entry->name, file.name.data(), file.name.size() + 1);
         entry->size = file.size;
         entry->write_time = file.write_time;
+        entry->disk_size = file.disk_size;
         scan::file_table[count++] = entry;
     }
     return count;
