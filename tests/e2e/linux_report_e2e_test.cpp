@@ -193,12 +193,13 @@ TEST(LinuxReportE2e, EveryColumnIsAsWideAsItsWidestValueByTheColumnsItShows) {
     const auto pad = [](const std::string& text, int columns) { return text + std::string(static_cast<std::size_t>(columns), ' '); };
     const std::string expected =
         "     " + root + "  Dirs: 3  Files: 3  Bytes: 1,234,583.\n\n" +
-        "     " + pad("Dir Name", path - 8) + " Files      Size\n" +
-        "     " + pad(root, path - static_cast<int>(root.size())) + "     0         0\n" +
-        "     " + pad(root + "a/", path - static_cast<int>(root.size()) - 2) + "     2 1,234,572\n\n" +
+        "     " + pad("Dir Name", path - 8) + " Files      Size     Total Files below\n" +
+        "     " + pad(root, path - static_cast<int>(root.size())) + "     0         0 1,234,583           3\n" +
+        "     " + pad(root + "a/", path - static_cast<int>(root.size()) - 2) +
+        "     2 1,234,572 1,234,572           2\n\n" +
         "        longer name.txt 1,234,567 2001-11-30 00:15\n" +
         "        x.txt                   5 2001-11-30 00:15\n\n" +
-        "     " + root + "\xe6\x97\xa5\xe6\x9c\xac/     1        11\n\n" +
+        "     " + root + "\xe6\x97\xa5\xe6\x9c\xac/     1        11        11           1\n\n" +
         "        \xc3\xa9    11 2001-11-30 00:15\n\n";
     EXPECT_EQ(run.out, expected);
 }
@@ -219,7 +220,7 @@ TEST(LinuxReportE2e, AFolderThatCannotBeReadIsMarkedAndCounted) {
     const RunResult run = run_program(options);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Dirs: 3 (1 unreadable)"), std::string::npos) << run.out;
-    const std::string shut_row = (tree.tree() / "shut").string() + "/!    0    0\n";
+    const std::string shut_row = (tree.tree() / "shut").string() + "/!    0    0     0           0\n";
     EXPECT_NE(run.out.find(shut_row), std::string::npos) << run.out;
 }
 
