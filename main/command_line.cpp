@@ -60,6 +60,7 @@ constexpr std::string_view usage_head =
     "  limits    2,048 folders, 32-bit sizes        none but memory; exact sizes\n"
     "  dates      5-25-23  3:54p                    2023-05-25 15:54\n"
     "  report    CR LF, DOS names                   LF, UTF-8, the host's names\n"
+    "  rows      own files and bytes                own, and a Total of all below\n"
     "\n"
     "In both, ? and * in DIR's last part keep only the folders whose names match.\n"
     "Examples: vantro -l ~    vantro -l --report - . | less    vantro C:\\ETC\n"
