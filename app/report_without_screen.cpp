@@ -40,11 +40,11 @@ ScreenlessReport scan_directory(scan::ScanResult& result, const char* directory)
 }  // namespace
 
 ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
-                                       bool details) {
+                                       bool details, scan::Figures figures) {
     if (const ScreenlessReport scanned = scan_directory(result, directory); scanned != ScreenlessReport::written)
         return scanned;
     const scan::FileTableGuard table;
-    switch (report::write_report_body(file, result, details)) {
+    switch (report::write_report_body(file, result, details, figures)) {
     case report::ReportOutcome::written: return ScreenlessReport::written;
     case report::ReportOutcome::out_of_memory: return ScreenlessReport::out_of_memory;
     case report::ReportOutcome::out_of_disk: return ScreenlessReport::out_of_disk;

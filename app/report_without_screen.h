@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
+#include "scan/figures.h"
 
 namespace vantro::app {
 
@@ -19,9 +20,9 @@ enum class ScreenlessReport {
 };
 
 // Scans `directory` (the command line's text, cut to what scan_spec holds, as the full screen
-// cuts it) and writes its report into `file`, with every file's details when `details` is set.
-// The scan is made into `result`.
+// cuts it) and writes its report into `file`, with every file's details when `details` is set,
+// its byte figures those of `figures`. The scan is made into `result`.
 ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
-                                       bool details);
+                                       bool details, scan::Figures figures = scan::Figures::sizes);
 
 }  // namespace vantro::app

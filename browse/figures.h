@@ -1,9 +1,11 @@
 // Which figures Linux mode's lists show: the files' sizes (the default), or the disk space they
-// take (`a` switches between them).
+// take (`a` switches between them). The scan layer's, so that the report has them too.
 #pragma once
+
+#include "scan/figures.h"
 
 namespace vantro::browse {
 
-enum class Figures { sizes, disk_usage };
+using Figures = scan::Figures;
 
 }  // namespace vantro::browse

@@ -11,7 +11,7 @@ namespace vantro::main {
 
 namespace {
 
-enum class OptionKind { help, version, report, details, linux_mode, jobs };
+enum class OptionKind { help, version, report, details, disk_usage, linux_mode, jobs };
 
 struct Option {
     std::string_view long_name;   // "--help"
@@ -29,6 +29,10 @@ constexpr Option options[] = {
      "without opening the screen; FILE - is standard output",
      OptionKind::report},
     {"--details", "", "", "with --report: each file's name, size, date and time too", OptionKind::details},
+    {"--disk-usage", "", "",
+     "with --report in Linux mode: the disk space files take (their\n"
+     "allocated blocks, a file of several names once) for their sizes",
+     OptionKind::disk_usage},
     {"--jobs", "", "N",
      "read folders with N threads during a scan (default: one more\n"
      "than the processors this process may run on, 1 on one\n"
@@ -42,6 +46,7 @@ constexpr std::string_view usage_head =
     "Usage: vantro [DIR]\n"
     "       vantro -l [DIR]\n"
     "       vantro [-l] --report FILE [--details] [DIR]\n"
+    "       vantro -l --report FILE [--details] [--disk-usage] [DIR]\n"
     "       vantro --help | --version\n"
     "\n"
     "Reports on the directory tree at DIR: every directory below it with the number\n"
@@ -55,6 +60,7 @@ constexpr std::string_view usage_head =
     "  limits    2,048 folders, 32-bit sizes        none but memory; exact sizes\n"
     "  dates      5-25-23  3:54p                    2023-05-25 15:54\n"
     "  report    CR LF, DOS names                   LF, UTF-8, the host's names\n"
+    "  rows      own files and bytes                own, and a Total of all below\n"
     "\n"
     "In both, ? and * in DIR's last part keep only the folders whose names match.\n"
     "Examples: vantro -l ~    vantro -l --report - . | less    vantro C:\\ETC\n"
@@ -129,6 +135,7 @@ CommandLine read_command_line(int argc, char** argv) {
         case OptionKind::help: help = true; break;
         case OptionKind::version: version = true; break;
         case OptionKind::details: line.details = true; break;
+        case OptionKind::disk_usage: line.disk_usage = true; break;
         case OptionKind::linux_mode: line.linux_mode = true; break;
         case OptionKind::jobs: {
             const std::string_view count = value_of(argument, equals, i, argc, argv);
@@ -159,9 +166,13 @@ CommandLine read_command_line(int argc, char** argv) {
         line.request = Request::version;
     } else if (report) {
         if (line.plain.size() > 1) return mistake("--report takes one directory at most");
+        // DOS gives no file's allocated blocks, so its report has sizes alone.
+        if (line.disk_usage && !line.linux_mode) return mistake("--disk-usage needs Linux mode (-l)");
         line.request = Request::report;
     } else if (line.details) {
         return mistake("--details goes with --report");
+    } else if (line.disk_usage) {
+        return mistake("--disk-usage goes with --report");
     }
     return line;
 }

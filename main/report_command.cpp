@@ -17,6 +17,7 @@
 #include "platform/dos/dos_control.h"
 #include "platform/dos/dos_notices.h"
 #include "platform/pc/pc_model.h"
+#include "scan/figures.h"
 
 namespace vantro::main {
 
@@ -81,7 +82,8 @@ int run_report_command(const CommandLine& line) {
     // cost the report time.
     static auto* const result = new scan::ScanResult;
     const app::ScreenlessReport outcome =
-        app::report_without_screen(*result, directory.c_str(), target->writer(), line.details);
+        app::report_without_screen(*result, directory.c_str(), target->writer(), line.details,
+                                   line.disk_usage ? scan::Figures::disk_usage : scan::Figures::sizes);
     pf::dos_notices_stop();
     switch (outcome) {
     case app::ScreenlessReport::written: break;

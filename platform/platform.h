@@ -214,6 +214,14 @@ struct LfnFindRecord {
     int64_t write_time = 0;   // of the last write, seconds since 1970-01-01 00:00 UTC, any year
     const char* name = "";    // the host's own bytes; valid until the next call on this record
     int error = 0;            // after -1: one of lfn_error
+    // The disk space it takes: its allocated blocks, in bytes (less than its size when sparse);
+    // 0 for a folder.
+    int64_t disk_size = 0;
+    // What tells one file of several names (hard links): `links` names it has, and with more
+    // than one, the same (device, inode) under each of them.
+    uint32_t links = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
 
     LfnFindRecord();
     ~LfnFindRecord();

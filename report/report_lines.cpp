@@ -13,8 +13,8 @@ using ui::NumberText;
 namespace {
 
 // Its columns are fixed, the paths' as wide as name_width.
-DirColumns measure_dirs(const scan::ScanResult&) { return {}; }
-FileColumns measure_files(int32_t) { return {}; }
+DirColumns measure_dirs(const scan::ScanResult&, scan::Figures) { return {}; }
+FileColumns measure_files(int32_t, scan::Figures) { return {}; }
 
 int write_header(pf::DosFile* file, const scan::ScanResult& result, const DirColumns&) {
     NumberText files, bytes;

@@ -6,29 +6,32 @@
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
+#include "scan/figures.h"
 #include "scan/file_list.h"
 
 namespace vantro::report {
 
 // The widths of the directory rows and of one directory's file rows, where a mode's lines have
-// columns as wide as their widest values.
+// columns as wide as their widest values, and which byte figures they hold (DOS mode: sizes).
 struct DirColumns {
-    uint32_t path = 0, files = 0, bytes = 0;
+    uint32_t path = 0, files = 0, bytes = 0, files_below = 0, bytes_below = 0;
+    scan::Figures figures = scan::Figures::sizes;
 };
 struct FileColumns {
     uint32_t name = 0, size = 0;
+    scan::Figures figures = scan::Figures::sizes;
 };
 
 // Each writer returns what its last write returned: a count, or -1 when it failed (every later
 // write fails too).
 struct ReportLines {
-    DirColumns (*measure_dirs)(const scan::ScanResult& result);
+    DirColumns (*measure_dirs)(const scan::ScanResult& result, scan::Figures figures);
     // The totals line, an empty line and the column header.
     int (*write_header)(platform::DosFile* file, const scan::ScanResult& result, const DirColumns& columns);
     int (*write_dir_row)(platform::DosFile* file, const scan::ScanResult& result, const scan::DirEntry& row,
                          const DirColumns& columns);
     // Over file_table's slots 0 to count - 1.
-    FileColumns (*measure_files)(int32_t count);
+    FileColumns (*measure_files)(int32_t count, scan::Figures figures);
     int (*write_file_row)(platform::DosFile* file, const scan::FileEntry& entry, const FileColumns& columns);
 };
 

@@ -74,7 +74,7 @@ void wait_then_redraw(const scan::ScanResult& result) {
 // The file is open and the dialogue done: write it all, or say what stopped it.
 void write_report_file(const scan::ScanResult& result, pf::DosFilePtr file, bool details) {
     scan::FileTableGuard table;
-    ReportOutcome outcome = write_report_body(file.get(), result, details, show_progress);
+    ReportOutcome outcome = write_report_body(file.get(), result, details, scan::Figures::sizes, show_progress);
     // The last buffered bytes reach the disk only at the close, so a full disk may first show
     // there; a report that did not reach the disk whole is never called "Done.".
     if (outcome == ReportOutcome::written && pf::dos_close(file.release()) != 0)

@@ -27,6 +27,7 @@ bool filter_rows(ScanResult& result, bool filter) {
     if (filter) {
         result.total_files = 0;
         result.total_bytes = 0;
+        result.total_disk = 0;
     }
     const auto length = static_cast<int32_t>(std::strlen(result.scan_spec));
     int32_t kept = 0;
@@ -36,6 +37,7 @@ bool filter_rows(ScanResult& result, bool filter) {
             if (match_pattern(result.scan_spec, row.name, length) != 0) continue;
             result.total_bytes = add_capped(result.total_bytes, row.bytes, largest.bytes);
             result.total_files = add_capped(result.total_files, row.files, largest.files);
+            result.total_disk = add_capped(result.total_disk, row.disk_bytes, largest.bytes);
         }
         result.listed[kept++] = i;
     }
@@ -65,6 +67,7 @@ ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const Wa
 
     result.total_files = 0;
     result.total_bytes = 0;
+    result.total_disk = 0;
     const bool narrowed = start.filter && scan_mode().wildcard_narrows_walk;
     const int32_t walked = narrowed ? walk_matching(result, start.path, progress)
                                     : walk_directory(start.path, result, progress);
@@ -73,6 +76,7 @@ ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const Wa
         result.listed_count = 0;
         result.total_files = 0;
         result.total_bytes = 0;
+        result.total_disk = 0;
         return walked == walk_out_of_descriptors ? ScanOutcome::too_few_descriptors : ScanOutcome::walk_failed;
     }
     sort_listed_rows(result);
@@ -89,11 +93,11 @@ void summarise_listed_rows(ScanResult& result) {
         if (row.unreadable) ++summary.unreadable;
         summary.most_files = std::max(summary.most_files, row.files);
         summary.most_bytes = std::max(summary.most_bytes, row.bytes);
-        summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
         summary.most_files_below = std::max(summary.most_files_below, row.files_below);
         summary.most_bytes_below = std::max(summary.most_bytes_below, row.bytes_below);
         summary.most_disk = std::max(summary.most_disk, row.disk_bytes);
         summary.most_disk_below = std::max(summary.most_disk_below, row.disk_below);
+        summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
     }
 }
 

@@ -45,11 +45,11 @@ struct ListedSummary {
     int64_t unreadable = 0;    // folders that could not be read
     int64_t most_files = 0;    // the largest count of files of one row
     int64_t most_bytes = 0;    // the largest byte total of one row
-    uint32_t widest_path = 0;  // the columns of the widest path, escaped
-    int64_t most_files_below = 0;  // the largest of the totals below one row, in each unit
-    int64_t most_bytes_below = 0;
+    int64_t most_files_below = 0;  // the largest of files_below, bytes_below, disk_bytes and
+    int64_t most_bytes_below = 0;  // disk_below of one row
     int64_t most_disk = 0;
     int64_t most_disk_below = 0;
+    uint32_t widest_path = 0;  // the columns of the widest path, escaped
 };
 
 // The scan's state, owned by the program: the rows and their order live on the platform heap, so
@@ -67,6 +67,7 @@ struct ScanResult {
     int32_t listed_count = 0;        // rows that are shown, summarised and reported
     int64_t total_files = 0;         // of the listed rows' own files; DOS mode stops at 65,535
     int64_t total_bytes = 0;         // DOS mode: stops at 2,147,483,647
+    int64_t total_disk = 0;          // Linux mode: the disk space of the listed rows' own files
     uint32_t name_width = 10;        // widest path any walk recorded, at least 10; never shrinks
     ListedSummary listed_summary;
     char scan_spec[host_text_size] = {};

@@ -49,7 +49,7 @@ FileEntry* make_entry(const FolderSearch& found) {
     entry->date = found.long_names() ? 0 : found.dos_date();
     entry->time = found.long_names() ? 0 : found.dos_time();
     entry->write_time = found.long_names() ? found.write_time() : 0;
-    entry->disk_size = 0;
+    entry->disk_size = found.long_names() ? found.disk_size() : 0;
     return entry;
 }
 

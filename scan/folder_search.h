@@ -28,6 +28,11 @@ public:
     uint16_t dos_date() const { return dos_.date; }  // DOS mode
     uint16_t dos_time() const { return dos_.time; }
     int64_t write_time() const { return lfn_.write_time; }  // Linux mode
+    // Linux mode: the disk space it takes, and what tells a file of several names.
+    int64_t disk_size() const { return lfn_.disk_size; }
+    uint32_t links() const { return lfn_.links; }
+    uint64_t device() const { return lfn_.device; }
+    uint64_t inode() const { return lfn_.inode; }
     // After -1 from first: the folder exists but could not be read (only Linux mode can tell).
     bool denied() const { return long_names_ && error() == platform::dos_error::access_denied; }
     // After -1 from first: the folder was not there (gone since it was listed, in a walk). Only

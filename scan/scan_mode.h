@@ -24,6 +24,9 @@ struct ScanMode {
     bool start_needs_an_entry;  // DOS's test that the start folder holds an entry (a root may not)
     bool wildcard_narrows_walk;  // only the start's matching folders are walked (else all, then filtered)
     bool measures_rows;          // the listed rows' widest figures are taken once a scan ends
+    // The walk sums the disk space the files take beside their sizes, a file of several names
+    // counted at its first name (DOS has no such figure).
+    bool sums_disk_usage;
     // The scan command's.
     const char* prompt_text;
     const char* invalid_text;

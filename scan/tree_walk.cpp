@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/platform.h"
 #include "scan/folder_search.h"
@@ -136,9 +138,45 @@ void close_row(Level& done, Level* parent, const SumLimits& largest) {
     DirEntry& row = *done.row;
     row.files_below = add_capped(row.files_below, row.files, largest.files);
     row.bytes_below = add_capped(row.bytes_below, row.bytes, largest.bytes);
+    row.disk_below = add_capped(row.disk_below, row.disk_bytes, largest.bytes);
     if (parent == nullptr) return;
     parent->row->files_below = add_capped(parent->row->files_below, row.files_below, largest.files);
     parent->row->bytes_below = add_capped(parent->row->bytes_below, row.bytes_below, largest.bytes);
+    parent->row->disk_below = add_capped(parent->row->disk_below, row.disk_below, largest.bytes);
+}
+
+// The files of several names a scan has met, by device and inode, so that the disk space of each
+// is counted once, at its first name in walk order, as du counts it. Files of one name (nearly
+// all) are never kept. The walk's thread alone uses it.
+class LinkedFiles {
+public:
+    // True when the file is met for the first time. Throws std::bad_alloc when there is no room.
+    bool first_name(uint64_t device, uint64_t inode) { return seen_.emplace(device, inode).second; }
+
+private:
+    struct Hash {
+        std::size_t operator()(const std::pair<uint64_t, uint64_t>& file) const {
+            return std::hash<uint64_t>{}(file.second * 0x9E3779B97F4A7C15u ^ file.first);
+        }
+    };
+    std::unordered_set<std::pair<uint64_t, uint64_t>, Hash> seen_;
+};
+
+// The disk space of the file the search holds, added to `row` and the grand total; 0 for a file
+// of several names counted at an earlier one. False when there was no room to remember it.
+bool add_disk_usage(const FolderSearch& search, DirEntry& row, ScanResult& result, LinkedFiles& linked,
+                    int64_t largest) {
+    const int64_t disk = search.disk_size();
+    if (search.links() > 1) {
+        try {
+            if (!linked.first_name(search.device(), search.inode())) return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    row.disk_bytes = add_capped(row.disk_bytes, disk, largest);
+    result.total_disk = add_capped(result.total_disk, disk, largest);
+    return true;
 }
 
 // How the search of a folder started.
@@ -168,14 +206,14 @@ int32_t walk_failure(Started started) {
     return started == Started::out_of_descriptors ? walk_out_of_descriptors : walk_out_of_memory;
 }
 
-}  // namespace
-
-int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress) {
+// walk_directory, the files of several names met so far in `linked`.
+int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& progress, LinkedFiles& linked) {
     PathText text(scan_mode().tables_grow);
     const bool fits = text.append(path);
     if (!fits && text.grows()) return walk_out_of_memory;
     const char separator[] = {path_separator(), '\0'};
     const SumLimits largest = sum_limits();
+    const bool disk_usage = scan_mode().sums_disk_usage;
     // Its threads end with the walk, however it ends.
     pf::ScanReadAhead read_ahead;
     LevelStack levels;
@@ -213,6 +251,8 @@ int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress&
             top.row->bytes = add_capped(top.row->bytes, size, largest.bytes);
             result.total_files = add_capped(result.total_files, 1, largest.files);
             result.total_bytes = add_capped(result.total_bytes, size, largest.bytes);
+            if (disk_usage && !add_disk_usage(top.search, *top.row, result, linked, largest.bytes))
+                return walk_out_of_memory;
             continue;
         }
         // A child path that would not fit DOS's buffer is not walked.
@@ -239,18 +279,27 @@ int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress&
     }
 }
 
+}  // namespace
+
+int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress) {
+    LinkedFiles linked;
+    return walk_tree(path, result, progress, linked);
+}
+
 int walk_matching_folders(const char* folder, const char* name_pattern, ScanResult& result,
                           const WalkProgress& progress) {
     PathText text(true);
     if (!text.append(folder) || !text.append(name_pattern)) return walk_out_of_memory;
     const std::size_t folder_length = std::strlen(folder);
     FolderSearch matching;
+    // A file with names in two of the folders is counted once in the scan's disk usage.
+    LinkedFiles linked;
     int more = matching.first(text.c_str(), pf::dos_attr::hidden | pf::dos_attr::directory);
     for (; more == 0; more = matching.next()) {
         if (!matching.is_directory() || is_dot_entry(matching.name())) continue;
         text.cut(folder_length);
         if (!text.append(matching.name()) || !text.append("/")) return walk_out_of_memory;
-        if (const int32_t walked = walk_directory(text.c_str(), result, progress); walked < 0)
+        if (const int32_t walked = walk_tree(text.c_str(), result, progress, linked); walked < 0)
             return walked;
     }
     if (matching.out_of_memory()) return walk_out_of_memory;

@@ -22,13 +22,15 @@ struct WalkProgress {
 
 // Records `path` in the next row of `result` (Linux mode grows its table) and walks everything
 // below it, each folder a row below its parent's, adding to the rows' and the grand totals and
-// writing the progress counter. Returns the counter (the last row's slot), or walk_out_of_memory
-// or walk_out_of_descriptors. In Linux mode a folder deleted between its listing and its search
-// is left out.
+// writing the progress counter. In Linux mode the disk space the files take is summed beside
+// their sizes, a file of several names counted at its first name in walk order. Returns the
+// counter (the last row's slot), or walk_out_of_memory or walk_out_of_descriptors. In Linux mode
+// a folder deleted between its listing and its search is left out.
 int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress);
 // Linux mode's wildcard scan: each folder of `folder` (a path ending in '/') whose name matches
 // `name_pattern` (? and *) walked as walk_directory walks it; `folder` itself gets no row and no
-// other folder is read. 0, or walk_out_of_memory or walk_out_of_descriptors.
+// other folder is read. A file of several names is counted in the disk usage once over all of
+// them. 0, or walk_out_of_memory or walk_out_of_descriptors.
 int walk_matching_folders(const char* folder, const char* name_pattern, ScanResult& result,
                           const WalkProgress& progress);
 

@@ -23,6 +23,9 @@
 
 namespace vantro::platform {
 
+// A million entries of one folder are held at once: what an entry carries is kept compact.
+static_assert(sizeof(void*) != 8 || sizeof(DosEntry) == 80);
+
 namespace {
 
 constexpr int64_t ns_per_second = 1'000'000'000;
@@ -151,6 +154,9 @@ void fill_from_stat(DosEntry& entry, const struct stat& st, LocalDays* days) {
     fill_attributes(entry, st.st_mode);
     entry.inode = st.st_ino;
     entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+    entry.disk_size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_blocks) * 512;
+    entry.links = static_cast<uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
+    entry.device = static_cast<uint32_t>(st.st_dev);
     entry.write_time = static_cast<int64_t>(st.st_mtim.tv_sec);
     if (days != nullptr) dos_stamp_in(*days, st.st_mtim.tv_sec, entry.date, entry.time);
 }

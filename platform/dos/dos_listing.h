@@ -29,16 +29,23 @@ struct DosEntry {
     DosName dos_name;            // "." and ".." included, first, in every folder but a root; empty
                                  // in a listing of host names
     uint8_t attrib = 0;
-    uint16_t time = 0;           // DOS words of write_time; 0 in a listing of host names
-    uint16_t date = 0;
-    int64_t size = 0;            // exact, as the host gives it; 0 for a folder
-    int64_t write_time = 0;      // seconds since 1970
-    mode_t type = 0;         // the host's S_IFMT bits, of the entry itself (a link is a link)
-    ino_t inode = 0;         // from its status; in a listing of names, as listed
-    ino_t listed_inode = 0;  // as the folder's names give it, which its status may not (a mount)
     // A folder in a search's listing: its status is read only when the search returns it, by
     // opening it (the path into it that usually follows then opens nothing).
     bool status_pending = false;
+    uint16_t time = 0;           // DOS words of write_time; 0 in a listing of host names
+    uint16_t date = 0;
+    mode_t type = 0;         // the host's S_IFMT bits, of the entry itself (a link is a link)
+    int64_t size = 0;            // exact, as the host gives it; 0 for a folder
+    int64_t write_time = 0;      // seconds since 1970
+    ino_t inode = 0;         // from its status; in a listing of names, as listed
+    ino_t listed_inode = 0;  // as the folder's names give it, which its status may not (a mount)
+    // From its status, for disk usage: the space its blocks take (0 for a folder), and what tells
+    // a file of several names: its link count and device (the kernel's device numbers are 32
+    // bits), with `inode`. The fields fill what the ones above leave as padding, so that an entry
+    // of a folder of a million stays 80 bytes.
+    int64_t disk_size = 0;
+    uint32_t links = 0;
+    uint32_t device = 0;
 
     bool is_dots() const {
         return host_name[0] == '.' && (host_name[1] == '\0' || (host_name[1] == '.' && host_name[2] == '\0'));

@@ -52,6 +52,10 @@ int advance(LfnFindRecord& record, int error_at_end) {
     record.size = entry->size;
     record.write_time = entry->write_time;
     record.name = entry->host_name;
+    record.disk_size = entry->disk_size;
+    record.links = entry->links;
+    record.device = entry->device;
+    record.inode = entry->inode;
     record.error = 0;
     return 0;
 }

@@ -64,6 +64,9 @@ TEST(CommandLineE2e, AMistakeGivesOneLineAndTheHintOnStandardErrorAndStatusTwo) 
         {{"--jobs=4x"}, "--jobs needs a number of threads from 1 to 1024, not '4x'"},
         {{"--details", "."}, "--details goes with --report"},
         {{"--details", "--", "--report", "-"}, "--details goes with --report"},
+        {{"--disk-usage", "-l", "."}, "--disk-usage goes with --report"},
+        // DOS gives no file's allocated blocks.
+        {{"--report", "-", "--disk-usage", "."}, "--disk-usage needs Linux mode (-l)"},
         // An option where FILE belongs, not a file to be made under its name.
         {{"--report", "--details", "."}, "--report needs a file name, not '--details' (write ./--details for a file of that name)"},
         {{"--report=-x"}, "--report needs a file name, not '-x' (write ./-x for a file of that name)"},

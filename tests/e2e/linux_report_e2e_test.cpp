@@ -193,12 +193,13 @@ TEST(LinuxReportE2e, EveryColumnIsAsWideAsItsWidestValueByTheColumnsItShows) {
     const auto pad = [](const std::string& text, int columns) { return text + std::string(static_cast<std::size_t>(columns), ' '); };
     const std::string expected =
         "     " + root + "  Dirs: 3  Files: 3  Bytes: 1,234,583.\n\n" +
-        "     " + pad("Dir Name", path - 8) + " Files      Size\n" +
-        "     " + pad(root, path - static_cast<int>(root.size())) + "     0         0\n" +
-        "     " + pad(root + "a/", path - static_cast<int>(root.size()) - 2) + "     2 1,234,572\n\n" +
+        "     " + pad("Dir Name", path - 8) + " Files      Size     Total Files below\n" +
+        "     " + pad(root, path - static_cast<int>(root.size())) + "     0         0 1,234,583           3\n" +
+        "     " + pad(root + "a/", path - static_cast<int>(root.size()) - 2) +
+        "     2 1,234,572 1,234,572           2\n\n" +
         "        longer name.txt 1,234,567 2001-11-30 00:15\n" +
         "        x.txt                   5 2001-11-30 00:15\n\n" +
-        "     " + root + "\xe6\x97\xa5\xe6\x9c\xac/     1        11\n\n" +
+        "     " + root + "\xe6\x97\xa5\xe6\x9c\xac/     1        11        11           1\n\n" +
         "        \xc3\xa9    11 2001-11-30 00:15\n\n";
     EXPECT_EQ(run.out, expected);
 }
@@ -219,8 +220,88 @@ TEST(LinuxReportE2e, AFolderThatCannotBeReadIsMarkedAndCounted) {
     const RunResult run = run_program(options);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Dirs: 3 (1 unreadable)"), std::string::npos) << run.out;
-    const std::string shut_row = (tree.tree() / "shut").string() + "/!    0    0\n";
+    const std::string shut_row = (tree.tree() / "shut").string() + "/!    0    0     0           0\n";
     EXPECT_NE(run.out.find(shut_row), std::string::npos) << run.out;
+}
+
+// What `command` prints on standard output.
+std::string output_of(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    ::pclose(pipe);
+    return out;
+}
+
+// du -B1 -s of `folder` less the blocks of the folders themselves, which du counts and the report
+// does not: the blocks of the files below it, each inode once.
+int64_t du_of_files(const fs::path& folder) {
+    const std::string du = output_of("du -B1 -s '" + folder.string() + "'");
+    int64_t folders = 0;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0) folders += static_cast<int64_t>(st.st_blocks) * 512;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_directory() && !entry.is_symlink() && ::lstat(entry.path().c_str(), &st) == 0)
+            folders += static_cast<int64_t>(st.st_blocks) * 512;
+    return std::stoll(du) - folders;
+}
+
+// A figure of the report as it prints it.
+int64_t figure_of(const std::string& text) {
+    std::string digits;
+    for (const char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return std::stoll(digits);
+}
+
+// The words of the line that starts with `start`, after it; none when no line does.
+std::vector<std::string> words_after(const std::string& text, const std::string& start) {
+    std::vector<std::string> words;
+    const std::size_t at = text.find("\n" + start);
+    if (at == std::string::npos) return words;
+    const std::size_t from = at + 1 + start.size();
+    std::istringstream line(text.substr(from, text.find('\n', from) - from));
+    for (std::string word; line >> word;) words.push_back(word);
+    return words;
+}
+
+// --disk-usage of a tree whose hard links all lie inside it gives what du -B1 gives for its files:
+// a sparse file by its blocks, a small file a whole block, each file of several names once; a
+// folder's Total is its files' blocks below it; --details' sizes are each file's blocks.
+TEST(LinuxReportE2e, DiskUsageIsWhatDuCountsForTheFiles) {
+    HostTree tree;
+    tree.file("a/small", "x");
+    tree.file("a/data", std::string(100'000, 'd'));
+    tree.file("a/empty", "");
+    tree.file("b/c/deep", std::string(50'000, 'e'));
+    tree.file("b/sparse", "");
+    {
+        const int fd = ::open((tree.tree() / "b/sparse").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "s", 1, 40'000'000), 1);
+        ::close(fd);
+    }
+    fs::create_hard_link(tree.tree() / "a/data", tree.tree() / "b/c/data again");
+    fs::create_hard_link(tree.tree() / "b/c/deep", tree.tree() / "b/deep too");
+    fs::create_symlink("a/data", tree.tree() / "link");
+    const RunResult run = report({"-l", "--report", "-", "--details", "--disk-usage", "."}, tree.tree().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.out.find("Disk usage: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(figure_of(run.out.substr(at, run.out.find('\n', at) - at)), du_of_files(tree.tree()));
+    // a/ holds the first names of its files: its Total, the last figure but one, is du's of a/.
+    const std::vector<std::string> a_row = words_after(run.out, "     " + fs::canonical(tree.tree()).string() + "/a/ ");
+    ASSERT_EQ(a_row.size(), 4u) << run.out;
+    EXPECT_EQ(figure_of(a_row[2]), du_of_files(tree.tree() / "a"));
+    // The sparse file's row: its blocks, far fewer than its 40,000,001 bytes.
+    struct stat st {};
+    ASSERT_EQ(::lstat((tree.tree() / "b/sparse").c_str(), &st), 0);
+    const std::vector<std::string> sparse_row = words_after(run.out, "        sparse ");
+    ASSERT_EQ(sparse_row.size(), 3u) << run.out;
+    EXPECT_EQ(figure_of(sparse_row[0]), static_cast<int64_t>(st.st_blocks) * 512);
+    EXPECT_EQ(run.out.find("40,000,001"), std::string::npos) << run.out;
 }
 
 }  // namespace

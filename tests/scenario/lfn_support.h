@@ -19,8 +19,10 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/deep_chain.h"
@@ -128,6 +130,52 @@ inline TreeCount count_tree(const std::string& path) {
     TreeCount count;
     count_folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path, count);
     return count;
+}
+
+// The disk space each folder's own files take (st_blocks * 512, by lstat), by path, as du counts
+// it: the folders below `starts` taken in turn, each folder's entries in byte order of their
+// names (a folder's tree where its name comes), and a file of several links counted at its first
+// name only. A folder that cannot be read or searched counts nothing, nor anything below it.
+using DiskCount = std::map<std::string, int64_t>;
+
+struct DiskCounter {
+    DiskCount count;
+    std::set<std::pair<dev_t, ino_t>> seen;  // the files of several links met
+
+    void folder(int fd, const std::string& path) {
+        count[path] = 0;
+        DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+        if (dir == nullptr) {
+            if (fd >= 0) close(fd);
+            return;
+        }
+        std::map<std::string, struct stat> entries;  // in byte order
+        while (const dirent* d = readdir(dir)) {
+            if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+            struct stat st {};
+            if (fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                closedir(dir);
+                return;
+            }
+            entries.emplace(d->d_name, st);
+        }
+        for (const auto& [name, st] : entries) {
+            if (S_ISDIR(st.st_mode)) {
+                folder(openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                       path + name + "/");
+            } else if (st.st_nlink < 2 || seen.emplace(st.st_dev, st.st_ino).second) {
+                count[path] += static_cast<int64_t>(st.st_blocks) * 512;
+            }
+        }
+        closedir(dir);
+    }
+};
+
+inline DiskCount count_disk(const std::vector<std::string>& starts) {
+    DiskCounter counter;
+    for (const std::string& start : starts)
+        counter.folder(open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), start);
+    return std::move(counter.count);
 }
 
 }  // namespace vantro::test_support
