@@ -7,7 +7,8 @@
 # comparison; the status is 1 when any differs.
 #
 # Usage: bench/same_report.sh [--current PROGRAM] [REVISION]
-#   REVISION (or $VANTRO_BASELINE; default 0ec9145) is built once in build-baseline/ and the build
+#   REVISION (or $VANTRO_BASELINE; default b4f503f, the last change meant to change a report:
+#   Linux mode's Total and Files below columns) is built once in build-baseline/ and the build
 #   is kept for the next run at the same revision. Without --current, the current program is
 #   build-bench/vantro brought up to date when make bench has configured it, else the Release
 #   build in $BUILD_DIR (build/), as make builds it.
@@ -17,7 +18,7 @@ export LC_ALL=C
 usage() { echo "usage: bench/same_report.sh [--current PROGRAM] [REVISION]"; }
 die() { echo "same_report: $*" >&2; exit 2; }
 
-revision="${VANTRO_BASELINE:-0ec9145}"
+revision="${VANTRO_BASELINE:-b4f503f}"
 current=""
 while [ $# -gt 0 ]; do
     case "$1" in
