@@ -11,6 +11,7 @@
 #include "browse/figures.h"
 #include "browse/file_list_view.h"
 #include "platform/platform.h"
+#include "scan/scan_command.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
@@ -74,8 +75,11 @@ std::string_view last_component(const char* path) {
 class HostDirListing final : public DirListing {
 public:
     explicit HostDirListing(const scan::ScanResult& result) : result_(result) { measure(); }
-    // The frame's top edge whole again.
-    ~HostDirListing() override { ui::show_frame_note(""); }
+    // The frame's top edge whole again, and the summary line in sizes.
+    ~HostDirListing() override {
+        ui::show_frame_note("");
+        if (figures_ != Figures::sizes) show_summary_line(Figures::sizes);
+    }
     HostDirListing(const HostDirListing&) = delete;
     HostDirListing& operator=(const HostDirListing&) = delete;
 
@@ -90,7 +94,8 @@ public:
                             total_width_, "Total", share_cells + 1 + bar_cells, "Share");
         } else {
             ui::format_text(header, row_chars() + 1, " %-*s %*s %*s %*s", path_width_, "Dir Name", files_width_,
-                            "Files", bytes_width_, "Size", total_width_, "Total");
+                            "Files", bytes_width_, figures_ == Figures::disk_usage ? "Disk" : "Size", total_width_,
+                            "Total");
         }
         ui::put_text(list_column(), header_row(), header, ui::normal_attr);
         put_note();
@@ -275,6 +280,12 @@ private:
         ui::show_frame_note(note);
     }
 
+    void show_summary_line(Figures figures) const {
+        const ui::Place at = ui::layout().summary;
+        ui::clear_region(at.column, at.row, last_text_column(), at.row, ui::normal_attr);
+        scan::show_summary(result_, figures);
+    }
+
     // ---- Orders
 
     // The folder view's items in `order`: by a figure, ties (and the order by name) in walk order,
@@ -371,6 +382,7 @@ private:
     bool switch_figures(ui::ListState& state) {
         const int32_t selected = state.count > 0 ? row_at(state.selection) : files_item;
         figures_ = figures_ == Figures::sizes ? Figures::disk_usage : Figures::sizes;
+        show_summary_line(figures_);
         measure();
         // An order by the figures changes with them.
         if (by_folder_) {

@@ -91,8 +91,8 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     return 0;
 }
 
-void show_summary(const ScanResult& result) {
-    if (result.made()) scan_mode().show_summary(result);
+void show_summary(const ScanResult& result, Figures figures) {
+    if (result.made()) scan_mode().show_summary(result, figures);
 }
 
 }  // namespace vantro::scan

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scan/dir_table.h"
+#include "scan/figures.h"
 
 namespace vantro::scan {
 
@@ -15,6 +16,6 @@ int16_t scan_command(ScanResult& result, bool from_command_line);
 // no scan is made. In Linux mode the path is the host's, escaped and cut from the left so that the
 // numbers show whole, the count of directories has commas too, and the folders that could not
 // be read are counted beside it: " /x/  Dirs: 12 (2 unreadable)  Files: ...".
-void show_summary(const ScanResult& result);
+void show_summary(const ScanResult& result, Figures figures = Figures::sizes);
 
 }  // namespace vantro::scan

@@ -50,7 +50,8 @@ void put_host_answer(const char* text) {
                       ui::normal_attr, ui::Unprintable::pictured);
 }
 
-void show_dos_summary(const ScanResult& result) {
+// DOS mode has sizes alone.
+void show_dos_summary(const ScanResult& result, Figures) {
     ui::NumberText bytes;
     ui::NumberText files;
     ui::format_thousands(result.total_bytes, bytes);
@@ -61,17 +62,19 @@ void show_dos_summary(const ScanResult& result) {
     put_line(summary_column(), summary_row(), line);
 }
 
-void show_host_summary(const ScanResult& result) {
+void show_host_summary(const ScanResult& result, Figures figures) {
     ui::NumberText dirs, unreadable, files, bytes;
     ui::format_thousands(result.listed_count, dirs);
     ui::format_thousands(result.listed_summary.unreadable, unreadable);
     ui::format_thousands(result.total_files, files);
-    ui::format_thousands(result.total_bytes, bytes);
-    char tail[4 * sizeof(ui::NumberText) + 48];
+    ui::format_thousands(total_bytes(result, figures), bytes);
+    const char* unit = figures == Figures::disk_usage ? "Disk usage" : "Bytes";
+    char tail[4 * sizeof(ui::NumberText) + 56];
     if (result.listed_summary.unreadable > 0)
-        ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  Bytes: %s.", dirs, unreadable, files, bytes);
+        ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  %s: %s.", dirs, unreadable, files, unit,
+                        bytes);
     else
-        ui::format_text(tail, sizeof tail, "  Dirs: %s  Files: %s  Bytes: %s.", dirs, files, bytes);
+        ui::format_text(tail, sizeof tail, "  Dirs: %s  Files: %s  %s: %s.", dirs, files, unit, bytes);
     const int line = last_text_column() - summary_column() + 1;
     const int room = line - 1 - static_cast<int>(std::strlen(tail));
     if (room < 1) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scan/dir_table.h"
+#include "scan/figures.h"
 
 namespace vantro::scan {
 
@@ -20,10 +21,11 @@ void put_host_answer(const char* text);
 
 // " %s  Dirs: %d  Files: %s  Bytes: %s." where the layout puts the summary line, cut at the last
 // text column.
-void show_dos_summary(const ScanResult& result);
+void show_dos_summary(const ScanResult& result, Figures figures);
 // Linux mode's: the numbers whole after the path, which takes what room is left (escaped, cut
 // from the left), the count of directories with commas too, and the folders that could not be
 // read counted beside it: " /x/  Dirs: 12 (2 unreadable)  Files: ...".
-void show_host_summary(const ScanResult& result);
+// With disk usage, the bytes are the disk space the files take: "... Disk usage: 1,234."
+void show_host_summary(const ScanResult& result, Figures figures);
 
 }  // namespace vantro::scan

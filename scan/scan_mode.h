@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "scan/dir_table.h"
+#include "scan/figures.h"
 
 namespace vantro::scan {
 
@@ -32,7 +33,7 @@ struct ScanMode {
     const char* invalid_text;
     std::size_t longest_answer;  // what may be typed at the prompt
     void (*put_answer)(const char* answer);         // the normalised answer over the edited one
-    void (*show_summary)(const ScanResult& result);  // the summary line of a made scan
+    void (*show_summary)(const ScanResult& result, Figures figures);  // the summary line of a made scan
 };
 
 extern const ScanMode dos_scan_mode;
