@@ -12,6 +12,7 @@
 #include "scan/scan_answer.h"
 #include "scan/scan_mode.h"
 #include "scan/table_growth.h"
+#include "ui/host_text.h"
 
 namespace vantro::scan {
 
@@ -91,13 +92,25 @@ void update_folders_above(ScanResult& result, int32_t above, const Figures& old_
 
 // The listed rows after the splice, into `listed`: the old ones outside the subtree where they
 // were (their indexes shifted), the new subtree's that pass the filter in path order where the
-// old subtree's stood. The figures of the listed rows dropped and added go to `dropped` and
-// `added`. The old rows are still in `result`; the new ones are `fresh`'s first `fresh_rows`.
+// old subtree's stood. The figures and the measure of the listed rows dropped and added go to
+// `dropped` and `added`. The old rows are still in `result`; the new ones are `fresh`'s first
+// `fresh_rows`.
 struct Relisted {
     int32_t count = 0;
     Figures dropped;
     Figures added;
+    ListedSummary dropped_measure;
+    ListedSummary added_measure;
 };
+
+// One listed row into the measure of some rows, as summarise_listed_rows takes it.
+void take_measure(ListedSummary& summary, const DirEntry& row) {
+    if (!scan_mode().measures_rows) return;
+    if (row.unreadable) ++summary.unreadable;
+    summary.most_files = std::max(summary.most_files, row.files);
+    summary.most_bytes = std::max(summary.most_bytes, row.bytes);
+    summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
+}
 
 Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanResult& fresh, int32_t fresh_rows,
                 int32_t* listed) {
@@ -116,6 +129,7 @@ Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanRe
             if (index >= row && index < end) {
                 out.dropped.files += result.dir_table[index]->files;
                 out.dropped.bytes += result.dir_table[index]->bytes;
+                take_measure(out.dropped_measure, *result.dir_table[index]);
                 continue;
             }
             listed[out.count++] = index < row ? index : index + shift;
@@ -130,6 +144,7 @@ Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanRe
         if (filtered && match_pattern(result.scan_spec, added.name, spec_length) != 0) continue;
         out.added.files += added.files;
         out.added.bytes += added.bytes;
+        take_measure(out.added_measure, added);
         listed[out.count++] = row + i;
     }
     std::sort(listed + first_new, listed + out.count, [&](int32_t a, int32_t b) {
@@ -154,6 +169,27 @@ void update_grand_totals(ScanResult& result, const Relisted& relisted) {
         result.total_files = add_capped(result.total_files, listed.files, largest.files);
         result.total_bytes = add_capped(result.total_bytes, listed.bytes, largest.bytes);
     }
+}
+
+// The listed rows' summary with the old subtree's part taken out and the new one's put in; the
+// whole measured again only when a widest figure stood in the old part and the new one falls
+// short of it. Measuring the rows read alone keeps a refresh in a scan of a million rows as
+// cheap as the folder's walk.
+void update_summary(ScanResult& result, const Relisted& relisted) {
+    // Every figure of the summary, named, so that one added to it cannot be missed here.
+    auto& [unreadable, most_files, most_bytes, widest_path] = result.listed_summary;
+    const ListedSummary& out = relisted.dropped_measure;
+    const ListedSummary& in = relisted.added_measure;
+    const auto lost = [](auto whole, auto old_part, auto new_part) { return old_part >= whole && new_part < whole; };
+    if (lost(most_files, out.most_files, in.most_files) || lost(most_bytes, out.most_bytes, in.most_bytes) ||
+        lost(widest_path, out.widest_path, in.widest_path)) {
+        summarise_listed_rows(result);
+        return;
+    }
+    unreadable += in.unreadable - out.unreadable;
+    most_files = std::max(most_files, in.most_files);
+    most_bytes = std::max(most_bytes, in.most_bytes);
+    widest_path = std::max(widest_path, in.widest_path);
 }
 
 RefreshOutcome walk_failure(int32_t walked) {
@@ -223,7 +259,7 @@ RefreshOutcome refresh_subtree(ScanResult& result, int32_t row, const WalkProgre
     result.listed_count = relisted.count;
     update_grand_totals(result, relisted);
     result.name_width = std::max(result.name_width, fresh.name_width);
-    summarise_listed_rows(result);
+    update_summary(result, relisted);
     return gone ? RefreshOutcome::gone : RefreshOutcome::refreshed;
 }
 

@@ -160,6 +160,10 @@ void make_start_tree(const FixtureDir& tree) {
     tree.file("B/b.txt", "bbbbb");
     tree.file("B/Z/z.txt", "zzzzzz");
     tree.file("C/c.txt", "ccccccc");
+    // The rows' widest figures stand here, so that a refresh elsewhere takes its rows' measure
+    // out of the summary and puts the new ones' in.
+    tree.file("C/THE-WIDEST-FOLDER-OF-ALL/w1.txt", std::string(50, 'w'));
+    tree.file("C/THE-WIDEST-FOLDER-OF-ALL/w2.txt", "w");
     // Everyone may pass through, so that the user nobody reads what root made.
     for (const auto& entry : fs::recursive_directory_iterator(tree.path()))
         if (entry.is_directory()) fs::permissions(entry.path(), fs::perms(0755));
@@ -221,6 +225,7 @@ const RefreshCase refresh_cases[] = {
          t.file("C/C1/one.txt", "1");
          t.file("C/C2/two.txt", "22");
          fs::remove(t / "C/c.txt");
+         fs::remove_all(t / "C/THE-WIDEST-FOLDER-OF-ALL");  // the summary's widest figures with it
          t.file("A/X/later.txt", "later");
      },
      true, false, RefreshOutcome::refreshed},
