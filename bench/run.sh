@@ -183,6 +183,10 @@ run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" 
 check linux-home "$home" linux
 run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds" --whole "$build/vantro"
+# The refresh of one folder inside a large scan, against that folder's own scan; it makes its tree.
+mkdir "$base/refresh"
+run linux-refresh "Linux mode's refresh of a folder of 1,000 subfolders in a scan of 21,000, against its own scan (one core)" \
+    taskset -c 0 "$build/bench/refresh_bench" "$base/refresh" "$rounds"
 for tree in large bare home; do
     run "linux-memory-$tree" "Linux-mode scan's peak memory, $tree tree" "$build/bench/linux_walk_bench" "$base/$tree" --memory
     check "linux-memory-$tree" "$base/$tree" linux
@@ -272,6 +276,8 @@ row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)
     "at most 1.0"
 row "--linux --report - DIR / du -sb, home folder's shape (one core)" "$(value linux-whole-home 'whole program / du -sb') | -" \
     "at most 1.0"
+row "Linux mode: r on a folder of 1,000 subfolders in a scan of 21,000 / a scan of that folder (one core)" \
+    "$(value linux-refresh 'refresh / scan') | -" "about 1"
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
     "$(value linux-memory-large 'peak memory' 1) / $(value linux-memory-bare 'peak memory' 1) | -" "at most 24; files add none"
 row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory' 1) | -" ""
