@@ -88,17 +88,19 @@ void summarise_listed_rows(ScanResult& result) {
     ListedSummary& summary = result.listed_summary;
     summary = {};
     if (!scan_mode().measures_rows || !result.made()) return;
-    for (int32_t i = 0; i < result.listed_count; ++i) {
-        const DirEntry& row = result.listed_row(i);
-        if (row.unreadable) ++summary.unreadable;
-        summary.most_files = std::max(summary.most_files, row.files);
-        summary.most_bytes = std::max(summary.most_bytes, row.bytes);
-        summary.most_files_below = std::max(summary.most_files_below, row.files_below);
-        summary.most_bytes_below = std::max(summary.most_bytes_below, row.bytes_below);
-        summary.most_disk = std::max(summary.most_disk, row.disk_bytes);
-        summary.most_disk_below = std::max(summary.most_disk_below, row.disk_below);
-        summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
-    }
+    for (int32_t i = 0; i < result.listed_count; ++i) take_measure(summary, result.listed_row(i));
+}
+
+void take_measure(ListedSummary& summary, const DirEntry& row) {
+    if (!scan_mode().measures_rows) return;
+    if (row.unreadable) ++summary.unreadable;
+    summary.most_files = std::max(summary.most_files, row.files);
+    summary.most_bytes = std::max(summary.most_bytes, row.bytes);
+    summary.most_files_below = std::max(summary.most_files_below, row.files_below);
+    summary.most_bytes_below = std::max(summary.most_bytes_below, row.bytes_below);
+    summary.most_disk = std::max(summary.most_disk, row.disk_bytes);
+    summary.most_disk_below = std::max(summary.most_disk_below, row.disk_below);
+    summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
 }
 
 int compare_dir_names(const void* a, const void* b) {

@@ -22,6 +22,8 @@ enum class ScanOutcome {
 ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const WalkProgress& progress = {});
 // Takes the measure of the listed rows (Linux mode) into result.listed_summary, or zeros.
 void summarise_listed_rows(ScanResult& result);
+// One row into the measure of some rows, as summarise_listed_rows takes each (Linux mode).
+void take_measure(ListedSummary& summary, const DirEntry& row);
 
 // For qsort over DirEntry* slots: by name, byte by byte, unsigned.
 int compare_dir_names(const void* a, const void* b);

@@ -12,7 +12,6 @@
 #include "scan/scan_answer.h"
 #include "scan/scan_mode.h"
 #include "scan/table_growth.h"
-#include "ui/host_text.h"
 
 namespace vantro::scan {
 
@@ -45,15 +44,15 @@ bool rows_filtered(const ScanResult& result) {
     return make_start_path(result.scan_spec, start, filter) && filter && !scan_mode().wildcard_narrows_walk;
 }
 
-struct Figures {
+struct Sums {
     int64_t files = 0;
     int64_t bytes = 0;
     int64_t disk = 0;
 };
 
-Figures below_of(const DirEntry& row) { return {row.files_below, row.bytes_below, row.disk_below}; }
+Sums below_of(const DirEntry& row) { return {row.files_below, row.bytes_below, row.disk_below}; }
 
-bool any_capped(const Figures& sums, const SumLimits& largest) {
+bool any_capped(const Sums& sums, const SumLimits& largest) {
     return sums.files >= largest.files || sums.bytes >= largest.bytes || sums.disk >= largest.bytes;
 }
 
@@ -61,7 +60,7 @@ bool any_capped(const Figures& sums, const SumLimits& largest) {
 // stopped at its largest value and so cannot have a subtree's old figures taken out of it.
 void sum_from_children(ScanResult& result, int32_t at, const SumLimits& largest) {
     DirEntry& row = *result.dir_table[at];
-    Figures sums{row.files, row.bytes, row.disk_bytes};
+    Sums sums{row.files, row.bytes, row.disk_bytes};
     for (int32_t i = at + 1; i < result.dir_count && result.dir_table[i]->depth > row.depth; ++i) {
         const DirEntry& child = *result.dir_table[i];
         if (child.parent != at) continue;
@@ -75,7 +74,7 @@ void sum_from_children(ScanResult& result, int32_t at, const SumLimits& largest)
 }
 
 // The folders from `above` up to the walk's start: the old subtree's figures out, the new one's in.
-void update_folders_above(ScanResult& result, int32_t above, const Figures& old_below, const Figures& new_below) {
+void update_folders_above(ScanResult& result, int32_t above, const Sums& old_below, const Sums& new_below) {
     const SumLimits largest = sum_limits();
     for (int32_t at = above; at != no_parent; at = result.dir_table[at]->parent) {
         DirEntry& row = *result.dir_table[at];
@@ -97,20 +96,11 @@ void update_folders_above(ScanResult& result, int32_t above, const Figures& old_
 // `fresh_rows`.
 struct Relisted {
     int32_t count = 0;
-    Figures dropped;
-    Figures added;
+    Sums dropped;
+    Sums added;
     ListedSummary dropped_measure;
     ListedSummary added_measure;
 };
-
-// One listed row into the measure of some rows, as summarise_listed_rows takes it.
-void take_measure(ListedSummary& summary, const DirEntry& row) {
-    if (!scan_mode().measures_rows) return;
-    if (row.unreadable) ++summary.unreadable;
-    summary.most_files = std::max(summary.most_files, row.files);
-    summary.most_bytes = std::max(summary.most_bytes, row.bytes);
-    summary.widest_path = std::max(summary.widest_path, ui::host_text_width(row.name));
-}
 
 Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanResult& fresh, int32_t fresh_rows,
                 int32_t* listed) {
@@ -129,6 +119,7 @@ Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanRe
             if (index >= row && index < end) {
                 out.dropped.files += result.dir_table[index]->files;
                 out.dropped.bytes += result.dir_table[index]->bytes;
+                out.dropped.disk += result.dir_table[index]->disk_bytes;
                 take_measure(out.dropped_measure, *result.dir_table[index]);
                 continue;
             }
@@ -144,6 +135,7 @@ Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanRe
         if (filtered && match_pattern(result.scan_spec, added.name, spec_length) != 0) continue;
         out.added.files += added.files;
         out.added.bytes += added.bytes;
+        out.added.disk += added.disk_bytes;
         take_measure(out.added_measure, added);
         listed[out.count++] = row + i;
     }
@@ -157,39 +149,59 @@ Relisted relist(const ScanResult& result, int32_t row, int32_t end, const ScanRe
 // The grand totals of the listed rows: the delta where the sums are exact, else summed again.
 void update_grand_totals(ScanResult& result, const Relisted& relisted) {
     const SumLimits largest = sum_limits();
-    if (result.total_files < largest.files && result.total_bytes < largest.bytes) {
+    if (result.total_files < largest.files && result.total_bytes < largest.bytes && result.total_disk < largest.bytes) {
         result.total_files = add_capped(result.total_files - relisted.dropped.files, relisted.added.files, largest.files);
         result.total_bytes = add_capped(result.total_bytes - relisted.dropped.bytes, relisted.added.bytes, largest.bytes);
+        result.total_disk = add_capped(result.total_disk - relisted.dropped.disk, relisted.added.disk, largest.bytes);
         return;
     }
     result.total_files = 0;
     result.total_bytes = 0;
+    result.total_disk = 0;
     for (int32_t i = 0; i < result.listed_count; ++i) {
         const DirEntry& listed = result.listed_row(i);
         result.total_files = add_capped(result.total_files, listed.files, largest.files);
         result.total_bytes = add_capped(result.total_bytes, listed.bytes, largest.bytes);
+        result.total_disk = add_capped(result.total_disk, listed.disk_bytes, largest.bytes);
     }
 }
 
-// The listed rows' summary with the old subtree's part taken out and the new one's put in; the
-// whole measured again only when a widest figure stood in the old part and the new one falls
-// short of it. Measuring the rows read alone keeps a refresh in a scan of a million rows as
-// cheap as the folder's walk.
-void update_summary(ScanResult& result, const Relisted& relisted) {
-    // Every figure of the summary, named, so that one added to it cannot be missed here.
-    auto& [unreadable, most_files, most_bytes, widest_path] = result.listed_summary;
+// The measure of the folders from `above` up to the walk's start, whose figures below them the
+// refresh changes.
+ListedSummary measure_folders_above(const ScanResult& result, int32_t above) {
+    ListedSummary measure;
+    for (int32_t at = above; at != no_parent; at = result.dir_table[at]->parent) take_measure(measure, *result.dir_table[at]);
+    return measure;
+}
+
+// The listed rows' summary with the old figures taken out and the new ones put in: the old
+// subtree's and the folders' above it before, the new subtree's and theirs after. The whole is
+// measured again only when a widest figure stood among the old ones and the new ones fall short
+// of it. Measuring the rows read alone keeps a refresh in a scan of a million rows as cheap as
+// the folder's walk.
+void update_summary(ScanResult& result, const Relisted& relisted, const ListedSummary& above_before,
+                    const ListedSummary& above_after) {
+    static constexpr int64_t ListedSummary::*widest[] = {
+        &ListedSummary::most_files,       &ListedSummary::most_bytes, &ListedSummary::most_files_below,
+        &ListedSummary::most_bytes_below, &ListedSummary::most_disk,  &ListedSummary::most_disk_below,
+    };
+    ListedSummary& whole = result.listed_summary;
     const ListedSummary& out = relisted.dropped_measure;
     const ListedSummary& in = relisted.added_measure;
-    const auto lost = [](auto whole, auto old_part, auto new_part) { return old_part >= whole && new_part < whole; };
-    if (lost(most_files, out.most_files, in.most_files) || lost(most_bytes, out.most_bytes, in.most_bytes) ||
-        lost(widest_path, out.widest_path, in.widest_path)) {
+    const auto lost = [](auto now, auto old_part, auto new_part) { return old_part >= now && new_part < now; };
+    bool measure_again = lost(whole.widest_path, out.widest_path, in.widest_path);
+    for (const auto figure : widest) {
+        const int64_t old_part = std::max(out.*figure, above_before.*figure);
+        const int64_t new_part = std::max(in.*figure, above_after.*figure);
+        measure_again = measure_again || lost(whole.*figure, old_part, new_part);
+    }
+    if (measure_again) {
         summarise_listed_rows(result);
         return;
     }
-    unreadable += in.unreadable - out.unreadable;
-    most_files = std::max(most_files, in.most_files);
-    most_bytes = std::max(most_bytes, in.most_bytes);
-    widest_path = std::max(widest_path, in.widest_path);
+    whole.unreadable += in.unreadable - out.unreadable;
+    whole.widest_path = std::max(whole.widest_path, in.widest_path);
+    for (const auto figure : widest) whole.*figure = std::max({whole.*figure, in.*figure, above_after.*figure});
 }
 
 RefreshOutcome walk_failure(int32_t walked) {
@@ -224,8 +236,8 @@ RefreshOutcome refresh_subtree(ScanResult& result, int32_t row, const WalkProgre
         return RefreshOutcome::out_of_memory;
 
     const Relisted relisted = relist(result, row, end, fresh, new_rows, listed.get());
-    const Figures old_below = below_of(old_row);
-    const Figures new_below = new_rows > 0 ? below_of(walked_row) : Figures{};
+    const Sums old_below = below_of(old_row);
+    const Sums new_below = new_rows > 0 ? below_of(walked_row) : Sums{};
     const int32_t above = old_row.parent;
     const int32_t above_depth = old_row.depth;
 
@@ -253,13 +265,15 @@ RefreshOutcome refresh_subtree(ScanResult& result, int32_t row, const WalkProgre
         }
     }
 
+    const ListedSummary above_before = measure_folders_above(result, above);
     update_folders_above(result, above, old_below, new_below);
+    const ListedSummary above_after = measure_folders_above(result, above);
     pf::heap_free(result.listed);
     result.listed = listed.release();
     result.listed_count = relisted.count;
     update_grand_totals(result, relisted);
     result.name_width = std::max(result.name_width, fresh.name_width);
-    update_summary(result, relisted);
+    update_summary(result, relisted, above_before, above_after);
     return gone ? RefreshOutcome::gone : RefreshOutcome::refreshed;
 }
 
