@@ -118,9 +118,9 @@ void browse_dirs(DirListing& listing) {
     ui::clear_region(list_column(), listing.first_blanked(), last_text_column(), last_list_row(), ui::normal_attr);
 }
 
-void view_directories(const scan::ScanResult& result) { view_mode().view_directories(result); }
+void view_directories(scan::ScanResult& result) { view_mode().view_directories(result); }
 
-void view_dos_directories(const scan::ScanResult& result) {
+void view_dos_directories(scan::ScanResult& result) {
     DosDirListing listing(result);
     browse_dirs(listing);
 }

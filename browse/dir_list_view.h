@@ -31,9 +31,9 @@ public:
 void browse_dirs(DirListing& listing);
 
 // The run's mode's directory list of `result`.
-void view_directories(const scan::ScanResult& result);
+void view_directories(scan::ScanResult& result);
 // DOS mode's: the paths padded to the widest, cut from the left behind "..." where they would push
 // the numbers past the last text column; every row as wide as the widest.
-void view_dos_directories(const scan::ScanResult& result);
+void view_dos_directories(scan::ScanResult& result);
 
 }  // namespace vantro::browse

@@ -12,6 +12,9 @@
 #include "browse/file_list_view.h"
 #include "platform/platform.h"
 #include "scan/scan_command.h"
+#include "scan/subtree_refresh.h"
+#include "ui/box.h"
+#include "ui/layout.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
@@ -38,9 +41,8 @@ constexpr int32_t files_item = -1;
 // The folder above a wildcard scan's folders, which was not scanned itself.
 constexpr int32_t above_rows = -1;
 
-constexpr char all_footer[] = " ESC: Quit  ENTER: Files  s c n: Sort  t: By Folder  a: Disk Usage ";
-constexpr char folder_footer[] =
-    " ESC: Quit  \x1B \x1A: Up, Into  ENTER: Files  s c n: Sort  t: All  a: Disk Usage ";
+constexpr char all_footer[] = " ESC: Quit  ENTER: Files  s c n: Sort  t: By Folder  a: Disk Usage  r: Read ";
+constexpr char folder_footer[] = " ESC: Quit  \x1B\x1A: Up/Into  ENTER: Files  s c n: Sort  t: All  a: Disk  r: Read ";
 
 enum class SortKey { path, total, files };
 
@@ -74,7 +76,7 @@ std::string_view last_component(const char* path) {
 
 class HostDirListing final : public DirListing {
 public:
-    explicit HostDirListing(const scan::ScanResult& result) : result_(result) { measure(); }
+    explicit HostDirListing(scan::ScanResult& result) : result_(result) { measure(); }
     // The frame's top edge whole again, and the summary line in sizes.
     ~HostDirListing() override {
         ui::show_frame_note("");
@@ -85,8 +87,12 @@ public:
 
     int32_t count() const override { return by_folder_ ? count_ : result_.listed_count; }
 
+    // The header, and the list's rows blank for the rows to come, which another order, view or
+    // figure may draw to other widths.
     void put_header() override {
         ui::clear_region(list_column(), whole_path_row(), last_text_column(), header_row(), ui::normal_attr);
+        ui::clear_region(list_column(), marker_row() + 1, last_text_column(), marker_row() + list_height() - 2,
+                         ui::normal_attr);
         char header[max_row_chars + 1];
         if (by_folder_) {
             put_folder_line();
@@ -127,6 +133,7 @@ public:
         case 'n': return sort(SortKey::path, state);
         case 'a': return switch_figures(state);
         case 't': return switch_view(state);
+        case 'r': return read_again(state);
         case 'l':
         case ui::key::right: return by_folder_ && go_into(state);
         case 'h':
@@ -507,13 +514,72 @@ private:
         return true;
     }
 
+    // ---- Reading a folder again
+
+    // The highlighted folder and everything below it read again, with the walk's counter on the
+    // row above the header; the rows, the totals above it and the summary line then as the disk
+    // has them. The selection stays on the folder (on the one above it when it is gone).
+    bool read_again(ui::ListState& state) {
+        if (state.count == 0) return beep_used();
+        const int32_t item = by_folder_ ? items_.get()[state.selection] : row_at(state.selection);
+        const int32_t row = item == files_item ? folder_ : item;
+        if (row < 0) return beep_used();
+        const int32_t parent = result_.dir_table[row]->parent;
+        ui::clear_region(list_column(), whole_path_row(), last_text_column(), whole_path_row(), ui::normal_attr);
+        constexpr char reading[] = " Reading again: ";
+        ui::put_text(list_column(), whole_path_row(), reading, ui::normal_attr);
+        const scan::WalkProgress progress{.progress_col = static_cast<int16_t>(list_column() + static_cast<int>(sizeof reading) - 1),
+                                          .progress_row = static_cast<int16_t>(whole_path_row()),
+                                          .shown = true};
+        const scan::RefreshOutcome outcome = scan::refresh_subtree(result_, row, progress);
+        if (outcome == scan::RefreshOutcome::out_of_memory || outcome == scan::RefreshOutcome::out_of_descriptors) {
+            const ui::Place at = ui::layout().message_box;
+            ui::message_box(at.column, at.row, 26, "", "",
+                            outcome == scan::RefreshOutcome::out_of_memory ? ui::out_of_memory_text
+                                                                           : ui::too_many_open_files_text);
+        }
+        // Every index after the folder's may have moved: what the list holds is made again.
+        const bool gone = outcome == scan::RefreshOutcome::gone;
+        const int32_t selected = gone ? parent : row;
+        next_sibling_.reset();
+        measure();
+        if (by_folder_) {
+            const int32_t shown = gone && folder_ == row ? parent : folder_;
+            if (!index_siblings() || !show_folder(shown == scan::no_parent ? above_rows : shown)) return leave_folder_view(state);
+        } else if (!sort_all(all_order_)) {
+            all_order_ = {SortKey::path, false};
+            sort_all(all_order_);
+        }
+        state.count = count();
+        select_row(selected, state);
+        show_summary_line(figures_);
+        put_header();
+        state.redraw = true;
+        return true;
+    }
+
+    // Back to every folder when the folder view cannot be made (no room on the heap).
+    bool leave_folder_view(ui::ListState& state) {
+        by_folder_ = false;
+        count_ = 0;
+        all_order_ = {SortKey::path, false};
+        sort_all(all_order_);
+        state.count = count();
+        state.selection = 0;
+        state.first_shown = 0;
+        ui::show_frame_footer(footer());
+        put_header();
+        state.redraw = true;
+        return beep_used();
+    }
+
     // A key the list takes but cannot act on now: said with the bell.
     static bool beep_used() {
         ui::beep();
         return true;
     }
 
-    const scan::ScanResult& result_;
+    scan::ScanResult& result_;
     Figures figures_ = Figures::sizes;
     Order all_order_{SortKey::path, false};
     Order folder_order_{SortKey::total, false};
@@ -531,7 +597,7 @@ private:
 
 }  // namespace
 
-void view_host_directories(const scan::ScanResult& result) {
+void view_host_directories(scan::ScanResult& result) {
     HostDirListing listing(result);
     browse_dirs(listing);
 }

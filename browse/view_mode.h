@@ -11,7 +11,8 @@
 namespace vantro::browse {
 
 struct ViewMode {
-    void (*view_directories)(const scan::ScanResult& result);  // the directory list, as the mode shows it
+    // The directory list, as the mode shows it (Linux mode's may read folders again into it).
+    void (*view_directories)(scan::ScanResult& result);
     const FileRows* files;
     // Opens a file of a folder for the viewer as the mode reads it: DOS mode's offsets of its
     // first 16,000 lines in code page 437, or Linux mode's index of UTF-8 lines as far as shown.

@@ -3,6 +3,7 @@
 // down into a folder and back up with the selection on the folder left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,43 @@ TEST_F(LinuxDirKeys, FolderByFolderGoesDownIntoAFolderAndBackUpToTheScannedOneAn
     // t again: every folder, the selection on the folder the view showed.
     EXPECT_EQ(paths(screens[7], 1, root.size()), (std::vector<std::string>{root}));
     EXPECT_EQ(highlighted(screens[7]), 0);
+}
+
+TEST_F(LinuxDirKeys, ReadAgainTakesInWhatChangedBelowTheFolderAndNothingElse) {
+    // Before the first r, on big/: a file and a folder more below big/, and mid/ removed.
+    const auto change = [this](std::size_t before_key) {
+        if (before_key != 1) return;
+        test_support::write_file(fixture / "big/inner/g", std::string(500, 'x'));
+        test_support::write_file(fixture / "big/new/f", std::string(7, 'x'));
+        std::filesystem::remove_all(fixture / "mid");
+    };
+    ui::draw_frame();
+    const std::vector<int> keys = {key::down, 'r', key::up, 'r', key::esc};
+    const auto screens =
+        test_support::run_keys(host, keys, [this] { view_directories(host.state.scan); }, change);
+    const std::size_t width = root.size() + 10;
+    const auto total = [](const Screen& screen, int row) {
+        std::string text = screen.utf8(3, row, 77);
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text.substr(text.find_last_of(' ') + 1);
+    };
+
+    // big/ read again: its new rows, its total and the scanned folder's; mid/ as it was scanned.
+    const Screen& big_again = screens[2];
+    EXPECT_EQ(paths(big_again, 6, width),
+              (std::vector<std::string>{root, path("big/"), path("big/inner/"), path("big/new/"), path("mid/"), path("small/")}));
+    EXPECT_EQ(total(big_again, 9), "8,507");
+    EXPECT_EQ(total(big_again, 8), "10,518");
+    EXPECT_EQ(highlighted(big_again), 1);
+    EXPECT_NE(big_again.utf8(2, 4, 78).find("Dirs: 6  Files: 9  Bytes: 10,518."), std::string::npos) << big_again.utf8(2, 4, 78);
+
+    // The scanned folder read again: mid/ gone, everything as a new scan would find it.
+    const Screen& all_again = screens[4];
+    EXPECT_EQ(paths(all_again, 5, width),
+              (std::vector<std::string>{root, path("big/"), path("big/inner/"), path("big/new/"), path("small/")}));
+    EXPECT_EQ(total(all_again, 8), "8,518");
+    EXPECT_EQ(highlighted(all_again), 0);
+    EXPECT_NE(all_again.utf8(2, 4, 78).find("Dirs: 5  Files: 8  Bytes: 8,518."), std::string::npos) << all_again.utf8(2, 4, 78);
 }
 
 }  // namespace
