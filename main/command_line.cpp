@@ -63,6 +63,8 @@ constexpr std::string_view usage_head =
     "  rows      own files and bytes                own, and a Total of all below\n"
     "\n"
     "In both, ? and * in DIR's last part keep only the folders whose names match.\n"
+    "In Linux mode the directory list sorts (s c n), goes folder by folder (t), shows\n"
+    "disk usage (a) and reads a folder again (r); the file list sorts too (s m n).\n"
     "Examples: vantro -l ~    vantro -l --report - . | less    vantro C:\\ETC\n"
     "Options may come in any order; -- ends them (vantro -- -name).\n"
     "\n";

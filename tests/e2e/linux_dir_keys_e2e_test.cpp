@@ -3,6 +3,7 @@
 // switched, and the bell at a key the list does not use.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/journey_support.h"
@@ -83,6 +84,22 @@ TEST(LinuxDirKeysE2e, TheOrdersTheFolderViewAndTheBellAsTyped) {
     s.press({"Esc"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("Dir Name"); })) << s.dump();
     EXPECT_FALSE(s.screen_has("disk usage")) << "the frame's edge whole again";
+}
+
+TEST(LinuxDirKeysE2e, ReadAgainTakesInFoldersAndFilesAddedAndRemoved) {
+    const KeyTree keys;
+    SessionOptions options = keys.tree.options(keys.path());
+    options.args.insert(options.args.begin(), "-l");
+    PtySession s(options);
+    ASSERT_TRUE(s.wait_for_text("Dirs: 5  Files: 5  Bytes: 10,011.", 20s)) << s.dump();
+
+    // A folder and a file more, a folder less; the scanned folder read again.
+    keys.tree.file("extra/f", std::string(100, 'x'));
+    std::filesystem::remove_all(keys.tree.tree() / "mid");
+    s.press({"r"});
+    ASSERT_TRUE(s.wait_for_text("Dirs: 5  Files: 5  Bytes: 8,111.", 20s)) << s.dump();
+    EXPECT_TRUE(s.screen_has(keys.path("extra/"))) << s.dump();
+    EXPECT_FALSE(s.screen_has(keys.path("mid/"))) << s.dump();
 }
 
 }  // namespace

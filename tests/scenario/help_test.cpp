@@ -163,7 +163,7 @@ TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
                                       for (int row = 1; row <= 13; ++row)
                                           EXPECT_EQ(host.row_text(row), help_screen[row - 1]) << row;
                                       EXPECT_EQ(inside(host, 15), " In Linux mode VANTRO shows the host's own names and paths and exact totals,");
-                                      EXPECT_EQ(inside(host, 17), " List keys: s c n sort by total, files below, path (again: reversed);");
+                                      EXPECT_EQ(inside(host, 17), " List keys: s c n sort by total, files below, path (again: reversed); a disk");
                                       EXPECT_EQ(inside(host, 20), " that could not be read is marked ! and counted in the summary line.");
                                       EXPECT_EQ(inside(host, 22), " The directory or report file name can be edited with the cursor, Ins keys.");
                                       EXPECT_EQ(host.row_text(24), help_screen[23]);
