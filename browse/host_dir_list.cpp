@@ -11,14 +11,15 @@
 #include "browse/figures.h"
 #include "browse/file_list_view.h"
 #include "platform/platform.h"
+#include "scan/figures.h"
 #include "scan/scan_command.h"
 #include "scan/subtree_refresh.h"
 #include "ui/box.h"
-#include "ui/layout.h"
 #include "ui/colours.h"
 #include "ui/format.h"
 #include "ui/frame.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -46,19 +47,13 @@ constexpr char folder_footer[] = " ESC: Quit  \x1B\x1A: Up/Into  ENTER: Files  s
 
 enum class SortKey { path, total, files };
 
-// The figures of a row, or of a folder's own files, in the unit shown.
-struct Figures3 {
+// The figures of an item of the lists: a row's, or a folder's own files', in the unit shown.
+struct ItemFigures {
     int64_t files;
     int64_t bytes;
     int64_t total;
 };
 
-int64_t bytes_of(const scan::DirEntry& row, Figures figures) {
-    return figures == Figures::disk_usage ? row.disk_bytes : row.bytes;
-}
-int64_t total_of(const scan::DirEntry& row, Figures figures) {
-    return figures == Figures::disk_usage ? row.disk_below : row.bytes_below;
-}
 
 // Room for `count` row indexes on the heap; null when it has none.
 pf::HeapPtr<int32_t> indexes(int32_t count) {
@@ -167,9 +162,8 @@ private:
     // costs what opening one of a hundred does.
     void measure() {
         const scan::ListedSummary& widest = result_.listed_summary;
-        const bool disk = figures_ == Figures::disk_usage;
-        const int64_t most_bytes = disk ? widest.most_disk : widest.most_bytes;
-        const int64_t most_total = disk ? widest.most_disk_below : widest.most_bytes_below;
+        const int64_t most_bytes = scan::most_own_bytes(widest, figures_);
+        const int64_t most_total = scan::most_bytes_below(widest, figures_);
         files_width_ = std::max(files_heading, ui::thousands_width(std::max(widest.most_files, widest.most_files_below)));
         bytes_width_ = std::max(bytes_heading, ui::thousands_width(most_bytes));
         total_width_ = std::max(total_heading, ui::thousands_width(most_total));
@@ -190,8 +184,8 @@ private:
         char tail[3 * sizeof(ui::NumberText) + 4];
         ui::format_text(tail, sizeof tail, "%c%*s %*s %*s", entry.unreadable ? '!' : ' ', files_width_,
                         ui::format_thousands(entry.files, files), bytes_width_,
-                        ui::format_thousands(bytes_of(entry, figures_), bytes), total_width_,
-                        ui::format_thousands(total_of(entry, figures_), total));
+                        ui::format_thousands(scan::own_bytes(entry, figures_), bytes), total_width_,
+                        ui::format_thousands(scan::bytes_below(entry, figures_), total));
         put_tail(column + 1 + path_width_, row, tail, attr);
         if (attr != ui::highlight_attr) return;
         // The highlighted row's whole path where its column cuts it, above the header.
@@ -201,14 +195,14 @@ private:
     }
 
     // An item of the folder view: a subfolder, or the folder's own files.
-    Figures3 figures_of(int32_t item) const {
+    ItemFigures figures_of(int32_t item) const {
         if (item == files_item) {
             const scan::DirEntry& folder = *result_.dir_table[folder_];
-            const int64_t bytes = bytes_of(folder, figures_);
+            const int64_t bytes = scan::own_bytes(folder, figures_);
             return {folder.files, bytes, bytes};
         }
         const scan::DirEntry& row = *result_.dir_table[item];
-        return {row.files_below, bytes_of(row, figures_), total_of(row, figures_)};
+        return {row.files_below, scan::own_bytes(row, figures_), scan::bytes_below(row, figures_)};
     }
 
     void draw_share_row(int32_t item, int16_t column, int16_t row, uint8_t attr) {
@@ -225,7 +219,7 @@ private:
                                                                  : last_component(entry.name);
             ui::put_host_text(column + 1, row, shown, name, ui::Cut::keep_start, attr);
         }
-        const Figures3 figures = figures_of(item);
+        const ItemFigures figures = figures_of(item);
         const int64_t whole = folder_total();
         const double share = whole > 0 ? 100.0 * static_cast<double>(figures.total) / static_cast<double>(whole) : 0.0;
         char bar[bar_cells + 1];
@@ -251,7 +245,7 @@ private:
     }
 
     int64_t folder_total() const {
-        if (folder_ != above_rows) return total_of(*result_.dir_table[folder_], figures_);
+        if (folder_ != above_rows) return scan::bytes_below(*result_.dir_table[folder_], figures_);
         int64_t sum = 0;
         for (int32_t i = 0; i < count_; ++i) sum += figures_of(items_.get()[i]).total;
         return sum;
@@ -302,8 +296,8 @@ private:
             std::sort(items, items + count);
         } else {
             std::sort(items, items + count, [&](int32_t a, int32_t b) {
-                const Figures3 left = figures_of(a);
-                const Figures3 right = figures_of(b);
+                const ItemFigures left = figures_of(a);
+                const ItemFigures right = figures_of(b);
                 const int64_t l = order.key == SortKey::total ? left.total : left.files;
                 const int64_t r = order.key == SortKey::total ? right.total : right.files;
                 return l != r ? l > r : a < b;
@@ -364,7 +358,7 @@ private:
             static_cast<Keyed*>(pf::heap_alloc_zeroed(static_cast<std::size_t>(std::max(count, 1)), sizeof(Keyed))));
         if (!keyed) return false;
         for (int32_t i = 0; i < count; ++i) {
-            const Figures3 figures = figures_of(result_.listed[i]);
+            const ItemFigures figures = figures_of(result_.listed[i]);
             keyed.get()[i] = {order.key == SortKey::total ? figures.total : figures.files, i};
         }
         std::sort(keyed.get(), keyed.get() + count, [](const Keyed& a, const Keyed& b) {
@@ -452,10 +446,9 @@ private:
 
     // The scanned folder: the walk's first row, or above the folders a wildcard scan walked.
     int32_t start_folder() const {
-        const bool one_start = result_.dir_count > 0 && first_sibling_after(0) == scan::no_parent;
+        const bool one_start = result_.dir_count > 0 && next_sibling_.get()[0] == scan::no_parent;
         return one_start ? 0 : above_rows;
     }
-    int32_t first_sibling_after(int32_t row) const { return next_sibling_.get()[row]; }
 
     bool switch_view(ui::ListState& state) {
         const int32_t selected = state.count > 0 ? row_at(state.selection) : files_item;
