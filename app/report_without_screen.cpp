@@ -40,11 +40,19 @@ ScreenlessReport scan_directory(scan::ScanResult& result, const char* directory)
 }  // namespace
 
 ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
-                                       bool details, scan::Figures figures) {
+                                       bool details, scan::Figures figures, report::ReportFormat format) {
     if (const ScreenlessReport scanned = scan_directory(result, directory); scanned != ScreenlessReport::written)
         return scanned;
     const scan::FileTableGuard table;
-    switch (report::write_report_body(file, result, details, figures)) {
+    const auto write = [&] {
+        switch (format) {
+        case report::ReportFormat::tsv: return report::write_tsv(file, result, details);
+        case report::ReportFormat::json: return report::write_json(file, result, details);
+        case report::ReportFormat::report: break;
+        }
+        return report::write_report_body(file, result, details, figures);
+    };
+    switch (write()) {
     case report::ReportOutcome::written: return ScreenlessReport::written;
     case report::ReportOutcome::out_of_memory: return ScreenlessReport::out_of_memory;
     case report::ReportOutcome::out_of_disk: return ScreenlessReport::out_of_disk;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "report/report_format.h"
 #include "scan/dir_table.h"
 #include "scan/figures.h"
 
@@ -22,7 +23,9 @@ enum class ScreenlessReport {
 // Scans `directory` (the command line's text, cut to what scan_spec holds, as the full screen
 // cuts it) and writes its report into `file`, with every file's details when `details` is set,
 // its byte figures those of `figures`. The scan is made into `result`.
+// With `format` other than the report's own, the scan is written in that form instead.
 ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
-                                       bool details, scan::Figures figures = scan::Figures::sizes);
+                                       bool details, scan::Figures figures = scan::Figures::sizes,
+                                       report::ReportFormat format = report::ReportFormat::report);
 
 }  // namespace vantro::app

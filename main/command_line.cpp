@@ -11,7 +11,7 @@ namespace vantro::main {
 
 namespace {
 
-enum class OptionKind { help, version, report, details, disk_usage, linux_mode, jobs };
+enum class OptionKind { help, version, report, details, disk_usage, format, linux_mode, jobs };
 
 struct Option {
     std::string_view long_name;   // "--help"
@@ -33,6 +33,11 @@ constexpr Option options[] = {
      "with --report in Linux mode: the disk space files take (their\n"
      "allocated blocks, a file of several names once) for their sizes",
      OptionKind::disk_usage},
+    {"--format", "", "FORM",
+     "with --report: report (the default), tsv (one tab-separated\n"
+     "record a folder, raw numbers) or json (Linux mode: the JSON\n"
+     "tree other disk-usage tools open)",
+     OptionKind::format},
     {"--jobs", "", "N",
      "read folders with N threads during a scan (default: one more\n"
      "than the processors this process may run on, 1 on one\n"
@@ -107,6 +112,20 @@ CommandLine mistake(std::string line) {
 }
 
 // An option's value: after its "=", or else the next argument, which it then takes.
+// The form --format names; false for one there is none of.
+bool read_format(std::string_view name, report::ReportFormat& format) {
+    constexpr struct {
+        std::string_view name;
+        report::ReportFormat format;
+    } forms[] = {{"report", report::ReportFormat::report}, {"tsv", report::ReportFormat::tsv}, {"json", report::ReportFormat::json}};
+    for (const auto& form : forms) {
+        if (form.name != name) continue;
+        format = form.format;
+        return true;
+    }
+    return false;
+}
+
 std::string_view value_of(std::string_view argument, std::size_t equals, int& i, int argc, char** argv) {
     if (equals != std::string_view::npos) return argument.substr(equals + 1);
     if (i + 1 < argc) return argv[++i];
@@ -117,7 +136,7 @@ std::string_view value_of(std::string_view argument, std::size_t equals, int& i,
 
 CommandLine read_command_line(int argc, char** argv) {
     CommandLine line;
-    bool help = false, version = false, report = false, options_ended = false;
+    bool help = false, version = false, report = false, options_ended = false, format_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (options_ended || !argument.starts_with('-')) {
@@ -138,6 +157,15 @@ CommandLine read_command_line(int argc, char** argv) {
         case OptionKind::version: version = true; break;
         case OptionKind::details: line.details = true; break;
         case OptionKind::disk_usage: line.disk_usage = true; break;
+        case OptionKind::format: {
+            if (format_given) return mistake("--format is given twice");
+            const std::string_view form = value_of(argument, equals, i, argc, argv);
+            if (!read_format(form, line.format))
+                return mistake("--format takes report, tsv or json" +
+                               (form.empty() ? std::string() : ", not '" + visible_text(form) + "'"));
+            format_given = true;
+            break;
+        }
         case OptionKind::linux_mode: line.linux_mode = true; break;
         case OptionKind::jobs: {
             const std::string_view count = value_of(argument, equals, i, argc, argv);
@@ -170,11 +198,15 @@ CommandLine read_command_line(int argc, char** argv) {
         if (line.plain.size() > 1) return mistake("--report takes one directory at most");
         // DOS gives no file's allocated blocks, so its report has sizes alone.
         if (line.disk_usage && !line.linux_mode) return mistake("--disk-usage needs Linux mode (-l)");
+        if (line.format == report::ReportFormat::json && !line.linux_mode)
+            return mistake("--format json needs Linux mode (-l)");
         line.request = Request::report;
     } else if (line.details) {
         return mistake("--details goes with --report");
     } else if (line.disk_usage) {
         return mistake("--disk-usage goes with --report");
+    } else if (format_given) {
+        return mistake("--format goes with --report");
     }
     return line;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "report/report_format.h"
+
 namespace vantro::main {
 
 enum class Request {
@@ -19,6 +21,7 @@ struct CommandLine {
     std::string report_file;         // with Request::report: a host path, or "-"
     bool details = false;            // with Request::report
     bool disk_usage = false;         // with Request::report in Linux mode: disk usage for sizes
+    report::ReportFormat format = report::ReportFormat::report;  // --format: with Request::report
     bool linux_mode = false;         // -l: the run uses the long-name services
     int jobs = 0;                    // --jobs N: threads that read a scan's folders; 0: the default
     std::vector<std::string> plain;  // the arguments that are no option, in order

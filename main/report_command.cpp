@@ -83,7 +83,7 @@ int run_report_command(const CommandLine& line) {
     static auto* const result = new scan::ScanResult;
     const app::ScreenlessReport outcome =
         app::report_without_screen(*result, directory.c_str(), target->writer(), line.details,
-                                   line.disk_usage ? scan::Figures::disk_usage : scan::Figures::sizes);
+                                   line.disk_usage ? scan::Figures::disk_usage : scan::Figures::sizes, line.format);
     pf::dos_notices_stop();
     switch (outcome) {
     case app::ScreenlessReport::written: break;
