@@ -88,18 +88,18 @@ std::string without_commas(const std::string& number) {
 }
 
 // The directory rows of a report without details: path (as written) to its counts. A row is
-// five blanks, the escaped path padded with blanks, a marker, the count, a blank, the bytes.
+// five blanks, the four figures, a blank, the marker column, a blank and the escaped path.
 std::map<std::string, Counts> report_rows(const std::string& report) {
     std::map<std::string, Counts> rows;
     std::istringstream lines(report);
     std::string line;
     for (int number = 0; std::getline(lines, line); ++number) {
         if (number < 3) continue;  // the totals, the empty line, the column header
-        const std::size_t end = line.rfind('/') + 1;
-        std::istringstream numbers(line.substr(end));
-        std::string files, bytes;
-        numbers >> files >> bytes;
-        rows[unescaped(line.substr(5, end - 5))] = {std::stoll(without_commas(files)), std::stoll(without_commas(bytes))};
+        std::istringstream numbers(line);
+        std::string files, bytes, total, below;
+        numbers >> files >> bytes >> total >> below;
+        const auto path_at = static_cast<std::size_t>(numbers.tellg()) + 3;
+        rows[unescaped(line.substr(path_at))] = {std::stoll(without_commas(files)), std::stoll(without_commas(bytes))};
     }
     return rows;
 }
@@ -156,7 +156,7 @@ TEST(LinuxReportE2e, SaveReportToFileAndReportWriteTheSameBytes) {
     EXPECT_NE(saved.detailed.find("back\\\\slash"), std::string::npos);
     EXPECT_NE(saved.detailed.find("bad\\xff\\xfe/"), std::string::npos);
     EXPECT_NE(saved.detailed.find("soft\\xc2\\xadhy\\xef\\xbf\\xbe/"), std::string::npos);
-    EXPECT_NE(saved.detailed.find("pua\\xee\\x80\\x80 "), std::string::npos);
+    EXPECT_NE(saved.detailed.find("pua\\xee\\x80\\x80\n"), std::string::npos);
     EXPECT_NE(saved.detailed.find("caf\xc3\xa9.txt"), std::string::npos);
     EXPECT_NE(saved.detailed.find("5,368,709,127"), std::string::npos) << "the 5 GiB file, exact";
 }
@@ -180,27 +180,30 @@ TEST(LinuxReportE2e, EveryFolderCountsWhatFindCounts) {
     test_support::remove_below(::open((tree.tree() / "chain").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-TEST(LinuxReportE2e, EveryColumnIsAsWideAsItsWidestValueByTheColumnsItShows) {
+// The figures first, each column as wide as its widest value; the paths and names last, never
+// padded, however long the longest of them is.
+TEST(LinuxReportE2e, TheFiguresComeFirstInColumnsAsWideAsTheirWidestAndThePathLast) {
     HostTree tree;
     tree.file("a/x.txt", "hello");
     tree.file("a/longer name.txt", std::string(1234567, 'n'));
     tree.file("\xe6\x97\xa5\xe6\x9c\xac/\xc3\xa9", "12345678901");
+    const std::string longer = std::string(200, 'L') + "/" + std::string(200, 'M') + "/";
+    tree.file(longer + "f", "");
     const RunResult run = report({"-l", "--report", "-", "--details", "."}, tree.tree().string());
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string root = fs::canonical(tree.tree()).string() + "/";
-    // The widest path is the one with two double-width characters: 3 columns more than root.
-    const int path = static_cast<int>(root.size()) + 5;
-    const auto pad = [](const std::string& text, int columns) { return text + std::string(static_cast<std::size_t>(columns), ' '); };
     const std::string expected =
-        "     " + root + "  Dirs: 3  Files: 3  Bytes: 1,234,583.\n\n" +
-        "     " + pad("Dir Name", path - 8) + " Files      Size     Total Files below\n" +
-        "     " + pad(root, path - static_cast<int>(root.size())) + "     0         0 1,234,583           3\n" +
-        "     " + pad(root + "a/", path - static_cast<int>(root.size()) - 2) +
-        "     2 1,234,572 1,234,572           2\n\n" +
-        "        longer name.txt 1,234,567 2001-11-30 00:15\n" +
-        "        x.txt                   5 2001-11-30 00:15\n\n" +
-        "     " + root + "\xe6\x97\xa5\xe6\x9c\xac/     1        11        11           1\n\n" +
-        "        \xc3\xa9    11 2001-11-30 00:15\n\n";
+        "     " + root + "  Dirs: 5  Files: 4  Bytes: 1,234,583.\n\n" +
+        "     Files      Size     Total Files below   Dir Name\n" +
+        "         0         0 1,234,583           4   " + root + "\n" +
+        "         0         0         0           1   " + root + std::string(200, 'L') + "/\n" +
+        "         1         0         0           1   " + root + longer + "\n\n" +
+        "        0 2001-11-30 00:15 f\n\n" +
+        "         2 1,234,572 1,234,572           2   " + root + "a/\n\n" +
+        "        1,234,567 2001-11-30 00:15 longer name.txt\n" +
+        "                5 2001-11-30 00:15 x.txt\n\n" +
+        "         1        11        11           1   " + root + "\xe6\x97\xa5\xe6\x9c\xac/\n\n" +
+        "        11 2001-11-30 00:15 \xc3\xa9\n\n";
     EXPECT_EQ(run.out, expected);
 }
 
@@ -220,7 +223,7 @@ TEST(LinuxReportE2e, AFolderThatCannotBeReadIsMarkedAndCounted) {
     const RunResult run = run_program(options);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Dirs: 3 (1 unreadable)"), std::string::npos) << run.out;
-    const std::string shut_row = (tree.tree() / "shut").string() + "/!    0    0     0           0\n";
+    const std::string shut_row = "\n         0    0     0           0 ! " + (tree.tree() / "shut").string() + "/\n";
     EXPECT_NE(run.out.find(shut_row), std::string::npos) << run.out;
 }
 
@@ -256,13 +259,13 @@ int64_t figure_of(const std::string& text) {
     return std::stoll(digits);
 }
 
-// The words of the line that starts with `start`, after it; none when no line does.
-std::vector<std::string> words_after(const std::string& text, const std::string& start) {
+// The words of the line that ends with `end`, before it; none when no line does.
+std::vector<std::string> words_before(const std::string& text, const std::string& end) {
     std::vector<std::string> words;
-    const std::size_t at = text.find("\n" + start);
+    const std::size_t at = text.find(end + "\n");
     if (at == std::string::npos) return words;
-    const std::size_t from = at + 1 + start.size();
-    std::istringstream line(text.substr(from, text.find('\n', from) - from));
+    const std::size_t from = text.rfind('\n', at) + 1;
+    std::istringstream line(text.substr(from, at - from));
     for (std::string word; line >> word;) words.push_back(word);
     return words;
 }
@@ -292,13 +295,13 @@ TEST(LinuxReportE2e, DiskUsageIsWhatDuCountsForTheFiles) {
     ASSERT_NE(at, std::string::npos) << run.out;
     EXPECT_EQ(figure_of(run.out.substr(at, run.out.find('\n', at) - at)), du_of_files(tree.tree()));
     // a/ holds the first names of its files: its Total, the last figure but one, is du's of a/.
-    const std::vector<std::string> a_row = words_after(run.out, "     " + fs::canonical(tree.tree()).string() + "/a/ ");
+    const std::vector<std::string> a_row = words_before(run.out, "   " + fs::canonical(tree.tree()).string() + "/a/");
     ASSERT_EQ(a_row.size(), 4u) << run.out;
     EXPECT_EQ(figure_of(a_row[2]), du_of_files(tree.tree() / "a"));
     // The sparse file's row: its blocks, far fewer than its 40,000,001 bytes.
     struct stat st {};
     ASSERT_EQ(::lstat((tree.tree() / "b/sparse").c_str(), &st), 0);
-    const std::vector<std::string> sparse_row = words_after(run.out, "        sparse ");
+    const std::vector<std::string> sparse_row = words_before(run.out, " sparse");
     ASSERT_EQ(sparse_row.size(), 3u) << run.out;
     EXPECT_EQ(figure_of(sparse_row[0]), static_cast<int64_t>(st.st_blocks) * 512);
     EXPECT_EQ(run.out.find("40,000,001"), std::string::npos) << run.out;

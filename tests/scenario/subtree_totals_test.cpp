@@ -210,8 +210,9 @@ DiskCount below_each(const DiskCount& count) {
     return below;
 }
 
-// The figures at the end of each directory row of a Linux mode report (Files, Size, Total, Files
-// below), by the row's path; the rows end where the first empty line after the headings is.
+// The figures at the start of each directory row of a Linux mode report (Files, Size, Total,
+// Files below), by the row's path, its last word; the rows end where the first empty line after
+// the headings is.
 std::map<std::string, std::vector<std::string>> report_rows(const std::string& report) {
     std::map<std::string, std::vector<std::string>> rows;
     std::istringstream lines(report);
@@ -222,8 +223,7 @@ std::map<std::string, std::vector<std::string>> report_rows(const std::string& r
         std::istringstream split(line);
         for (std::string word; split >> word;) words.push_back(word);
         if (words.size() < 5) continue;
-        const std::vector<std::string> figures(words.end() - 4, words.end());
-        rows[words[0].substr(0, words[0].find_last_of('/') + 1)] = figures;
+        rows[words.back()] = std::vector<std::string>(words.begin(), words.begin() + 4);
     }
     return rows;
 }
