@@ -14,11 +14,11 @@ namespace vantro::report {
 // The widths of the directory rows and of one directory's file rows, where a mode's lines have
 // columns as wide as their widest values, and which byte figures they hold (DOS mode: sizes).
 struct DirColumns {
-    uint32_t path = 0, files = 0, bytes = 0, files_below = 0, bytes_below = 0;
+    uint32_t files = 0, bytes = 0, files_below = 0, bytes_below = 0;
     scan::Figures figures = scan::Figures::sizes;
 };
 struct FileColumns {
-    uint32_t name = 0, size = 0;
+    uint32_t size = 0;
     scan::Figures figures = scan::Figures::sizes;
 };
 
