@@ -1,9 +1,12 @@
 // Linux mode's scan (the program's walk through the long-name services into the directory table,
 // as the scan command runs it, on the headless host) against peers on the same tree in paired
 // rounds of the same run (`du -sb`, du, unless `gdu -n -p`, gdu, is named too), or with --whole
-// the whole program's `PROGRAM --linux --report - TREE` against them; with --memory, one scan and
-// the process's peak resident memory once its table stands.
-// Usage: linux_walk_bench TREE [rounds [--whole PROGRAM] [du|gdu]...] | linux_walk_bench TREE --memory
+// the whole program's `PROGRAM --linux --report - TREE` against them, and with --format NAME (one
+// or more) its `--format NAME` export of the tree as sides of the same rounds, each against the
+// plain report; with --memory, one scan and the process's peak resident memory once its table
+// stands.
+// Usage: linux_walk_bench TREE [rounds [--whole PROGRAM [--format NAME]...] [du|gdu]...]
+//        | linux_walk_bench TREE --memory
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -70,10 +73,13 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* whole = nullptr;
+    std::vector<std::string> formats;
     std::vector<const vantro::bench::Peer*> peers;
     for (int next = 3; next < argc; ++next) {
         if (std::string(argv[next]) == "--whole" && next + 1 < argc) {
             whole = argv[++next];
+        } else if (std::string(argv[next]) == "--format" && next + 1 < argc) {
+            formats.emplace_back(argv[++next]);
         } else if (const vantro::bench::Peer* peer = vantro::bench::find_peer(argv[next])) {
             peers.push_back(peer);
         } else {
@@ -81,12 +87,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!formats.empty() && whole == nullptr) {
+        std::fprintf(stderr, "linux_walk_bench: --format goes with --whole\n");
+        return 2;
+    }
     if (peers.empty()) peers.push_back(vantro::bench::find_peer("du"));
     std::vector<double> scan_ms;
     std::vector<std::vector<double>> peer_ms(peers.size());
+    std::vector<std::vector<double>> format_ms(formats.size());
     Scanned scanned;
-    vantro::bench::paired_rounds(rounds, peers.size() + 1, true, [&](std::size_t side, bool counted) {
+    // The sides: the peers, then each export, then the program's own report or scan.
+    const std::size_t first_format = peers.size();
+    const std::size_t own_side = first_format + formats.size();
+    vantro::bench::paired_rounds(rounds, own_side + 1, true, [&](std::size_t side, bool counted) {
         double ms = 0;
+        if (side >= first_format && side < own_side) {
+            ms = vantro::bench::command_ms("linux_walk_bench", {whole, "--linux", "--report", "-", "--format",
+                                                                formats[side - first_format], tree});
+            if (counted) format_ms[side - first_format].push_back(ms);
+            return;
+        }
         if (side < peers.size()) {
             std::vector<std::string> words = peers[side]->words;
             words.push_back(tree);
@@ -104,6 +124,11 @@ int main(int argc, char** argv) {
     const char* const own = whole != nullptr ? "whole program" : "scan";
     if (whole != nullptr) {
         std::printf("--linux --report - TREE: %s ms (median, min to max of %d rounds)\n", with_spread(scan_ms, 1).c_str(), rounds);
+        for (std::size_t f = 0; f < formats.size(); ++f) {
+            std::printf("--format %s: %s ms\n", formats[f].c_str(), with_spread(format_ms[f], 1).c_str());
+            std::printf("--format %s / plain report: %s\n", formats[f].c_str(),
+                        with_spread(vantro::bench::paired_ratios(format_ms[f], scan_ms)).c_str());
+        }
     } else {
         std::printf("Linux-mode scan: %s ms (median, min to max of %d rounds)\n", with_spread(scan_ms, 1).c_str(), rounds);
         std::printf("scanned: Dirs: %d  Files: %ld  Bytes: %ld.\n", scanned.folders, scanned.files, scanned.bytes);

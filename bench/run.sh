@@ -133,8 +133,9 @@ for cores in all 2 1; do
         "${pin[@]}" "$build/bench/file_list_bench" "$huge" "$few" "$rounds"
     # A million files take seconds a side: all cores for the goal, one for the walk alone.
     [ "$cores" = 2 ] ||
-        run "$cores-linux" "vantro --linux --report - TREE against du -sb and gdu, 50,000 folders and 1,000,000 files ($cores cores)" \
-            "${pin[@]}" "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro" du gdu
+        run "$cores-linux" "vantro --linux --report - TREE and its --format tsv against du -sb and gdu, 50,000 folders and 1,000,000 files ($cores cores)" \
+            "${pin[@]}" "$build/bench/linux_walk_bench" "$large" "$linux_rounds" --whole "$build/vantro" \
+            --format tsv du gdu
 done
 run memory-one "whole program with --jobs 1 against du -sb, bushy tree (all cores)" \
     "$build/bench/program_bench" "$bushy" 2 --arg --jobs --arg 1 du
@@ -227,6 +228,8 @@ row "a folder of 30,000 files, whole program to its list / du -sb" "$(across "al
 row "Linux mode, 50,000 folders and 1,000,000 files, --linux --report - / gdu" \
     "$(across "all 2 1" linux 'whole program / gdu -n -p')" "at most 0.40"
 row "the same / du -sb" "$(across "all 2 1" linux 'whole program / du -sb')" ""
+row "the same tree's --format tsv / its plain report, in the same rounds" \
+    "$(across "all 2 1" linux '--format tsv / plain report')" "at most 1.1"
 row "opening the file list of 30,000 files / of 50 (Enter to the list drawn, in a pseudo-terminal)" \
     "$(across "all 2 1" list 'huge / small')" "at most 10"
 memory_all="$(value all-bushy 'peak resident memory (MB)' 1)"

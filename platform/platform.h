@@ -264,8 +264,12 @@ struct LocalStamp {
     uint8_t hour;
     uint8_t minute;
     uint8_t second;
+    int32_t utc_offset = 0;  // seconds east of UTC at that time (0 past what the C library converts)
 };
 LocalStamp lfn_local_time(int64_t write_time);
+// DOS's packed date and time words, local as DOS keeps them, with the host zone's offset from
+// UTC at that time.
+LocalStamp dos_words_local_time(uint16_t date, uint16_t time);
 
 // ---- DOS files -------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "report/host_report_lines.h"
 #include "report/report_lines.h"
@@ -37,12 +38,29 @@ pf::DosFile* open_dos_to_write(const char* name) { return pf::dos_open(name, "wt
 pf::DosFile* open_host_to_read(const char* name) { return pf::lfn_open(name, "rb"); }
 pf::DosFile* open_host_to_write(const char* name) { return pf::lfn_open(name, "wb"); }
 
+int64_t write_dos_path(pf::DosFile* file, std::string_view text) { return pf::dos_write(file, text.data(), text.size()); }
+
+int64_t write_host_path(pf::DosFile* file, std::string_view text) {
+    int64_t result = 0;
+    const auto put = [file, &result](std::string_view piece) {
+        if (result >= 0) result = pf::dos_write(file, piece.data(), piece.size());
+    };
+    ui::escape_host_text(text, put);
+    return result;
+}
+
+pf::LocalStamp dos_modified(const scan::FileEntry& entry) { return pf::dos_words_local_time(entry.date, entry.time); }
+pf::LocalStamp host_modified(const scan::FileEntry& entry) { return pf::lfn_local_time(entry.write_time); }
+
+const TsvForm dos_tsv{false, write_dos_path, dos_modified};
+const TsvForm host_tsv{true, write_host_path, host_modified};
+
 }  // namespace
 
-const ReportMode dos_report_mode{"VANTRO.LST", show_dos_name, open_dos_to_read, open_dos_to_write, &dos_report_lines};
+const ReportMode dos_report_mode{"VANTRO.LST", show_dos_name, open_dos_to_read, open_dos_to_write, &dos_report_lines, &dos_tsv};
 // Linux mode's name is a host path, relative to the working folder, its case kept.
 const ReportMode host_report_mode{"vantro.lst", show_host_name, open_host_to_read, open_host_to_write,
-                                  &host_report_lines};
+                                  &host_report_lines, &host_tsv};
 
 namespace {
 const ReportMode* in_force = &dos_report_mode;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "scan/dir_table.h"
@@ -35,6 +36,18 @@ struct ReportLines {
     int (*write_file_row)(platform::DosFile* file, const scan::FileEntry& entry, const FileColumns& columns);
 };
 
+// What differs between the modes' tab-separated records.
+struct TsvForm {
+    // Linux mode fills the disk usage columns; DOS mode knows no allocation and leaves them empty.
+    bool disk_figures;
+    // A piece of a path as a record holds it: Linux mode escaped as the report escapes names (a
+    // tab and a newline too, so a record stays one line), DOS mode as it is (DOS names hold
+    // neither). What dos_write returned last, -1 when a write failed.
+    int64_t (*write_path)(platform::DosFile* file, std::string_view text);
+    // A file's modification time, local, with its offset from UTC.
+    platform::LocalStamp (*modified)(const scan::FileEntry& entry);
+};
+
 struct ReportMode {
     const char* default_name;  // what the name's field offers
     // The name as typed, shown back from (column, row) after Enter, the cursor after it (DOS mode
@@ -44,6 +57,7 @@ struct ReportMode {
     platform::DosFile* (*open_to_read)(const char* name);
     platform::DosFile* (*open_to_write)(const char* name);
     const ReportLines* lines;
+    const TsvForm* tsv;
 };
 
 extern const ReportMode dos_report_mode;

@@ -48,8 +48,29 @@ LocalStamp lfn_local_time(int64_t write_time) {
         dos_state().local_days.convert(static_cast<std::time_t>(write_time), local))
         return {local.tm_year + int64_t{1900}, static_cast<uint8_t>(local.tm_mon + 1), static_cast<uint8_t>(local.tm_mday),
                 static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-                static_cast<uint8_t>(local.tm_sec)};
+                static_cast<uint8_t>(local.tm_sec), static_cast<int32_t>(local.tm_gmtoff)};
     return utc_stamp(write_time);
+}
+
+LocalStamp dos_words_local_time(uint16_t date, uint16_t time) {
+    LocalStamp stamp{1980 + (date >> 9),
+                     static_cast<uint8_t>((date >> 5) & 0x0F),
+                     static_cast<uint8_t>(date & 0x1F),
+                     static_cast<uint8_t>(time >> 11),
+                     static_cast<uint8_t>((time >> 5) & 0x3F),
+                     static_cast<uint8_t>((time & 0x1F) * 2)};
+    // The host's zone decides the offset; mktime picks one of the two readings of an hour that
+    // a change back to standard time repeats.
+    std::tm local{};
+    local.tm_year = static_cast<int>(stamp.year) - 1900;
+    local.tm_mon = stamp.month - 1;
+    local.tm_mday = stamp.day;
+    local.tm_hour = stamp.hour;
+    local.tm_min = stamp.minute;
+    local.tm_sec = stamp.second;
+    local.tm_isdst = -1;
+    if (std::mktime(&local) != static_cast<std::time_t>(-1)) stamp.utc_offset = static_cast<int32_t>(local.tm_gmtoff);
+    return stamp;
 }
 
 }  // namespace vantro::platform
