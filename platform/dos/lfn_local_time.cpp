@@ -52,4 +52,6 @@ LocalStamp lfn_local_time(int64_t write_time) {
     return utc_stamp(write_time);
 }
 
+int64_t lfn_current_time() { return static_cast<int64_t>(std::time(nullptr)); }
+
 }  // namespace vantro::platform
