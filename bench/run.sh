@@ -184,6 +184,9 @@ run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" 
 check linux-home "$home" linux
 run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds" --whole "$build/vantro"
+# The JSON export lists every folder's files again, as --details does: both against the plain report.
+run linux-json "vantro --linux --report - --format json TREE against the plain report and --details, 1,000,000 files (all cores)" \
+    "$build/bench/export_bench" "$build/vantro" "$large" "$linux_rounds" json details
 # The refresh of one folder inside a large scan, against that folder's own scan; it makes its tree.
 mkdir "$base/refresh"
 run linux-refresh "Linux mode's refresh of a folder of 1,000 subfolders in a scan of 21,000, against its own scan (one core)" \
@@ -279,6 +282,9 @@ row "--linux --report - DIR / du -sb, 50,000 folders, 1,000,000 files (one core)
     "at most 1.0"
 row "--linux --report - DIR / du -sb, home folder's shape (one core)" "$(value linux-whole-home 'whole program / du -sb') | -" \
     "at most 1.0"
+row "--linux --report - --format json DIR / --report - DIR, 50,000 folders, 1,000,000 files" \
+    "$(value linux-json '--format json / --report') | -" "at most 1.1"
+row "the same, --report --details (every folder read again) / --report" "$(value linux-json '--report --details / --report') | -" ""
 row "Linux mode: r on a folder of 1,000 subfolders in a scan of 21,000 / a scan of that folder (one core)" \
     "$(value linux-refresh 'refresh / scan') | -" "about 1"
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \

@@ -222,6 +222,8 @@ struct LfnFindRecord {
     uint32_t links = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    // Neither a regular file nor a folder: a symbolic link, FIFO, socket or device.
+    bool special = false;
 
     LfnFindRecord();
     ~LfnFindRecord();
@@ -270,6 +272,20 @@ LocalStamp lfn_local_time(int64_t write_time);
 // DOS's packed date and time words, local as DOS keeps them, with the host zone's offset from
 // UTC at that time.
 LocalStamp dos_words_local_time(uint16_t date, uint16_t time);
+
+// The host's clock, seconds since 1970-01-01 00:00 UTC.
+int64_t lfn_current_time();
+
+// A host path's own status, a final link not followed (a closing '/' does follow it).
+struct LfnStatus {
+    int64_t size = 0;        // st_size: a folder's own, as the host counts it
+    int64_t disk_size = 0;   // its allocated blocks, in bytes
+    int64_t write_time = 0;  // seconds since 1970
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+// False, `status` left as it was, when `path` cannot be looked at (or is longer than the host takes).
+bool lfn_status(const char* path, LfnStatus& status);
 
 // ---- DOS files -------------------------------------------------------------------------------
 

@@ -50,6 +50,9 @@ FileEntry* make_entry(const FolderSearch& found) {
     entry->time = found.long_names() ? 0 : found.dos_time();
     entry->write_time = found.long_names() ? found.write_time() : 0;
     entry->disk_size = found.long_names() ? found.disk_size() : 0;
+    entry->inode = found.long_names() ? found.inode() : 0;
+    entry->links = found.long_names() ? found.links() : 0;
+    entry->special = found.long_names() && found.special();
     return entry;
 }
 

@@ -15,6 +15,9 @@ struct FileEntry {
     uint16_t time;
     int64_t write_time;  // Linux mode: seconds since 1970, any year
     int64_t disk_size;   // Linux mode: the disk space it takes (its allocated blocks)
+    uint64_t inode;      // Linux mode: with `links` above 1, what its other names share
+    uint32_t links;      // Linux mode: its names (hard links); 0 in DOS mode
+    bool special;        // Linux mode: neither a regular file nor a folder (a link, FIFO, ...)
 };
 
 // DOS mode's table: the first 2,048 files a search returns. Linux mode starts with as many and

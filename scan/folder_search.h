@@ -33,6 +33,7 @@ public:
     uint32_t links() const { return lfn_.links; }
     uint64_t device() const { return lfn_.device; }
     uint64_t inode() const { return lfn_.inode; }
+    bool special() const { return lfn_.special; }  // Linux mode: neither a regular file nor a folder
     // After -1 from first: the folder exists but could not be read (only Linux mode can tell).
     bool denied() const { return long_names_ && error() == platform::dos_error::access_denied; }
     // After -1 from first: the folder was not there (gone since it was listed, in a walk). Only

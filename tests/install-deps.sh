@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what `make test` needs when it is missing, so that it runs on a fresh Debian machine:
 # the compiler and CMake, GoogleTest, libvterm's development files (the end-to-end tests read the
-# screen through it), tmux (the journey tests type through it) and man (the install test renders
-# the man page). Each argument is one more command, installed from the Debian package of the same
+# screen through it), tmux (the journey tests type through it), man (the install test renders
+# the man page) and ncdu (the JSON export's test has it read the export and write it again). Each argument is one more command, installed from the Debian package of the same
 # name when it is missing (`make bench` asks for gdu this way).
 set -eu
 missing=()
@@ -12,6 +12,7 @@ command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 [ -f /usr/include/vterm.h ] || missing+=(libvterm-dev)
 command -v tmux >/dev/null 2>&1 || missing+=(tmux)
 command -v man >/dev/null 2>&1 || missing+=(man-db)
+command -v ncdu >/dev/null 2>&1 || missing+=(ncdu)
 for tool in "$@"; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done

@@ -1,7 +1,7 @@
 // The long-name open of a host path: a regular file (or a link to one) for reading, or a regular
 // file created or emptied for writing its bytes as given. Its folder is reached as `cd` reaches
 // it, links followed; the file itself is never written through a link, and nothing is opened
-// that could block or act by being opened.
+// that could block or act by being opened. And a host path's own status.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +52,17 @@ DosFile* lfn_open(const char* path, const char* mode) {
     if (!folder.valid()) return nullptr;
     return dos_file_over(writing ? open_for_writing(folder.get(), name.c_str()) : open_for_reading(folder.get(), name.c_str()),
                          writing, false);
+}
+
+bool lfn_status(const char* path, LfnStatus& status) {
+    struct stat st {};
+    if (path == nullptr || lstat(path, &st) != 0) return false;
+    status.size = static_cast<int64_t>(st.st_size);
+    status.disk_size = static_cast<int64_t>(st.st_blocks) * 512;
+    status.write_time = static_cast<int64_t>(st.st_mtim.tv_sec);
+    status.device = static_cast<uint64_t>(st.st_dev);
+    status.inode = static_cast<uint64_t>(st.st_ino);
+    return true;
 }
 
 }  // namespace vantro::platform

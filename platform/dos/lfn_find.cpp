@@ -1,6 +1,8 @@
 // The long-name search (find first / find next over host names): a fresh listing of the folder the
 // pattern names, reached through the path cache of host names, filtered by the pattern's last
 // component and the attribute mask. No DOS name is made and nothing is remembered per name.
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,7 @@ int advance(LfnFindRecord& record, int error_at_end) {
     record.links = entry->links;
     record.device = entry->device;
     record.inode = entry->inode;
+    record.special = entry->type != S_IFREG && entry->type != S_IFDIR;
     record.error = 0;
     return 0;
 }

@@ -73,4 +73,6 @@ LocalStamp dos_words_local_time(uint16_t date, uint16_t time) {
     return stamp;
 }
 
+int64_t lfn_current_time() { return static_cast<int64_t>(std::time(nullptr)); }
+
 }  // namespace vantro::platform

@@ -99,6 +99,24 @@ SavedReports save_both_in_the_screen(const HostTree& tree, const std::string& ar
     return saved;
 }
 
+void make_open_and_shut(const HostTree& tree) {
+    tree.file("open/a", "1");
+    tree.file("shut/b", "22");
+    for (const fs::path& folder : {tree.tree().parent_path(), tree.tree(), tree.tree() / "open", tree.out()})
+        fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+    fs::permissions(tree.tree() / "shut", fs::perms::none);
+}
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    ::pclose(pipe);
+    return out;
+}
+
 bool others_can_run_the_program() {
     for (std::filesystem::path path = VANTRO_BINARY; path != path.root_path(); path = path.parent_path())
         if ((std::filesystem::status(path).permissions() & std::filesystem::perms::others_exec) ==

@@ -54,6 +54,13 @@ struct SavedReports {
 };
 SavedReports save_both_in_the_screen(const HostTree& tree, const std::string& argument, bool linux_mode = false);
 
+// In `tree`: open/a of 1 byte and shut/b of 2, every folder from tree/'s parent down and out/
+// open to all, and shut/ to nobody (its owner too, without root rights).
+void make_open_and_shut(const HostTree& tree);
+
+// What `command` (run by the shell) prints on standard output.
+std::string output_of(const std::string& command);
+
 // Whether the user nobody can run the built program: every folder on its path searchable by all.
 bool others_can_run_the_program();
 

@@ -211,12 +211,7 @@ TEST(LinuxReportE2e, AFolderThatCannotBeReadIsMarkedAndCounted) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs to run the program as another user";
     if (!others_can_run_the_program()) GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
     HostTree tree;
-    tree.file("open/a", "1");
-    tree.file("shut/b", "22");
-    fs::permissions(tree.tree().parent_path(), fs::perms::all, fs::perm_options::add);
-    fs::permissions(tree.tree(), fs::perms::all, fs::perm_options::add);
-    fs::permissions(tree.tree() / "open", fs::perms::all, fs::perm_options::add);
-    fs::permissions(tree.tree() / "shut", fs::perms::none);
+    make_open_and_shut(tree);
     RunOptions options;
     options.args = {"-l", "--report", "-", tree.tree().string()};
     options.as_ordinary_user = true;
@@ -225,17 +220,6 @@ TEST(LinuxReportE2e, AFolderThatCannotBeReadIsMarkedAndCounted) {
     EXPECT_NE(run.out.find("Dirs: 3 (1 unreadable)"), std::string::npos) << run.out;
     const std::string shut_row = "\n         0    0     0           0 ! " + (tree.tree() / "shut").string() + "/\n";
     EXPECT_NE(run.out.find(shut_row), std::string::npos) << run.out;
-}
-
-// What `command` prints on standard output.
-std::string output_of(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-    ::pclose(pipe);
-    return out;
 }
 
 // du -B1 -s of `folder` less the blocks of the folders themselves, which du counts and the report
