@@ -99,7 +99,8 @@ int run_report_command(const CommandLine& line) {
     case app::ScreenlessReport::invalid_directory: return missing_directory(line.linux_mode, given);
     case app::ScreenlessReport::too_many_directories:
         return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the "
-                                          "screen shows \" Out of memory \"); no report was written");
+                                          "screen shows \" Out of memory \"); no report was written (-l reads "
+                                          "any number of folders)");
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
     case app::ScreenlessReport::too_few_descriptors:
         return fail(visible_text(given) + ": too few file descriptors to read its folders (" +

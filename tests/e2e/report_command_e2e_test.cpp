@@ -473,7 +473,7 @@ TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     EXPECT_EQ(many.status, 1);
     EXPECT_EQ(many.err, "vantro: " + (tree.tree() / "many").string() +
                             ": more than 2,048 directories, more than VANTRO can hold (the screen shows \" Out "
-                            "of memory \"); no report was written\n");
+                            "of memory \"); no report was written (-l reads any number of folders)\n");
     EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
     EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
 }
