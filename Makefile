@@ -15,6 +15,8 @@ DESTDIR ?=
 BUILD_DIR ?= build
 # With make bench-build: warnings as errors (CI's build of the benchmarks).
 WERROR  ?= OFF
+# ARGS as typed, a "$" in it as it is: make itself would expand "$(shell ...)" in it otherwise.
+override ARGS := $(value ARGS)
 export ARGS PREFIX DESTDIR BUILD_DIR
 
 .PHONY: all build quiet-build run test test-build tsan deps bench bench-build install install-built uninstall clean
@@ -38,10 +40,12 @@ build:
 quiet-build:
 	@$(call quietly,$(configure_release) && $(CMAKE) --build "$$BUILD_DIR" -j $(JOBS))
 
-# With ARGS empty the program gets no argument at all. The full screen always ends with status
-# 1, so only another status is a failure of `make run`.
+# ARGS is split into words by tools/exec_words.sh, which keeps '...' and "..." together and gives
+# nothing else a meaning (no shell ever reads ARGS); with ARGS empty the program gets no argument
+# at all. The full screen always ends with status 1, so only another status is a failure of
+# `make run`.
 run: quiet-build
-	@"$$BUILD_DIR/vantro" $(if $(strip $(ARGS)),"$$ARGS") || [ $$? -eq 1 ]
+	@./tools/exec_words.sh "$$ARGS" "$$BUILD_DIR/vantro" || [ $$? -eq 1 ]
 
 # What the tests need (GoogleTest, libvterm, tmux, man), installed when it is missing.
 deps:

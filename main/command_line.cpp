@@ -48,10 +48,10 @@ constexpr Option options[] = {
 };
 
 constexpr std::string_view usage_head =
-    "Usage: vantro [DIR]\n"
-    "       vantro -l [DIR]\n"
-    "       vantro [-l] --report FILE [--details] [DIR]\n"
-    "       vantro -l --report FILE [--details] [--disk-usage] [DIR]\n"
+    "Usage: vantro [--jobs N] [DIR]\n"
+    "       vantro -l [--jobs N] [DIR]\n"
+    "       vantro [-l] --report FILE [--details] [--jobs N] [DIR]\n"
+    "       vantro -l --report FILE [--details] [--disk-usage] [--jobs N] [DIR]\n"
     "       vantro --help | --version\n"
     "\n"
     "Reports on the directory tree at DIR: every directory below it with the number\n"

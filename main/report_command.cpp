@@ -52,6 +52,15 @@ int write_failed(const CommandLine& line, bool file_existed, int error) {
     return fail(what + ": the report could not be written (" + std::strerror(error) + ")" + after);
 }
 
+// A DIR the scan could not start in: DOS mode in DOS's words, Linux mode in the host's, as a
+// Linux tool says it.
+int missing_directory(bool linux_mode, const std::string& given) {
+    if (!linux_mode) return fail(visible_text(given) + ": Invalid drive and/or directory, or drive is empty.");
+    const int error = pf::lfn_folder_error(given.c_str());
+    if (error == 0) return fail(visible_text(given) + ": No such directory, or it cannot be read.");
+    return fail("cannot access '" + visible_text(given) + "': " + std::strerror(error));
+}
+
 }  // namespace
 
 int run_report_command(const CommandLine& line) {
@@ -77,7 +86,7 @@ int run_report_command(const CommandLine& line) {
     // report itself, and it reaches every depth.
     const std::string directory = line.linux_mode ? given : dir_argument_to_dos(given);
 
-    if (!line.linux_mode) pf::dos_notices_start();
+    pf::dos_notices_start();
     // Kept to the process's end: freeing a million rows one by one just before exit would only
     // cost the report time.
     static auto* const result = new scan::ScanResult;
@@ -87,11 +96,11 @@ int run_report_command(const CommandLine& line) {
     pf::dos_notices_stop();
     switch (outcome) {
     case app::ScreenlessReport::written: break;
-    case app::ScreenlessReport::invalid_directory:
-        return fail(visible_text(given) + ": Invalid drive and/or directory, or drive is empty.");
+    case app::ScreenlessReport::invalid_directory: return missing_directory(line.linux_mode, given);
     case app::ScreenlessReport::too_many_directories:
         return fail(visible_text(given) + ": more than 2,048 directories, more than VANTRO can hold (the "
-                                          "screen shows \" Out of memory \"); no report was written");
+                                          "screen shows \" Out of memory \"); no report was written (-l reads "
+                                          "any number of folders)");
     case app::ScreenlessReport::out_of_memory: return fail("out of memory; no report was written");
     case app::ScreenlessReport::too_few_descriptors:
         return fail(visible_text(given) + ": too few file descriptors to read its folders (" +
@@ -100,7 +109,10 @@ int run_report_command(const CommandLine& line) {
     }
     if (const int error = target->finish(); error != 0) return write_failed(line, target->replaces_file(), error);
     // Said once the report is whole, which these lines are about; it stands as written.
-    if (!line.linux_mode) tell_unreached_folders(directory.c_str());
+    if (line.linux_mode)
+        tell_unread_host_folders(*result);
+    else
+        tell_unreached_folders(directory.c_str());
     return 0;
 }
 

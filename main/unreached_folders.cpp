@@ -3,11 +3,14 @@
 // host names (host/host_folders).
 #include "main/unreached_folders.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "host/host_folders.h"
 #include "main/visible_text.h"
@@ -41,6 +44,22 @@ std::string thousands(std::uint64_t value) {
 }
 
 }  // namespace
+
+void tell_unread_host_folders(const scan::ScanResult& result) {
+    if (result.listed_summary.unreadable == 0) return;
+    std::unordered_map<std::string_view, int> reasons;
+    for (const pf::DosUnreadFolder& folder : pf::dos_notices().unread) reasons.emplace(folder.host_path, folder.error);
+    for (int32_t i = 0; i < result.listed_count; ++i) {
+        const scan::DirEntry& row = result.listed_row(i);
+        if (!row.unreadable) continue;
+        const auto reason = reasons.find(row.name);
+        // A row's path ends in '/'; the line names the folder as du would, "/" alone kept.
+        std::string_view path = row.name;
+        if (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+        std::fprintf(stderr, "vantro: cannot read %s: %s\n", visible_text(std::string(path)).c_str(),
+                     std::strerror(reason != reasons.end() ? reason->second : EACCES));
+    }
+}
 
 void tell_unreached_folders(const char* directory) {
     Scanned scanned;

@@ -254,6 +254,10 @@ bool lfn_full_path(const char* path, char* out, std::size_t capacity);
 // reached, or the result does not fit.
 bool lfn_real_folder(const char* path, char* out, std::size_t capacity);
 
+// Why `path` names no folder that can be reached, as the host's errno (ENOENT, ENOTDIR, EACCES,
+// ...), the path taken as lfn_real_folder takes it; 0 when it names one.
+int lfn_folder_error(const char* path);
+
 // INT 21h 7147h: the current directory as a full host path ending in '/', into `out` of
 // `capacity` bytes; false when it does not fit.
 bool lfn_get_current_dir(char* out, std::size_t capacity);

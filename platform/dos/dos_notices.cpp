@@ -109,4 +109,10 @@ void dos_notice_search(const char* pattern, const DosFolder& folder, const DosLi
     }
 }
 
+void dos_notice_unread_host_folder(std::string_view folder, int error) {
+    if (!log().on) return;
+    std::string host_path(folder);
+    if (first_notice(host_path, {})) log().notices.unread.push_back({{}, std::move(host_path), error});
+}
+
 }  // namespace vantro::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -13,8 +14,8 @@
 namespace vantro::platform {
 
 struct DosUnreadFolder {
-    std::string dos_path;   // "C:\WORK\SECRET\", as the search named it
-    std::string host_path;  // "/work/secret"
+    std::string dos_path;   // "C:\WORK\SECRET\", as the search named it (empty in Linux mode)
+    std::string host_path;  // "/work/secret"; in Linux mode as the search named it, "/work/secret/"
     int error = 0;          // why it could not be read
 };
 
@@ -48,5 +49,8 @@ const DosNotices& dos_notices();
 // (its subfolders too deep for DOS noted).
 void dos_notice_failed_search(const char* pattern);
 void dos_notice_search(const char* pattern, const DosFolder& folder, const DosListing& listing);
+// For the long-name search, likewise: the folder whose host path the search's pattern gave as
+// `folder` (its closing '/' kept) exists but could not be read, for the host's `error`.
+void dos_notice_unread_host_folder(std::string_view folder, int error);
 
 }  // namespace vantro::platform

@@ -3,6 +3,7 @@
 // component and the attribute mask. No DOS name is made and nothing is remembered per name.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/dos/dos_host_fd.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_listing.h"
+#include "platform/dos/dos_notices.h"
 #include "platform/dos/dos_path_cache.h"
 #include "platform/dos/dos_search_cursor.h"
 #include "platform/dos/lfn_paths.h"
@@ -63,16 +65,24 @@ int advance(LfnFindRecord& record, int error_at_end) {
     return 0;
 }
 
+// A first search that failed with `error`, errno the host's reason: a folder that could not be
+// read is noted for whoever asks (the pattern's folder, as it names it).
+int unread(std::string_view pattern, std::string_view last, LfnFindRecord& record, int error) {
+    if (error == lfn_error::access_denied)
+        dos_notice_unread_host_folder(pattern.substr(0, pattern.size() - last.size()), errno);
+    return fail(record, error);
+}
+
 int first(const char* pattern, uint8_t mask, LfnFindRecord& record, WalkAhead* walk) {
     if (pattern == nullptr) return fail(record, lfn_error::path_not_found);
     DosFolder folder;
     std::string_view last;
     int error = 0;
-    if (!lfn_resolve_parent(pattern, folder, last, error, walk)) return fail(record, error);
+    if (!lfn_resolve_parent(pattern, folder, last, error, walk)) return unread(pattern, last, record, error);
     // The folder was reached, so a listing that cannot be read is one we may not read, unless it
     // is gone since or there was no descriptor or memory to read it.
     auto listing = dos_folder_search(folder, false, walk);
-    if (!listing) return fail(record, dos_error_of(errno, lfn_error::access_denied));
+    if (!listing) return unread(pattern, last, record, dos_error_of(errno, lfn_error::access_denied));
     auto search = std::make_unique<LfnSearchState>();
     search->cursor.folder = folder.handle;
     search->cursor.listing = std::move(listing);

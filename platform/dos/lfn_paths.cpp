@@ -161,7 +161,11 @@ HostFd lfn_follow_folder(std::string_view full, std::string* real) {
         struct stat st {};
         if (fstatat(folders.back().get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
         if (S_ISLNK(st.st_mode)) {
-            if (++links > links_followed_max || !read_link(folders.back().get(), name.c_str(), target)) return {};
+            if (++links > links_followed_max) {
+                errno = ELOOP;
+                return {};
+            }
+            if (!read_link(folders.back().get(), name.c_str(), target)) return {};
             if (target[0] == '/') {
                 names.clear();
                 folders.resize(1);
@@ -171,7 +175,10 @@ HostFd lfn_follow_folder(std::string_view full, std::string* real) {
             for (auto part = followed.rbegin(); part != followed.rend(); ++part) pending.emplace_back(*part);
             continue;
         }
-        if (!S_ISDIR(st.st_mode)) return {};
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return {};
+        }
         HostFd next = dos_openat_freeing(folders.back().get(), name.c_str(), place);
         if (!next.valid()) return {};
         folders.push_back(std::move(next));
@@ -207,6 +214,7 @@ bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_vi
     FolderPath& host_path = host_root_path(table);
     if (host_path.walk(host_root_drive, start, components, folder, walk)) return true;
     error = dos_error_of(host_path.failure(), lfn_error::access_denied);
+    errno = host_path.failure();
     return false;
 }
 
@@ -220,6 +228,14 @@ bool lfn_real_folder(const char* path, char* out, std::size_t capacity) {
     std::string real;
     return path != nullptr && lfn_full_text(path, full) && lfn_follow_folder(full, &real).valid() &&
            copy_out(real, out, capacity);
+}
+
+int lfn_folder_error(const char* path) {
+    std::string full;
+    if (path == nullptr || !lfn_full_text(path, full)) return ENOENT;
+    errno = 0;
+    if (lfn_follow_folder(full, nullptr).valid()) return 0;
+    return errno != 0 ? errno : ENOENT;
 }
 
 bool lfn_get_current_dir(char* out, std::size_t capacity) {

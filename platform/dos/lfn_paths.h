@@ -21,13 +21,14 @@ bool lfn_full_text(std::string_view path, std::string& full);
 
 // The folder the full path `full` names, every symbolic link on the way followed, open as a place
 // (O_PATH: to search in, to open below, not to read), and its real path into `real` when given,
-// ending in '/'. Invalid when `full` names no folder that can be reached.
+// ending in '/'. Invalid when `full` names no folder that can be reached, errno then saying why.
 HostFd lfn_follow_folder(std::string_view full, std::string* real);
 
 // Every component of the host path `path` but the last resolved through the path cache of host
 // names into `folder`, never through a link; `last` gets the final component (a view into
 // `path`; empty when the path ends in '/'). False with `error` set to lfn_error::path_not_found
-// or lfn_error::access_denied when a folder on the way is missing or cannot be opened. `walk`: as
+// or lfn_error::access_denied when a folder on the way is missing or cannot be opened (errno then
+// the host's reason). `walk`: as
 // for dos_resolve_parent.
 bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_view& last, int& error,
                         WalkAhead* walk = nullptr);

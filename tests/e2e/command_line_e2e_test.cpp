@@ -12,7 +12,7 @@
 namespace vantro::e2e {
 namespace {
 
-constexpr char usage_start[] = "Usage: vantro [DIR]\n";
+constexpr char usage_start[] = "Usage: vantro [--jobs N] [DIR]\n";
 
 RunResult run_with(const std::vector<std::string>& args) {
     RunOptions options;

@@ -378,6 +378,50 @@ TEST(ReportCommandE2e, WhatTheReportCouldNotCountIsToldOnStandardError) {
     fs::permissions(tree.tree() / closed, fs::perms::owner_all);
 }
 
+// Linux mode says what it could not read as a Linux tool says it: each folder marked unreadable in
+// the report gets a line in the report's order, and a DIR that is not there the host's reason.
+TEST(ReportCommandE2e, LinuxModeSaysWhatItCouldNotReadInTheHostsWords) {
+    MixedTree tree;
+    tree.file("notes.txt", "x");
+    const struct {
+        std::string dir, err;
+    } missing[] = {
+        {"no/such/place", "vantro: cannot access 'no/such/place': No such file or directory\n"},
+        {(tree.tree() / "notes.txt").string(),
+         "vantro: cannot access '" + (tree.tree() / "notes.txt").string() + "': Not a directory\n"},
+        {"t1/\x1b]0;pwned\x07", "vantro: cannot access 't1/\\e]0;pwned\\x07': No such file or directory\n"},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.dir);
+        const RunResult run = report({"-l", "--report", "-", c.dir}, tree.out().string());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+
+    if (::geteuid() == 0 && !others_can_run_the_program())
+        GTEST_SKIP() << "the user nobody cannot reach " << VANTRO_BINARY;
+    const std::string closed = "closed\x1b]0;x\x07";
+    tree.file(closed + "/inner/file.txt", "x");
+    tree.file("alpha/shut/file.txt", "x");
+    fs::permissions(tree.tree() / closed, fs::perms::none);
+    fs::permissions(tree.tree() / "alpha/shut", fs::perms::owner_exec);
+    fs::permissions(tree.tree().parent_path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (const std::string& folder : {std::string(), std::string("/alpha"), std::string("/alpha/deeper")})
+        fs::permissions(tree.tree().string() + folder, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    RunOptions options;
+    options.args = {"-l", "--report", "-", tree.tree().string()};
+    options.as_ordinary_user = true;
+    const RunResult run = run_program(options);
+    fs::permissions(tree.tree() / closed, fs::perms::owner_all);
+    fs::permissions(tree.tree() / "alpha/shut", fs::perms::owner_all);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "vantro: cannot read " + tree.tree().string() + "/alpha/shut: Permission denied\n"
+                       "vantro: cannot read " + tree.tree().string() + "/closed\\e]0;x\\x07: Permission denied\n");
+    EXPECT_NE(run.out.find("(2 unreadable)"), std::string::npos) << run.out;
+}
+
 // A name quoted in a line reaches the terminal with its control bytes and bad UTF-8 escaped.
 TEST(ReportCommandE2e, NamesInItsLinesCannotActOnTheTerminal) {
     MixedTree tree;
@@ -429,7 +473,7 @@ TEST(ReportCommandE2e, FailuresSayWhatWentWrongAndLeaveTheTargetAsItWas) {
     EXPECT_EQ(many.status, 1);
     EXPECT_EQ(many.err, "vantro: " + (tree.tree() / "many").string() +
                             ": more than 2,048 directories, more than VANTRO can hold (the screen shows \" Out "
-                            "of memory \"); no report was written\n");
+                            "of memory \"); no report was written (-l reads any number of folders)\n");
     EXPECT_EQ(read_file(tree.out() / "old.lst"), old_report);
     EXPECT_EQ(names_in(tree.out()), std::vector<std::string>{"old.lst"});
 }
