@@ -52,6 +52,8 @@ constexpr std::string_view usage_head =
     "       vantro -l [--jobs N] [DIR]\n"
     "       vantro [-l] --report FILE [--details] [--jobs N] [DIR]\n"
     "       vantro -l --report FILE [--details] [--disk-usage] [--jobs N] [DIR]\n"
+    "       vantro [-l] --report FILE --format tsv [--details] [--jobs N] [DIR]\n"
+    "       vantro -l --report FILE --format json [--details] [--jobs N] [DIR]\n"
     "       vantro --help | --version\n"
     "\n"
     "Reports on the directory tree at DIR: every directory below it with the number\n"
