@@ -7,8 +7,8 @@
 # comparison; the status is 1 when any differs.
 #
 # Usage: bench/same_report.sh [--current PROGRAM] [REVISION]
-#   REVISION (or $VANTRO_BASELINE; default b4f503f, the last change meant to change a report:
-#   Linux mode's Total and Files below columns) is built once in build-baseline/ and the build
+#   REVISION (or $VANTRO_BASELINE; default 8aa7cb9, the last change meant to change a report:
+#   Linux mode's figures first and its error lines) is built once in build-baseline/ and the build
 #   is kept for the next run at the same revision. Without --current, the current program is
 #   build-bench/vantro brought up to date when make bench has configured it, else the Release
 #   build in $BUILD_DIR (build/), as make builds it.
@@ -18,7 +18,7 @@ export LC_ALL=C
 usage() { echo "usage: bench/same_report.sh [--current PROGRAM] [REVISION]"; }
 die() { echo "same_report: $*" >&2; exit 2; }
 
-revision="${VANTRO_BASELINE:-b4f503f}"
+revision="${VANTRO_BASELINE:-8aa7cb9}"
 current=""
 while [ $# -gt 0 ]; do
     case "$1" in
