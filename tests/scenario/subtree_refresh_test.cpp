@@ -170,13 +170,13 @@ void make_start_tree(const FixtureDir& tree) {
     fs::permissions(tree.path(), fs::perms(0755));
 }
 
-// A host in Linux mode on the start tree, which is scanned with `spec` after its path.
+// A host in Linux mode on the start tree, which is scanned with `answer` after its path.
 struct ScannedTree {
-    explicit ScannedTree(const std::string& spec) {
+    explicit ScannedTree(const std::string& answer) {
         make_start_tree(tree);
         host.use_linux_mode(tree.path());
         root = test_support::host_folder(tree.path());
-        outcome = scan(host.state.scan, root + spec);
+        outcome = scan(host.state.scan, root + answer);
     }
     HeadlessHost host;
     FixtureDir tree;
@@ -186,7 +186,7 @@ struct ScannedTree {
 
 struct RefreshCase {
     const char* what;
-    const char* spec;    // after the fixture's path: "" for all of it, or a wildcard
+    const char* answer;  // after the fixture's path: "" for all of it, or a wildcard
     const char* folder;  // the row refreshed, after the fixture's path ("" for the scanned folder)
     std::function<void(const FixtureDir&)> change;
     bool changed_elsewhere;  // outside `folder`, which the refresh must not pick up
@@ -256,7 +256,7 @@ const RefreshCase refresh_cases[] = {
 TEST(SubtreeRefresh, TheFolderIsReadAgainAndNothingElse) {
     for (const RefreshCase& c : refresh_cases) {
         SCOPED_TRACE(c.what);
-        ScannedTree scanned(c.spec);
+        ScannedTree scanned(c.answer);
         ASSERT_EQ(scanned.outcome, ScanOutcome::listed);
         const FixtureDir& tree = scanned.tree;
         const std::string& root = scanned.root;
@@ -282,7 +282,7 @@ TEST(SubtreeRefresh, TheFolderIsReadAgainAndNothingElse) {
         ScanResult fresh;
         const bool tree_left = fs::exists(tree.path());
         if (tree_left) {
-            ASSERT_EQ(scan(fresh, root + c.spec), ScanOutcome::listed);
+            ASSERT_EQ(scan(fresh, root + c.answer), ScanOutcome::listed);
         }
         EXPECT_EQ(rows_of(result), spliced(before, rows_of(fresh), root + c.folder));
         if (c.outcome == RefreshOutcome::refreshed) {
@@ -293,7 +293,7 @@ TEST(SubtreeRefresh, TheFolderIsReadAgainAndNothingElse) {
         } else if (tree_left) {
             expect_same_scan(result, fresh);
         }
-        if (!c.changed_elsewhere && tree_left && !c.as_user && *c.spec == '\0') {
+        if (!c.changed_elsewhere && tree_left && !c.as_user && *c.answer == '\0') {
             // And against a count that is none of the program's.
             int64_t files = 0;
             int64_t bytes = 0;
@@ -376,7 +376,7 @@ TEST(SubtreeRefresh, RunningOutOfMemoryLeavesTheScanAsItWas) {
 TEST(SubtreeRefresh, DosModesFilteredAndCappedScansRefreshAsAFreshScanFinds) {
     struct DosCase {
         const char* what;
-        const char* spec;
+        const char* answer;
         std::function<void(const FixtureDir&)> before_scan;
         std::function<void(const FixtureDir&)> change;
     };
@@ -406,13 +406,13 @@ TEST(SubtreeRefresh, DosModesFilteredAndCappedScansRefreshAsAFreshScanFinds) {
         c.before_scan(tree);
         host.mount('D', tree.path());
         ScanResult& result = host.state.scan;
-        ASSERT_EQ(scan(result, c.spec), ScanOutcome::listed);
+        ASSERT_EQ(scan(result, c.answer), ScanOutcome::listed);
         c.change(tree);
         ASSERT_EQ(refresh_subtree(result, row_named(result, "D:\\A\\"), {}), RefreshOutcome::refreshed);
         ScanResult fresh;
-        ASSERT_EQ(scan(fresh, c.spec), ScanOutcome::listed);
+        ASSERT_EQ(scan(fresh, c.answer), ScanOutcome::listed);
         expect_same_scan(result, fresh);
-        if (c.spec[3] != '\0') {
+        if (c.answer[3] != '\0') {
             EXPECT_LT(result.listed_count, result.dir_count);  // only A's rows pass the filter
         } else {
             EXPECT_EQ(result.dir_table[0]->bytes_below, dos_largest_bytes);
