@@ -95,7 +95,7 @@ public:
                             total_width_, "Total", share_cells + 1 + bar_cells, "Share");
         } else {
             ui::format_text(header, row_chars() + 1, " %-*s %*s %*s %*s", path_width_, "Dir Name", files_width_,
-                            "Files", bytes_width_, figures_ == Figures::disk_usage ? "Disk" : "Size", total_width_,
+                            "Files", bytes_width_, scan::bytes_heading(figures_), total_width_,
                             "Total");
         }
         ui::put_text(list_column(), header_row(), header, ui::normal_attr);

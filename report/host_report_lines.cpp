@@ -22,22 +22,9 @@ constexpr uint32_t narrowest_total = 5;  // "Total"
 constexpr uint32_t narrowest_files_below = 11;  // "Files below"
 
 // What the header and the headings call the byte figures of each kind.
-const char* bytes_heading(scan::Figures figures) { return figures == scan::Figures::disk_usage ? "Disk" : "Size"; }
-const char* total_words(scan::Figures figures) {
-    return figures == scan::Figures::disk_usage ? "Disk usage" : "Bytes";
-}
 
 uint32_t thousands_width(int64_t value) { return static_cast<uint32_t>(ui::thousands_width(value)); }
 
-// `text` escaped, never padded. -1 when a write failed.
-int64_t write_escaped(pf::DosFile* file, std::string_view text) {
-    int64_t result = 0;
-    const auto put = [file, &result](std::string_view piece) {
-        if (result >= 0) result = pf::dos_write(file, piece.data(), piece.size());
-    };
-    ui::escape_host_text(text, put);
-    return result;
-}
 
 // The name or path that ends a row, and the row's end.
 int write_last(pf::DosFile* file, std::string_view text) {
@@ -73,7 +60,7 @@ int write_header(pf::DosFile* file, const scan::ScanResult& result, const DirCol
     ui::format_thousands(unreadable, unread);
     ui::format_thousands(result.total_files, files);
     ui::format_thousands(scan::total_bytes(result, columns.figures), bytes);
-    const char* bytes_words = total_words(columns.figures);
+    const char* bytes_words = scan::total_words(columns.figures);
     pf::dos_write(file, "     ", 5);
     write_escaped(file, result.scan_spec);
     if (unreadable > 0)
@@ -83,7 +70,7 @@ int write_header(pf::DosFile* file, const scan::ScanResult& result, const DirCol
         pf::dos_printf(file, "  Dirs: %s  Files: %s  %s: %s.\n\n", dirs, files, bytes_words, bytes);
     // The blank column before "Dir Name" is the one that marks a folder that could not be read.
     return pf::dos_printf(file, "     %*s %*s %*s %*s   Dir Name\n", static_cast<int>(columns.files), "Files",
-                          static_cast<int>(columns.bytes), bytes_heading(columns.figures),
+                          static_cast<int>(columns.bytes), scan::bytes_heading(columns.figures),
                           static_cast<int>(columns.bytes_below), "Total", static_cast<int>(columns.files_below),
                           "Files below");
 }
@@ -108,6 +95,15 @@ int write_file_row(pf::DosFile* file, const scan::FileEntry& entry, const FileCo
 }
 
 }  // namespace
+
+int64_t write_escaped(pf::DosFile* file, std::string_view text) {
+    int64_t result = 0;
+    const auto put = [file, &result](std::string_view piece) {
+        if (result >= 0) result = pf::dos_write(file, piece.data(), piece.size());
+    };
+    ui::escape_host_text(text, put);
+    return result;
+}
 
 const ReportLines host_report_lines{measure_dirs, write_header, write_dir_row, measure_files, write_file_row};
 

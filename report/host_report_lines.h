@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "report/report_mode.h"
@@ -20,5 +21,9 @@ namespace vantro::report {
 // figures are sizes, or with Figures::disk_usage the disk space ("Disk", and "Disk usage" in the
 // totals line). The totals line counts the folders that could not be read, when there are any.
 extern const ReportLines host_report_lines;
+
+// `text` escaped as the report escapes the host's names, never padded: the last write's result,
+// -1 when a write failed.
+int64_t write_escaped(platform::DosFile* file, std::string_view text);
 
 }  // namespace vantro::report

@@ -40,20 +40,12 @@ pf::DosFile* open_host_to_write(const char* name) { return pf::lfn_open(name, "w
 
 int64_t write_dos_path(pf::DosFile* file, std::string_view text) { return pf::dos_write(file, text.data(), text.size()); }
 
-int64_t write_host_path(pf::DosFile* file, std::string_view text) {
-    int64_t result = 0;
-    const auto put = [file, &result](std::string_view piece) {
-        if (result >= 0) result = pf::dos_write(file, piece.data(), piece.size());
-    };
-    ui::escape_host_text(text, put);
-    return result;
-}
 
 pf::LocalStamp dos_modified(const scan::FileEntry& entry) { return pf::dos_words_local_time(entry.date, entry.time); }
 pf::LocalStamp host_modified(const scan::FileEntry& entry) { return pf::lfn_local_time(entry.write_time); }
 
 const TsvForm dos_tsv{false, write_dos_path, dos_modified};
-const TsvForm host_tsv{true, write_host_path, host_modified};
+const TsvForm host_tsv{true, write_escaped, host_modified};
 
 }  // namespace
 

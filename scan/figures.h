@@ -23,6 +23,10 @@ constexpr int64_t bytes_below(const DirEntry& row, Figures f) { return of_figure
 // The grand total of the listed rows' own files.
 constexpr int64_t total_bytes(const ScanResult& r, Figures f) { return of_figures(f, r.total_bytes, r.total_disk); }
 constexpr int64_t file_bytes(const FileEntry& entry, Figures f) { return of_figures(f, entry.size, entry.disk_size); }
+// The heading of a column of a row's own bytes, and the word of a total of them.
+constexpr const char* bytes_heading(Figures f) { return f == Figures::disk_usage ? "Disk" : "Size"; }
+constexpr const char* total_words(Figures f) { return f == Figures::disk_usage ? "Disk usage" : "Bytes"; }
+
 // The widest of those over the listed rows.
 constexpr int64_t most_own_bytes(const ListedSummary& s, Figures f) { return of_figures(f, s.most_bytes, s.most_disk); }
 constexpr int64_t most_bytes_below(const ListedSummary& s, Figures f) {

@@ -68,7 +68,7 @@ void show_host_summary(const ScanResult& result, Figures figures) {
     ui::format_thousands(result.listed_summary.unreadable, unreadable);
     ui::format_thousands(result.total_files, files);
     ui::format_thousands(total_bytes(result, figures), bytes);
-    const char* unit = figures == Figures::disk_usage ? "Disk usage" : "Bytes";
+    const char* unit = total_words(figures);
     char tail[4 * sizeof(ui::NumberText) + 56];
     if (result.listed_summary.unreadable > 0)
         ui::format_text(tail, sizeof tail, "  Dirs: %s (%s unreadable)  Files: %s  %s: %s.", dirs, unreadable, files, unit,

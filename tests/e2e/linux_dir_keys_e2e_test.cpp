@@ -24,6 +24,12 @@ struct KeyTree {
         tree.file("small/f", std::string(10, 'x'));
     }
     std::string path(const std::string& relative = "") const { return tree.tree().string() + "/" + relative; }
+    // The program in Linux mode on the tree, which it scans at once.
+    SessionOptions linux_options() const {
+        SessionOptions options = tree.options(path());
+        options.args.insert(options.args.begin(), "-l");
+        return options;
+    }
     HostTree tree;
 };
 
@@ -41,9 +47,7 @@ int highlighted_row(PtySession& s) {
 
 TEST(LinuxDirKeysE2e, TheOrdersTheFolderViewAndTheBellAsTyped) {
     const KeyTree keys;
-    SessionOptions options = keys.tree.options(keys.path());
-    options.args.insert(options.args.begin(), "-l");
-    PtySession s(options);
+    PtySession s(keys.linux_options());
     ASSERT_TRUE(s.wait_for_text("ENTER: Files", 20s)) << s.dump();
     ASSERT_TRUE(s.screen_has("by path")) << s.dump();
 
@@ -88,9 +92,7 @@ TEST(LinuxDirKeysE2e, TheOrdersTheFolderViewAndTheBellAsTyped) {
 
 TEST(LinuxDirKeysE2e, ReadAgainTakesInFoldersAndFilesAddedAndRemoved) {
     const KeyTree keys;
-    SessionOptions options = keys.tree.options(keys.path());
-    options.args.insert(options.args.begin(), "-l");
-    PtySession s(options);
+    PtySession s(keys.linux_options());
     ASSERT_TRUE(s.wait_for_text("Dirs: 5  Files: 5  Bytes: 10,011.", 20s)) << s.dump();
 
     // A folder and a file more, a folder less; the scanned folder read again.
