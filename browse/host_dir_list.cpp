@@ -49,8 +49,7 @@ enum class SortKey { path, total, files };
 
 // The figures of an item of the lists: a row's, or a folder's own files', in the unit shown.
 struct ItemFigures {
-    int64_t files;
-    int64_t bytes;
+    int64_t files;  // with everything below it
     int64_t total;
 };
 
@@ -198,11 +197,10 @@ private:
     ItemFigures figures_of(int32_t item) const {
         if (item == files_item) {
             const scan::DirEntry& folder = *result_.dir_table[folder_];
-            const int64_t bytes = scan::own_bytes(folder, figures_);
-            return {folder.files, bytes, bytes};
+            return {folder.files, scan::own_bytes(folder, figures_)};
         }
         const scan::DirEntry& row = *result_.dir_table[item];
-        return {row.files_below, scan::own_bytes(row, figures_), scan::bytes_below(row, figures_)};
+        return {row.files_below, scan::bytes_below(row, figures_)};
     }
 
     void draw_share_row(int32_t item, int16_t column, int16_t row, uint8_t attr) {

@@ -12,6 +12,7 @@
 #include "scan/scan_answer.h"
 #include "tests/scenario/browse_scenario.h"
 #include "tests/scenario/lfn_support.h"
+#include "ui/format.h"
 #include "ui/frame.h"
 #include "ui/screen.h"
 #include "ui/text.h"
@@ -132,6 +133,29 @@ TEST_F(LinuxDirKeys, FolderByFolderGoesDownIntoAFolderAndBackUpToTheScannedOneAn
     // t again: every folder, the selection on the folder the view showed.
     EXPECT_EQ(paths(screens[7], 1, root.size()), (std::vector<std::string>{root}));
     EXPECT_EQ(highlighted(screens[7]), 0);
+}
+
+TEST_F(LinuxDirKeys, DiskUsageShowsEveryFigureInTheBlocksTheFilesTakeAndBackInSizes) {
+    const test_support::DiskCount disk = test_support::count_disk({root});
+    int64_t all = 0;
+    for (const auto& [folder, bytes] : disk) all += bytes;
+    const std::vector<int> keys = {'a', 'a', key::esc};
+    const auto screens = browse(keys);
+    const auto number = [](int64_t value) {
+        ui::NumberText text;
+        return std::string(ui::format_thousands(value, text));
+    };
+    // The scanned folder's row: its own files' blocks, then the blocks of everything below it.
+    const Screen& on = screens[1];
+    const std::string row = on.utf8(3, 8, 77);
+    EXPECT_NE(row.find(" " + number(disk.at(root)) + " "), std::string::npos) << row;
+    EXPECT_NE(row.find(" " + number(all)), std::string::npos) << row;
+    EXPECT_NE(on.utf8(2, 6, 78).find("Disk"), std::string::npos) << on.utf8(2, 6, 78);
+    EXPECT_NE(on.utf8(2, 4, 78).find("Disk usage: " + number(all) + "."), std::string::npos) << on.utf8(2, 4, 78);
+    // a again: sizes.
+    const Screen& off = screens[2];
+    EXPECT_NE(off.utf8(3, 8, 77).find(" 10,011"), std::string::npos) << off.utf8(3, 8, 77);
+    EXPECT_NE(off.utf8(2, 4, 78).find("Bytes: 10,011."), std::string::npos) << off.utf8(2, 4, 78);
 }
 
 TEST_F(LinuxDirKeys, ReadAgainTakesInWhatChangedBelowTheFolderAndNothingElse) {
