@@ -46,6 +46,7 @@ bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNam
         dos_listing_read(fd, is_root, detail, untouched ? &level.opened : nullptr, naming, lazy_files, split);
     if (!listing) return false;
     level.listing = std::move(listing);
+    level.listed_in_walk = 0;
     ++level.readings;
     level.watch_covers = level.watch != nullptr;
     level.watched_since = since;
@@ -63,6 +64,7 @@ bool use_read_ahead(PathLevel& level) {
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     dos_listing_settle(*listing);
     level.listing = std::move(listing);
+    level.listed_in_walk = 0;
     level.untouched = false;
     ++level.readings;
     // Read before any watch of this level could cover it.
@@ -105,10 +107,10 @@ bool still_names(PathLevel& level, std::string_view host_name, bool any_name) {
 }
 
 // The entry of `level`'s folder that `name` names (a host name when `by_host`), from names proven
-// good for it; null when there is none (or the folder cannot be read: then `unreadable` gets why,
-// an errno).
+// good for it (or read by a search of the walk `trusted`); null when there is none (or the folder
+// cannot be read: then `unreadable` gets why, an errno).
 const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name, bool by_host, ListingNames naming,
-                          int* unreadable = nullptr) {
+                          int* unreadable = nullptr, uint64_t trusted = 0) {
     const auto look_up = [name, by_host](const DosListing& listing) {
         return by_host ? listing.find_host(name) : listing.find(name);
     };
@@ -116,7 +118,8 @@ const DosEntry* entry_for(PathLevel& level, bool is_root, std::string_view name,
         // A name not found may have come since under any host name (an alias), so its absence
         // holds only while no name has changed at all.
         const DosEntry* entry = look_up(*level.listing);
-        if (still_names(level, entry != nullptr ? std::string_view(entry->host_name) : name, entry == nullptr))
+        if ((trusted != 0 && level.listed_in_walk == trusted) ||
+            still_names(level, entry != nullptr ? std::string_view(entry->host_name) : name, entry == nullptr))
             return entry;
     }
     if (read_names(level, is_root, naming)) return look_up(*level.listing);
@@ -194,16 +197,20 @@ bool FolderPath::open_level(const PathLevel& above, const char* host_name, PathL
 // name is proven by a status call on every path through it.
 bool FolderPath::enter_unlisted(std::size_t depth, std::string_view host_name, WalkAhead* ahead) {
     PathLevel& above = levels_[depth];
+    const uint64_t trusted = dos_trusted_walk(naming_, ahead);
     if (depth + 1 < levels_.size()) {
         PathLevel& next = levels_[depth + 1];
-        if (next.host_name == host_name && leads_to(above, next)) {
+        if (next.host_name == host_name &&
+            ((trusted != 0 && next.reached_in_walk == trusted) || leads_to(above, next))) {
             next.mounts_seen = dos_mount_changes();
+            next.reached_in_walk = trusted;
             return true;
         }
     }
     PathLevel next;
     next.host_name = host_name;
     next.mounts_seen = dos_mount_changes();
+    next.reached_in_walk = trusted;
     if (!open_level(above, next.host_name.c_str(), next, ahead)) return false;
     if (!S_ISDIR(next.opened.st_mode)) {
         failure_ = ENOTDIR;
@@ -222,17 +229,21 @@ bool FolderPath::enter(std::size_t depth, const Step& step, std::optional<Offere
     PathLevel& above = levels_[depth];
     if (!above.listable) return enter_unlisted(depth, step.name, ahead);
     const bool kept = depth + 1 < levels_.size();
+    const uint64_t trusted = dos_trusted_walk(naming_, ahead);
     if (kept) {
         // Good at no cost while the reading of the names above that gave it is still the one
-        // kept and still holds for its name.
+        // kept and still holds for its name (or it was reached so in this walk already).
         PathLevel& next = levels_[depth + 1];
         const bool named = step.by_host ? next.host_name == step.name : dos_names_equal(next.dos_name, step.name);
-        if (named && next.above_readings == above.readings && still_names(above, next.host_name, false) &&
-            still_reached(above, next))
+        if (named && next.above_readings == above.readings &&
+            ((trusted != 0 && next.reached_in_walk == trusted) ||
+             (still_names(above, next.host_name, false) && still_reached(above, next)))) {
+            next.reached_in_walk = trusted;
             return true;
+        }
     }
     int unreadable = 0;
-    const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host, naming_, &unreadable);
+    const DosEntry* entry = entry_for(above, depth == 0, step.name, step.by_host, naming_, &unreadable, trusted);
     if (entry == nullptr || (entry->attrib & dos_attr::directory) == 0 || entry->is_dots()) {
         // Why a folder on the way could not be read, as the host says it: no right, no
         // descriptor or memory, or gone.
@@ -252,6 +263,7 @@ bool FolderPath::enter(std::size_t depth, const Step& step, std::optional<Offere
             next.path_length = path_length;
             levels_.resize(depth + 2);
         }
+        next.reached_in_walk = trusted;
         return true;
     }
     PathLevel next;
@@ -284,6 +296,7 @@ bool FolderPath::enter(std::size_t depth, const Step& step, std::optional<Offere
     next.path_length = path_length;
     next.above_readings = above.readings;
     next.mounts_seen = dos_mount_changes();
+    next.reached_in_walk = trusted;
     keep_down_to(depth, ahead);
     levels_.push_back(std::move(next));
     return true;
@@ -291,21 +304,75 @@ bool FolderPath::enter(std::size_t depth, const Step& step, std::optional<Offere
 
 bool FolderPath::walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
                       DosFolder& reached, WalkAhead* ahead) {
+    walked_in_ = 0;
+    return walk_from(drive, 0, start, components, reached, ahead, nullptr);
+}
+
+bool FolderPath::walk_host_folder(std::string_view text, DosFolder& reached, WalkAhead* ahead) {
+    const uint64_t walk = dos_trusted_walk(naming_, ahead);
+    std::size_t depth = 0;
+    const std::size_t from = walked_part(text, walk, depth);
+    parts_.clear();
+    for (std::size_t at = from, slash; (slash = text.find('/', at)) != std::string_view::npos; at = slash + 1)
+        parts_.push_back(text.substr(at, slash - at));
+    depths_.clear();
+    const bool walked = walk_from(host_root_drive, depth, {}, parts_, reached, ahead, walk != 0 ? &depths_ : nullptr);
+    if (!walked || walk == 0) {
+        walked_in_ = 0;
+        return walked;
+    }
+    if (walked_in_ != walk) walked_ends_.clear();
+    while (!walked_ends_.empty() && walked_ends_.back().first > from) walked_ends_.pop_back();
+    std::size_t end = from;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        end += parts_[i].size() + 1;
+        walked_ends_.emplace_back(end, depths_[i]);
+    }
+    walked_text_.assign(text);
+    walked_in_ = walk;
+    return true;
+}
+
+// How much of `text` the path walk_host_folder reached last in the walk `walk` shares with it,
+// up to the end of a component whose folder is still kept, and the depth there; 0 and 0 when
+// nothing is shared.
+std::size_t FolderPath::walked_part(std::string_view text, uint64_t walk, std::size_t& depth) const {
+    depth = 0;
+    if (walk == 0 || walked_in_ != walk) return 0;
+    const auto shared = static_cast<std::size_t>(
+        std::mismatch(text.begin(), text.end(), walked_text_.begin(), walked_text_.end()).first - text.begin());
+    const auto after = std::upper_bound(walked_ends_.begin(), walked_ends_.end(), shared,
+                                        [](std::size_t length, const auto& end) { return length < end.first; });
+    if (after == walked_ends_.begin()) return 0;
+    const auto [offset, reached_depth] = *std::prev(after);
+    if (reached_depth >= levels_.size() || (reached_depth > 0 && levels_[reached_depth].reached_in_walk != walk))
+        return 0;
+    depth = reached_depth;
+    return offset;
+}
+
+// walk, from the folder kept at `from` (the root when 0) on, the depth reached after each
+// component put in `depths` when given.
+bool FolderPath::walk_from(int drive, std::size_t from, std::span<const std::string> start,
+                           std::span<const std::string_view> components, DosFolder& reached, WalkAhead* ahead,
+                           std::vector<std::size_t>* depths) {
     dos_watches_take();
     failure_ = 0;
-    std::size_t depth = 0;
+    std::size_t depth = from;
     const bool host_components = naming_ == ListingNames::host;
     // The folder the walk's last search returned is good for the path that follows that search's
     // return, and no other.
     std::optional<OfferedFolder> offered = ahead != nullptr ? ahead->take_offered() : std::nullopt;
-    const auto step = [this, &depth, &offered, ahead](std::string_view name, bool by_host) {
-        if (name.empty() || name == ".") return true;
-        if (name == "..") {
+    const auto step = [this, &depth, &offered, ahead, depths](std::string_view name, bool by_host) {
+        if (name.empty() || name == ".") {
+        } else if (name == "..") {
             if (depth > 0) --depth;
-            return true;
+        } else if (enter(depth, {name, by_host}, offered, ahead)) {
+            ++depth;
+        } else {
+            return false;
         }
-        if (!enter(depth, {name, by_host}, offered, ahead)) return false;
-        ++depth;
+        if (depths != nullptr) depths->push_back(depth);
         return true;
     };
     const bool walked =
@@ -349,7 +416,10 @@ void FolderPath::names_down_to(std::size_t depth, std::vector<std::string>* host
     }
 }
 
-void FolderPath::let_go() { levels_.resize(1); }
+void FolderPath::let_go() {
+    levels_.resize(1);
+    walked_in_ = 0;
+}
 
 bool FolderPath::close_some_early(bool deepest_too) {
     // The deepest only when nothing else is left: the next path most likely goes through it.
@@ -368,6 +438,7 @@ bool FolderPath::close_some_early(bool deepest_too) {
 
 void FolderPath::forget_names() {
     levels_.resize(1);
+    walked_in_ = 0;
     levels_[0].listing.reset();
 }
 
@@ -385,13 +456,19 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, boo
         errno = level == nullptr ? ENOENT : EACCES;
         return nullptr;
     }
-    if (use_read_ahead(*level)) return level->listing;
+    if (use_read_ahead(*level)) {
+        level->listed_in_walk = dos_trusted_walk(path->naming(), walk);
+        return level->listing;
+    }
     const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files,
                                  dos_read_ahead_split(walk));
     const int error = errno;
     if (read && walk != nullptr) walk->expand(level->ahead, level->handle, level->listing, folder.path_length);
     level->ahead.reset();
-    if (read) return level->listing;
+    if (read) {
+        level->listed_in_walk = dos_trusted_walk(path->naming(), walk);
+        return level->listing;
+    }
     errno = error;
     return nullptr;
 }
@@ -423,6 +500,10 @@ bool dos_status_of_folder_entry(const std::shared_ptr<const FolderFd>& parent,
     st = {};
     st.st_mode = S_IFDIR | S_IWUSR;
     return true;
+}
+
+uint64_t dos_trusted_walk(ListingNames naming, const WalkAhead* ahead) {
+    return naming == ListingNames::host && ahead != nullptr ? ahead->serial() : 0;
 }
 
 bool dos_paths_close_early() {

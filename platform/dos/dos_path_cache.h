@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos_folder_fd.h"
@@ -65,6 +66,11 @@ struct PathLevel {
     // search, which proves it unchanged or reads it again.
     std::shared_ptr<AheadFolder> ahead;
     std::shared_ptr<DosListing> ahead_listing;
+    // A walk reads the tree once: on a path of host names, the walk (WalkAhead::serial) during
+    // which this folder was last reached by its name, and the one whose search last read its
+    // names. Within that walk both stand without proof; 0: none.
+    uint64_t reached_in_walk = 0;
+    uint64_t listed_in_walk = 0;
 };
 
 // The folders of the last path resolved on one drive; the first is the drive's root, open for as
@@ -81,6 +87,10 @@ public:
     // offers the folder its last search returned, and takes what the path lets go.
     bool walk(int drive, std::span<const std::string> start, std::span<const std::string_view> components,
               DosFolder& reached, WalkAhead* ahead = nullptr);
+    // The folder of host names `text` names (a full path ending in '/') opened into `reached`, as
+    // walk opens it. In a walk, the part `text` shares with the walk's path before is not walked
+    // again: each search of a walk then costs what its path does not share, at any depth.
+    bool walk_host_folder(std::string_view text, DosFolder& reached, WalkAhead* ahead);
     // Why the last walk that failed stopped: ENOENT when a name on the way is missing or names no
     // folder, else the host's error for the folder that could not be opened or read.
     int failure() const { return failure_; }
@@ -105,11 +115,27 @@ private:
     bool enter_unlisted(std::size_t depth, std::string_view host_name, WalkAhead* ahead);
     bool open_level(const PathLevel& above, const char* host_name, PathLevel& next, WalkAhead* ahead);
     void keep_down_to(std::size_t depth, WalkAhead* ahead);
+    bool walk_from(int drive, std::size_t from, std::span<const std::string> start,
+                   std::span<const std::string_view> components, DosFolder& reached, WalkAhead* ahead,
+                   std::vector<std::size_t>* depths);
+    std::size_t walked_part(std::string_view text, uint64_t walk, std::size_t& depth) const;
 
     std::vector<PathLevel> levels_;
     ListingNames naming_;
     int failure_ = 0;
+    // The last folder walk_host_folder reached in a walk (walked_in_, 0: none): its text, and
+    // after each of its components the end of that component's '/' in it and the depth reached.
+    uint64_t walked_in_ = 0;
+    std::string walked_text_;
+    std::vector<std::pair<std::size_t, std::size_t>> walked_ends_;
+    // Reused from one walk_host_folder to the next.
+    std::vector<std::string_view> parts_;
+    std::vector<std::size_t> depths_;
 };
+
+// The walk whose proofs a path of host names keeps (WalkAhead::serial); 0 outside a walk and on
+// DOS paths, which prove every folder on each path as DOS did.
+uint64_t dos_trusted_walk(ListingNames naming, const WalkAhead* ahead);
 
 // The listing of the folder resolved last, as `folder`, proven good now for its entry
 // `dos_name`: its names and types at least. Null when it cannot be read.

@@ -716,6 +716,8 @@ int dos_scan_jobs() {
 }
 
 WalkAhead::WalkAhead() {
+    static std::atomic<uint64_t> walks{0};
+    serial_ = ++walks;
     DosState& state = dos_state();
     // The descriptors the process may still open: half for the walk's own path (a folder a level
     // of its depth), half for the folders read ahead, each of which may hold a few.

@@ -94,7 +94,12 @@ public:
     // What was offered, taken by the next path resolved: good for that one alone.
     std::optional<OfferedFolder> take_offered() { return std::exchange(offered_, std::nullopt); }
 
+    // This walk's number, never 0 and never another walk's in the run: what the path of host
+    // names marks the folders it has proven during this walk with.
+    uint64_t serial() const { return serial_; }
+
 private:
+    uint64_t serial_ = 0;
     std::unique_ptr<ReadAhead> workers_;  // null: the walk reads alone
     std::optional<OfferedFolder> offered_;
 };

@@ -198,21 +198,20 @@ bool lfn_resolve_parent(std::string_view path, DosFolder& folder, std::string_vi
         error = lfn_error::path_not_found;
         return false;
     }
-    std::span<const std::string> start;
-    if (relative) start = state.long_name_current_names;
-    std::vector<std::string_view>& components = table.components;
-    components.clear();
-    for (;;) {
-        const std::size_t slash = path.find('/');
-        if (slash == std::string_view::npos) {
-            last = path;
-            break;
-        }
-        components.push_back(path.substr(0, slash));
-        path.remove_prefix(slash + 1);
-    }
     FolderPath& host_path = host_root_path(table);
-    if (host_path.walk(host_root_drive, start, components, folder, walk)) return true;
+    const std::size_t slash = path.rfind('/');
+    last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    bool reached = false;
+    if (relative) {
+        std::vector<std::string_view>& components = table.components;
+        components.clear();
+        for (std::size_t at = 0, next; (next = path.find('/', at)) != std::string_view::npos; at = next + 1)
+            components.push_back(path.substr(at, next - at));
+        reached = host_path.walk(host_root_drive, state.long_name_current_names, components, folder, walk);
+    } else {
+        reached = host_path.walk_host_folder(path.substr(0, slash + 1), folder, walk);
+    }
+    if (reached) return true;
     error = dos_error_of(host_path.failure(), lfn_error::access_denied);
     errno = host_path.failure();
     return false;

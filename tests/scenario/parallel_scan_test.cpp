@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
 #include "tests/scenario/faults_support.h"
+#include "tests/scenario/lfn_support.h"
 #include "tests/support/file_times.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/zone_guard.h"
@@ -113,10 +115,11 @@ struct RandomTree {
     FixtureDir out;
 };
 
-// The report with every file's details of the tree at `root`, scanned with `jobs` threads, in
-// DOS mode (the tree as drive D:) or in Linux mode; written outside the tree, in `out`.
+// The report with every file's details (unless not `details`) of the tree at `root`, scanned with
+// `jobs` threads, in DOS mode (the tree as drive D:) or in Linux mode; written outside the tree,
+// in `out`.
 std::string report_of(const fs::path& root, const fs::path& out, bool linux_mode, int jobs,
-                      ScreenlessReport expected = ScreenlessReport::written) {
+                      ScreenlessReport expected = ScreenlessReport::written, bool details = true) {
     HeadlessHost host;
     pf::dos_set_scan_jobs(jobs);
     std::string directory;
@@ -133,7 +136,7 @@ std::string report_of(const fs::path& root, const fs::path& out, bool linux_mode
     }
     EXPECT_NE(file, nullptr);
     if (file == nullptr) return {};
-    EXPECT_EQ(app::report_without_screen(host.state.scan, directory.c_str(), file.get(), true), expected);
+    EXPECT_EQ(app::report_without_screen(host.state.scan, directory.c_str(), file.get(), details), expected);
     file.reset();
     host.state.scan.free_rows();
     return read_host_file(out / (linux_mode ? "report.txt" : "REPORT.TXT"));
@@ -177,6 +180,29 @@ TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         expect_the_walk_alones_bytes(RandomTree(seed), {std::nullopt}, {2, 3, 16});
     }
+}
+
+// Chains far past PATH_MAX in Linux mode, one branching off another near its top: every number of
+// threads gives the walk alone's bytes. (Each search of such a walk passes through thousands of
+// folders kept on its path, which it is not to walk and prove again.)
+TEST(ParallelScan, ChainsOfThousandsOfFoldersGiveTheSameBytesWithAnyThreads) {
+    const BigTreeDir tree;
+    FixtureDir out;
+    const std::string top = host_folder(tree.path());
+    make_chain(top, 5000, "d", 7);
+    make_chain(top + "d/d/d/", 300, "side", 3);
+    make_chain(top, 2000, "e", 1);
+    const auto report = [&](int jobs) {
+        return report_of(tree.path(), out.path(), true, jobs, ScreenlessReport::written, false);
+    };
+    const std::string alone = report(1);
+    // Every folder a row: the tree's top and its three chains.
+    ASSERT_EQ(std::count(alone.begin(), alone.end(), '\n'), 1 + 5000 + 300 + 2000 + 3);
+    for (const int jobs : {2, 16}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        EXPECT_TRUE(report(jobs) == alone) << "the reports differ";
+    }
+    remove_below(open(tree.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 // However few folders may be open at once, and however many threads read them: the walk closes
