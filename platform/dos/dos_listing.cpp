@@ -430,8 +430,12 @@ void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames 
 }
 
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now) {
+    return dos_listing_unchanged(listing, now, dos_state().listing.tick_ns);
+}
+
+bool dos_listing_unchanged(const DosListing& listing, const struct stat& now, int64_t tick_ns) {
     return listing.device == now.st_dev && listing.inode == now.st_ino && listing.mtime_ns == to_ns(now.st_mtim) &&
-           listing.read_at_ns - listing.mtime_ns >= dos_state().listing.tick_ns + granularity_of(listing.mtime_ns);
+           listing.read_at_ns - listing.mtime_ns >= tick_ns + granularity_of(listing.mtime_ns);
 }
 
 void dos_listing_forget_names() { dos_forget_remembered_names(); }

@@ -72,6 +72,9 @@ struct DosListing {
     // naming (`fresh_alias`: one of them holds an alias), until dos_listing_settle.
     bool names_pending = false;
     bool fresh_alias = false;
+    // Read ahead of a Linux-mode walk: its folder's status after the reading proved it one whole
+    // reading (as dos_listing_unchanged proves it), which that walk takes without proving again.
+    bool read_whole = false;
     NameBlock host_names;         // every host name; the entries point here
     std::vector<DosEntry> entries;
 
@@ -173,6 +176,8 @@ void dos_entry_fill_status(DosEntry& entry, const struct stat& st, ListingNames 
 // the same folder, the same modification time, and the names read after that time by more than
 // the file system's timestamp granularity, so that no change may hide behind an unchanged time.
 bool dos_listing_unchanged(const DosListing& listing, const struct stat& now);
+// The same, off the walk's thread, with the clock's tick of the run given.
+bool dos_listing_unchanged(const DosListing& listing, const struct stat& now, int64_t tick_ns);
 // Forgets the DOS names folders have handed out, so that each folder is named afresh when next read.
 void dos_listing_forget_names();
 

@@ -55,12 +55,15 @@ bool read_level(PathLevel& level, bool is_root, ListingDetail detail, ListingNam
 }
 
 // The folder's listing as read ahead of its search, kept when a status call proves it unchanged
-// since, as a path proves a folder; false when there is none or it may be stale.
-bool use_read_ahead(PathLevel& level) {
+// since, as a path proves a folder (or, in the Linux-mode walk `trusted`, when its worker proved it
+// one whole reading); false when there is none or it may be stale.
+bool use_read_ahead(PathLevel& level, uint64_t trusted) {
     std::shared_ptr<DosListing> listing = std::move(level.ahead_listing);
     if (!listing) return false;
     struct stat now {};
-    if (fstat(level.handle->get(), &now) != 0 || !dos_listing_unchanged(*listing, now)) return false;
+    if (!(trusted != 0 && listing->read_whole) &&
+        (fstat(level.handle->get(), &now) != 0 || !dos_listing_unchanged(*listing, now)))
+        return false;
     if (level.watch && !level.watch->in_place()) level.watch.reset();
     dos_listing_settle(*listing);
     level.listing = std::move(listing);
@@ -356,7 +359,9 @@ std::size_t FolderPath::walked_part(std::string_view text, uint64_t walk, std::s
 bool FolderPath::walk_from(int drive, std::size_t from, std::span<const std::string> start,
                            std::span<const std::string_view> components, DosFolder& reached, WalkAhead* ahead,
                            std::vector<std::size_t>* depths) {
-    dos_watches_take();
+    // Going on from a folder this walk reached, no watch is asked and no mount can move what the
+    // walk has opened: the events wait for the next path that proves its folders.
+    if (from == 0) dos_watches_take();
     failure_ = 0;
     std::size_t depth = from;
     const bool host_components = naming_ == ListingNames::host;
@@ -456,8 +461,9 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, boo
         errno = level == nullptr ? ENOENT : EACCES;
         return nullptr;
     }
-    if (use_read_ahead(*level)) {
-        level->listed_in_walk = dos_trusted_walk(path->naming(), walk);
+    const uint64_t trusted = dos_trusted_walk(path->naming(), walk);
+    if (use_read_ahead(*level, trusted)) {
+        level->listed_in_walk = trusted;
         return level->listing;
     }
     const bool read = read_level(*level, folder.is_root(), ListingDetail::status, path->naming(), lazy_files,
@@ -466,7 +472,7 @@ std::shared_ptr<const DosListing> dos_folder_search(const DosFolder& folder, boo
     if (read && walk != nullptr) walk->expand(level->ahead, level->handle, level->listing, folder.path_length);
     level->ahead.reset();
     if (read) {
-        level->listed_in_walk = dos_trusted_walk(path->naming(), walk);
+        level->listed_in_walk = trusted;
         return level->listing;
     }
     errno = error;

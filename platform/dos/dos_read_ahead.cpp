@@ -74,11 +74,11 @@ private:
 
 // Each thread would otherwise get a malloc arena of its own, and their touched pages stay
 // resident. Threads that share one wait on its lock (the walk's thread frees what workers read):
-// 8 arenas took 0.90 of the time of 4 on the Linux-mode tree, but the program's peak on the bushy
-// tree went from 8.0 to 8.1 MB, past the 8 MB it keeps within, so 4 it stays.
-void cap_malloc_arenas() {
-    static const int capped = mallopt(M_ARENA_MAX, 4);
-    (void)capped;
+// in DOS mode 8 arenas took 0.90 of the time of 4 on the Linux-mode tree, but the program's peak on
+// the bushy tree went from 8.0 to 8.1 MB, past the 8 MB it keeps within, so 4 it stays there. Linux
+// mode's walk of a million files took 0.88 of its time with 16 for 2% more peak memory.
+void cap_malloc_arenas(ListingNames naming) {
+    mallopt(M_ARENA_MAX, naming == ListingNames::host ? 16 : 4);
 }
 
 // A descriptor table shared by threads waits a grace period of the kernel's (about ten
@@ -105,10 +105,11 @@ void spin_before_sleeping(std::mutex& fresh) {
     pthread_mutexattr_destroy(&brief);
 }
 
-// A thread more in `threads`; false when the system has none to give, or no memory for it.
+// A thread more in `threads`, for a reading of `naming`; false when the system has none to give,
+// or no memory for it.
 template <class... Args>
-bool start_thread(std::vector<std::thread>& threads, Args&&... args) {
-    cap_malloc_arenas();
+bool start_thread(ListingNames naming, std::vector<std::thread>& threads, Args&&... args) {
+    cap_malloc_arenas(naming);
     try {
         threads.emplace_back(std::forward<Args>(args)...);
         return true;
@@ -254,7 +255,7 @@ private:
             reader->fixed_now_ns = fixed_now_ns_;
             reader->tick_ns = tick_ns_;
             const SignalsHeldForThreads held;
-            if (!start_thread(workers_, &ReadAhead::serve, this, std::move(reader))) break;
+            if (!start_thread(naming_, workers_, &ReadAhead::serve, this, std::move(reader))) break;
         }
     }
     // Lets the lock go, then wakes the workers owed.
@@ -427,6 +428,10 @@ ReadAhead::Reading ReadAhead::read(AheadFolder& folder, ListingReader& reader) {
     if (S_ISDIR(reading.opened.st_mode))
         reading.listing = dos_listing_read_with(reader, reading.handle->get(), false, ListingDetail::status,
                                                 &reading.opened, naming_);
+    // Linux mode's walk takes a folder as one reading of it: proven here, not on the walk's thread.
+    struct stat after {};
+    if (reading.listing && naming_ == ListingNames::host && fstat(reading.handle->get(), &after) == 0)
+        reading.listing->read_whole = dos_listing_unchanged(*reading.listing, after, tick_ns_);
     if (reading.listing)
         reading.below = batch_below(folder.order, reading.handle, reading.listing, folder.path_length);
     return reading;
@@ -684,7 +689,7 @@ void PassingSplit::run(std::size_t count, const std::function<void(std::size_t, 
     std::vector<std::thread> threads;
     {
         const SignalsHeldForThreads held;
-        for (std::size_t i = 0; i < helpers && start_thread(threads, work); ++i) {
+        for (std::size_t i = 0; i < helpers && start_thread(dos_state().long_names ? ListingNames::host : ListingNames::dos, threads, work); ++i) {
         }
     }
     const std::exception_ptr failed = run_meanwhile(meanwhile);

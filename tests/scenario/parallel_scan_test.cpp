@@ -307,8 +307,8 @@ TEST(ParallelScan, FilesReadAheadHaveTheDatesAndTimesOfTheWalksOwnReading) {
     EXPECT_EQ(dated_files(true), alone);
 }
 
-// Files come and go in every folder of a tree while it is scanned: each folder's row shows one
-// of the counts it passed through, never a mix of two readings.
+// Files come and go in every folder of a tree while it is scanned, in either mode: each folder's
+// row shows one of the counts it passed through, never a mix of two readings.
 TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
     FixtureDir tree;
     constexpr int folders = 60;
@@ -324,12 +324,18 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
             for (int i = 0; i < 3; ++i) fs::remove(folder / ("N" + std::to_string(i)));
         }
     });
-    for (int scan = 0; scan < 20; ++scan) {
+    for (int scan = 0; scan < 40; ++scan) {
+        const bool linux_mode = scan % 2 == 1;
+        SCOPED_TRACE(linux_mode ? "Linux mode" : "DOS mode");
         HeadlessHost host;
-        host.mount('D', tree.path());
+        if (linux_mode)
+            host.use_linux_mode(tree.path());
+        else
+            host.mount('D', tree.path());
         pf::dos_set_scan_jobs(8);
         ASSERT_TRUE(host.state.scan.allocate_dir_table());
-        const int32_t last = scan::walk_directory("D:\\", host.state.scan, {});
+        const std::string start = linux_mode ? host_folder(tree.path()) : "D:\\";
+        const int32_t last = scan::walk_directory(start.c_str(), host.state.scan, {});
         ASSERT_EQ(last, folders);
         for (int32_t row = 1; row <= last; ++row) {
             const int64_t files = host.state.scan.dir_table[row]->files;
