@@ -2,6 +2,7 @@
 #include "bench/bench_tree.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,6 +77,19 @@ void make_deep_tree(const fs::path& root, int folders, int files, int depth) {
         }
         make_folder(folder, files);
     }
+}
+
+void make_chain_tree(const fs::path& root, int depth) {
+    int folder_fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth; ++level) {
+        if (folder_fd < 0 || ::mkdirat(folder_fd, "d", 0755) != 0) give_up("bench: creating the chain");
+        const int next = ::openat(folder_fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder_fd);
+        folder_fd = next;
+        if (folder_fd < 0) give_up("bench: creating the chain");
+        make_file(folder_fd, "f", 10);
+    }
+    ::close(folder_fd);
 }
 
 void make_home_tree(const fs::path& root) {

@@ -18,6 +18,10 @@ int tree_levels(int folders, int fan_out = 12);
 // folder "c00", "c01" ... of the root and goes on through folders named "d".
 void make_deep_tree(const std::filesystem::path& root, int folders, int files, int depth);
 
+// One chain `depth` folders deep below `root`, each folder named "d" with a file of 10 bytes, made
+// relative to open folders so that it may pass PATH_MAX.
+void make_chain_tree(const std::filesystem::path& root, int depth);
+
 // A home folder's shape below `root` (which must exist): many small folders (project trees and
 // dot-folders, UTF-8 and long names among them), twelve chains 60 folders deep, and three folders
 // of 12,000 files each; about 17,000 folders and 100,000 files.

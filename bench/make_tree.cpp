@@ -1,9 +1,10 @@
 // Makes a benchmark tree once, for every measurement of a run to share.
-// Usage: make_tree FOLDER folders files-per-folder [bushy|deep], or make_tree FOLDER home (FOLDER
-// must exist and be empty). bushy and deep are trees for DOS mode, which must reach every folder
+// Usage: make_tree FOLDER folders files-per-folder [bushy|deep], make_tree FOLDER home, or
+// make_tree FOLDER chain DEPTH (FOLDER must exist and be empty). bushy and deep are trees for DOS mode, which must reach every folder
 // below FOLDER as the program will name it: a deep tree's chains go as deep as DOS can reach, and a
 // bushy one is refused when its deepest folders would lie beyond. Without either word the tree is
-// for Linux mode, where no such limit holds; home is the shape of a home folder.
+// for Linux mode, where no such limit holds; home is the shape of a home folder, and chain one chain
+// of folders DEPTH deep.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +36,12 @@ constexpr int chain_link_room = 2;
 
 int main(int argc, char** argv) {
     const bool home = argc == 3 && std::strcmp(argv[2], "home") == 0;
+    const bool chain = argc == 4 && std::strcmp(argv[2], "chain") == 0 && std::atoi(argv[3]) > 0;
     const char* const shape = argc == 5 ? argv[4] : "";
     const bool deep = std::strcmp(shape, "deep") == 0;
     const bool bushy = std::strcmp(shape, "bushy") == 0;
-    if (!home && ((argc != 4 && !deep && !bushy) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
-        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [bushy|deep] | make_tree FOLDER home\n");
+    if (!home && !chain && ((argc != 4 && !deep && !bushy) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
+        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [bushy|deep] | make_tree FOLDER home | make_tree FOLDER chain DEPTH\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
     }
     if (home) {
         vantro::bench::make_home_tree(root);
+        return 0;
+    }
+    if (chain) {
+        vantro::bench::make_chain_tree(root, std::atoi(argv[3]));
         return 0;
     }
     const int folders = std::atoi(argv[2]);

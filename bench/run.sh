@@ -35,11 +35,14 @@ few="$base/few"
 large="$base/large"
 bare="$base/bare"
 home="$base/home"
-mkdir "$bushy" "$deep" "$huge" "$few" "$large" "$bare" "$home"
+chain2000="$base/chain2000"
+chain4000="$base/chain4000"
+mkdir "$bushy" "$deep" "$huge" "$few" "$large" "$bare" "$home" "$chain2000" "$chain4000"
 
 echo "machine: $(nproc) cores, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "trees in $base: $folders folders with $files files each (bushy, deep), a folder of 30,000 files (huge),"
-echo "  one of 50 (few); for Linux mode 50,000 folders with 20 files each (large), with none (bare), a home folder's shape"
+echo "  one of 50 (few); for Linux mode 50,000 folders with 20 files each (large), with none (bare), a home folder's shape,"
+echo "  and chains of 2,000 and 4,000 folders with a file each"
 trees_start=$SECONDS
 "$build/bench/make_tree" "$bushy" "$folders" "$files" bushy
 deep_line="$("$build/bench/make_tree" "$deep" "$folders" "$files" deep)"
@@ -49,10 +52,12 @@ echo "$deep_line"
 "$build/bench/make_tree" "$large" 50000 20
 "$build/bench/make_tree" "$bare" 50000 0
 "$build/bench/make_tree" "$home" home
+"$build/bench/make_tree" "$chain2000" chain 2000
+"$build/bench/make_tree" "$chain4000" chain 4000
 
 # What each tree holds, counted by find: its folders (itself among them), files and bytes.
 declare -A holds
-for tree in "$bushy" "$deep" "$huge" "$large" "$bare" "$home"; do
+for tree in "$bushy" "$deep" "$huge" "$large" "$bare" "$home" "$chain2000" "$chain4000"; do
     holds[$tree]="$(find "$tree" -printf '%y %s\n' | awk '$1 == "d" { d++ } $1 == "f" { f++; b += $2 } END { printf "%d %d %.0f", d, f, b }')"
 done
 
@@ -109,6 +114,7 @@ report_check report-bushy "$bushy" dos
 report_check report-deep "$deep" dos
 report_check report-huge "$huge" dos
 report_check report-large "$large" linux --linux
+report_check report-chain "$chain4000" linux --linux
 echo "checked: the program's reports of the trees give the folders, files and bytes find counts ($(( SECONDS - trees_start )) s with the trees made)"
 
 # The report's bytes against an earlier revision's build (bench/same_report.sh), before the
@@ -187,6 +193,22 @@ run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder
 # The JSON export lists every folder's files again, as --details does: both against the plain report.
 run linux-json "vantro --linux --report - --format json TREE against the plain report and --details, 1,000,000 files (all cores)" \
     "$build/bench/export_bench" "$build/vantro" "$large" "$linux_rounds" json details
+# Depth: the chains' whole program against du, and each side's status calls a folder (strace counts
+# them, when it is there).
+for depth in 2000 4000; do
+    run "chain-$depth" "vantro --linux --report - TREE against du -sb, a chain of $depth folders (all cores)" \
+        "$build/bench/linux_walk_bench" "$base/chain$depth" "$rounds" --whole "$build/vantro" du
+done
+stats_a_folder() {
+    strace -f -qq -c -o "$logs/strace" "$@" >/dev/null 2>&1 || true
+    awk '$NF ~ /^(newfstatat|fstatat64|fstat|statx|lstat|stat)$/ { n += $4 } END { printf "%.1f", n / 2001 }' "$logs/strace"
+}
+if command -v strace >/dev/null; then
+    echo "status calls a folder, chain of 2000: $(stats_a_folder "$build/vantro" --linux --report - "$chain2000") / $(stats_a_folder du -sb "$chain2000") (vantro / du -sb)" |
+        tee "$logs/chain-stats"
+else
+    echo "status calls a folder, chain of 2000: not counted (strace is missing)" | tee "$logs/chain-stats"
+fi
 # The refresh of one folder inside a large scan, against that folder's own scan; it makes its tree.
 mkdir "$base/refresh"
 run linux-refresh "Linux mode's refresh of a folder of 1,000 subfolders in a scan of 21,000, against its own scan (one core)" \
@@ -287,6 +309,13 @@ row "--linux --report - --format json DIR / --report - DIR, 50,000 folders, 1,00
 row "the same, --report --details (every folder read again) / --report" "$(value linux-json '--report --details / --report') | -" ""
 row "Linux mode: r on a folder of 1,000 subfolders in a scan of 21,000 / a scan of that folder (one core)" \
     "$(value linux-refresh 'refresh / scan') | -" "about 1"
+row "--linux --report - DIR / du -sb, a chain of 2,000 folders (all cores)" "$(value chain-2000 'whole program / du -sb') | -" \
+    "at most 1.5"
+chain_ms() { value "chain-$1" '--linux --report - TREE' 1; }
+row "the same, a chain of 4,000 / of 2,000 (medians, ms)" \
+    "$(awk -v a="$(chain_ms 4000)" -v b="$(chain_ms 2000)" 'BEGIN { printf "%.2f (%s / %s) | -", a / b, a, b }')" "at most 2.2"
+row "status calls a folder of that chain, vantro / du -sb" "$(value chain-stats 'status calls a folder, chain of 2000' 1) | -" \
+    "du's and a few"
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
     "$(value linux-memory-large 'peak memory' 1) / $(value linux-memory-bare 'peak memory' 1) | -" "at most 24; files add none"
 row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory' 1) | -" ""
