@@ -34,9 +34,66 @@ namespace vantro::platform {
 
 namespace {
 
-// Where a folder comes in the walk: the index of its entry in each listing from the walk's
-// first folder down, compared as the pre-order compares them.
-using WalkOrder = std::vector<uint32_t>;
+// Where a folder comes in the walk: the index of its entry in each listing from the walk's first
+// folder down, compared as the pre-order compares them. Each folder adds one step to its parent's
+// steps, which it shares, so that a folder of any depth costs the same, and two folders near each
+// other in the tree compare in the few steps up to where their paths part.
+class WalkOrder {
+public:
+    WalkOrder() = default;  // the walk's first folder
+    WalkOrder(const WalkOrder&) = default;
+    WalkOrder& operator=(const WalkOrder&) = default;
+    WalkOrder(WalkOrder&&) = default;
+    WalkOrder& operator=(WalkOrder&&) = default;
+    // Freed step by step, never by recursion, however deep.
+    ~WalkOrder() {
+        while (last_ && last_.use_count() == 1) last_ = std::move(last_->above);
+    }
+
+    // The order of the entry `index` of this folder's listing.
+    WalkOrder below(uint32_t index) const {
+        WalkOrder child;
+        child.last_ = std::make_shared<Step>(Step{last_, index, depth() + 1});
+        return child;
+    }
+    // True when this is the folder at `prefix` or one below it.
+    bool within(const WalkOrder& prefix) const {
+        if (depth() < prefix.depth()) return false;
+        const Step* step = last_.get();
+        while (depth_of(step) > prefix.depth()) step = step->above.get();
+        return compare_at_one_depth(step, prefix.last_.get()) == 0;
+    }
+    friend bool operator<(const WalkOrder& a, const WalkOrder& b) { return compare(a, b) < 0; }
+
+private:
+    struct Step {
+        mutable std::shared_ptr<Step> above;  // moved out as the last owner frees it
+        uint32_t index;
+        uint32_t depth;
+    };
+    static uint32_t depth_of(const Step* step) { return step != nullptr ? step->depth : 0; }
+    uint32_t depth() const { return depth_of(last_.get()); }
+    // Below 0 when `a` comes first, of two orders as deep as each other (pre: their depths are
+    // equal, so that both reach the first folder together): the step nearest the top where they
+    // differ decides.
+    static int compare_at_one_depth(const Step* a, const Step* b) {
+        int order = 0;
+        for (; a != b; a = a->above.get(), b = b->above.get())
+            if (a->index != b->index) order = a->index < b->index ? -1 : 1;
+        return order;
+    }
+    // A folder comes before everything below it; else where their paths part decides.
+    static int compare(const WalkOrder& a, const WalkOrder& b) {
+        const Step* x = a.last_.get();
+        const Step* y = b.last_.get();
+        while (depth_of(x) > depth_of(y)) x = x->above.get();
+        while (depth_of(y) > depth_of(x)) y = y->above.get();
+        if (const int parted = compare_at_one_depth(x, y); parted != 0) return parted;
+        return a.depth() < b.depth() ? -1 : a.depth() > b.depth() ? 1 : 0;
+    }
+
+    std::shared_ptr<Step> last_;  // null for the walk's first folder
+};
 
 // Folders read and not yet taken by the walk, per worker (and never fewer than this in all):
 // enough to keep every worker busy while the walk takes the next, few enough that memory and
@@ -54,6 +111,8 @@ constexpr std::size_t descriptors_a_thread = 2;
 constexpr std::size_t split_part = 512;
 // Room in the window for this many folders wakes one worker waiting for it.
 constexpr std::size_t room_a_worker = 32;
+// The walk waiting for a folder a worker reads looks this many times before it sleeps.
+constexpr int looks_before_sleeping = 64;
 
 // Threads started while one lives take no signal: the thread that started them answers every
 // signal as it does when it runs alone.
@@ -139,10 +198,6 @@ std::exception_ptr run_meanwhile(const std::function<void()>& meanwhile) {
     return nullptr;
 }
 
-bool starts_with(const WalkOrder& order, const WalkOrder& prefix) {
-    return order.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), order.begin());
-}
-
 }  // namespace
 
 struct AheadFolder {
@@ -157,8 +212,8 @@ struct AheadFolder {
     std::size_t path_length = 0;                // of its DOS path, as the first naming gives it
     uint64_t mounts_seen = 0;
 
-    // Under the read-ahead's lock.
-    State state = State::queued;
+    // Changed under the read-ahead's lock; read without it only by the walk waiting for it.
+    std::atomic<State> state = State::queued;
     std::shared_ptr<const FolderFd> handle;
     struct stat opened {};
     std::shared_ptr<DosListing> listing;
@@ -237,7 +292,7 @@ private:
     void leave_split(std::unique_lock<std::mutex>& lock, Split& split);
     Batch batch_below(const WalkOrder& order, const std::shared_ptr<const FolderFd>& folder,
                       const std::shared_ptr<const DosListing>& listing, std::size_t path_length) const;
-    void queue(Batch& batch);
+    void queue(Batch& batch, bool reader_goes_on);
     void let_go_before(const WalkOrder& order);
     void let_go_below(const WalkOrder& order);
     void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
@@ -450,7 +505,7 @@ void ReadAhead::publish(AheadFolder& folder, Reading& reading) {
     folder.handle = std::move(reading.handle);
     folder.opened = reading.opened;
     folder.listing = std::move(reading.listing);
-    queue(reading.below);
+    queue(reading.below, true);
 }
 
 // Without the lock: the subfolders of `listing`, the folder at `order` open as `folder`, made
@@ -468,8 +523,7 @@ ReadAhead::Batch ReadAhead::batch_below(const WalkOrder& order, const std::share
         // DOS does not reach it, so the walk will not ask for it.
         if (naming_ == ListingNames::dos && length > dos_dir_path_max) continue;
         auto child = std::make_shared<AheadFolder>();
-        child->order = order;
-        child->order.push_back(static_cast<uint32_t>(i));
+        child->order = order.below(static_cast<uint32_t>(i));
         child->parent = folder;
         child->above = listing;
         child->host_name = entry.host_name;
@@ -484,8 +538,10 @@ ReadAhead::Batch ReadAhead::batch_below(const WalkOrder& order, const std::share
     return batch;
 }
 
-// Under the lock: `batch` spliced in (no allocation), but for a folder already there.
-void ReadAhead::queue(Batch& batch) {
+// Under the lock: `batch` spliced in (no allocation), but for a folder already there. A worker
+// that read the folder above (`reader_goes_on`) takes the first of them itself, so one fewer is
+// woken for them.
+void ReadAhead::queue(Batch& batch, bool reader_goes_on) {
     folders_.merge(batch.folders);
     for (const auto& [order, left] : batch.folders) {
         batch.queued.erase(left.get());
@@ -494,7 +550,7 @@ void ReadAhead::queue(Batch& batch) {
     const std::size_t queued = batch.queued.size();
     queued_.merge(batch.queued);
     by_entry_.merge(batch.by_entry);
-    wake(queued);
+    wake(queued - std::min<std::size_t>(queued, reader_goes_on ? 1 : 0));
 }
 
 void ReadAhead::let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at) {
@@ -517,7 +573,7 @@ void ReadAhead::let_go_before(const WalkOrder& order) {
 
 // Under the lock: every folder below the one at `order`.
 void ReadAhead::let_go_below(const WalkOrder& order) {
-    for (auto at = folders_.upper_bound(order); at != folders_.end() && starts_with(at->first, order);)
+    for (auto at = folders_.upper_bound(order); at != folders_.end() && at->first.within(order);)
         let_go(at++);
 }
 
@@ -537,6 +593,14 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
         // Not started: the walk reads it now, sooner than a worker could.
         queued_.erase(folder.get());
         folder->state = AheadFolder::State::failed;
+    }
+    if (folder->state == AheadFolder::State::reading) {
+        // Most folders are read in microseconds: the walk looks again for a moment, letting the
+        // worker have its processor, before it sleeps and the worker has to wake it.
+        lock.unlock();
+        for (int look = 0; look < looks_before_sleeping && folder->state == AheadFolder::State::reading; ++look)
+            sched_yield();
+        lock.lock();
     }
     walk_waits_ = true;
     folder_done_.wait(lock, [this, &folder] { return folder->state != AheadFolder::State::reading || failure_; });
@@ -579,7 +643,7 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
     started_ = true;
-    queue(below);
+    queue(below, false);
     if (full) wake_for_room();
     hand_over_released(released);
     unlock_and_wake(lock);
