@@ -166,20 +166,20 @@ TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
         {"Left moves over a whole character", "a" + e_acute + "b", 1, {end, left, left, 'X', enter},
          "aX" + e_acute + "b", "aX\xc3\xa9" "b", 2, 0},
         {"Backspace takes a whole character", "a" + wide, 0, {end, backspace, enter}, "a", "a  ", 1, 0},
-        {"Del takes a letter with its mark", "e" + mark + "z", 0, {del, enter}, "z", "z ", 0, 0},
-        {"overwrite replaces a whole character", wide + "b", 0, {'a', enter}, "ab", "ab", 1, 0},
+        {"Del takes a letter with its mark", "e" + mark + "z", 0, {home, del, enter}, "z", "z ", 0, 0},
+        {"overwrite replaces a whole character", wide + "b", 0, {ins, home, 'a', enter}, "ab", "ab", 1, 0},
         {"a lead byte broken off is refused", "", 1, {0xC3, 'a', 0xA9, enter}, "a", "a ", 1, 2},
         {"a key between the bytes drops them", "", 1, {0xC3, left, 0xA9, 'b', enter}, "b", "b ", 1, 2},
         {"a control byte from the command line shows as its picture", "a\rb", 0, {end, enter}, "a\rb",
          "a\u240db", 3, 0},
         {"a backslash is itself", "", 1, {'\\', enter}, "\\", "\\ ", 1, 0},
         // A refused key changes nothing, not even the bytes gathered so far.
-        {"a refused byte between the bytes", "", 1, {0xC3, tab, 0xA9, enter}, e_acute, "\xc3\xa9 ", 1, 1},
+        {"a refused byte between the bytes", "", 1, {0xC3, 2, 0xA9, enter}, e_acute, "\xc3\xa9 ", 1, 1},
         // The limit counts bytes, for overwrite too: a replacement may not lengthen a full text,
         // and a shorter one is always taken.
-        {"a longer replacement in a full text beeps", std::string(79, 'b'), 0, {0xC3, 0xA9, enter},
+        {"a longer replacement in a full text beeps", std::string(79, 'b'), 0, {ins, home, 0xC3, 0xA9, enter},
          std::string(79, 'b'), "…" + std::string(19, 'b'), 0, 1},
-        {"a shorter replacement in a full text", e_acute + std::string(77, 'b'), 0, {'a', enter},
+        {"a shorter replacement in a full text", e_acute + std::string(77, 'b'), 0, {ins, home, 'a', enter},
          "a" + std::string(77, 'b'), "…" + std::string(19, 'b'), 1, 0},
     };
     for (const LinuxCase& c : cases) {
