@@ -39,7 +39,7 @@ Grid grid_for(std::string_view typed, int count) {
 
 }  // namespace
 
-platform::BiosKey show_completions(std::string_view typed, int count) {
+platform::BiosKey show_completions(std::string_view typed, int count, int field_row) {
     const Grid grid = grid_for(typed, count);
     char title[32], footer[48];
     format_text(title, sizeof title, " %d folders ", count);
@@ -52,7 +52,8 @@ platform::BiosKey show_completions(std::string_view typed, int count) {
     const int width = std::max(grid.across * grid.cell + 2, static_cast<int>(std::max(std::strlen(title), std::strlen(footer))) + 4);
     const int height = grid.rows + 2;
     const int column = (page.columns - width) / 2 + 1;
-    const int row = (page.rows - height) / 2 + 1;
+    int row = (page.rows - height) / 2 + 1;
+    if (row <= field_row && field_row < row + height) row = std::max(field_row - height, 1);
     show_cursor(0);
     const OpenBox box(column, row, width, height, title, footer, ui::normal_attr);
     if (box.opened()) {

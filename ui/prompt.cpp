@@ -273,7 +273,7 @@ struct Field {
         const FolderCompletion found = complete_folder(view(0, index));
         const auto size = static_cast<int>(std::strlen(found.addition));
         if (size == 0 && found.count > 1 && listing) {
-            const pf::BiosKey closing = show_completions(view(0, index), found.count);
+            const pf::BiosKey closing = show_completions(view(0, index), found.count, row);
             set_edit_cursor(insert ? 1 : 0);
             const int code = closing.ascii != 0 ? closing.ascii : 256 + closing.scan;
             // Esc and Tab only close the list; any other key goes on with the edit.
