@@ -289,15 +289,13 @@ struct Field {
     }
 
     // Every command but accept and cancel, which end the edit. A selected text is taken away
-    // whole by a deletion; any other key leaves it as text, with the cursor after it.
+    // whole by Backspace and Del; any other key leaves it as text, with the cursor after it (so
+    // that Ctrl-W takes its last folder, as in a shell).
     void obey(EditCommand command) {
         if (selected) {
             switch (command) {
             case EditCommand::backspace:
-            case EditCommand::del:
-            case EditCommand::clear_before:
-            case EditCommand::clear_after:
-            case EditCommand::delete_word: clear_all(); return;
+            case EditCommand::del: clear_all(); return;
             case EditCommand::right:
             case EditCommand::end: deselect(); return;  // where the cursor is already
             default: deselect(); break;
