@@ -41,7 +41,7 @@ int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
     // After DOS mode's message, in both modes.
     pf::console_goto(prompt_column() + static_cast<int>(std::strlen(dos_scan_mode.invalid_text)), message_row());
     ui::beep();
-    ui::get_key();
+    ui::get_message_key();
     return keep_previous(result, saved_spec);
 }
 

@@ -164,6 +164,17 @@ void TerminalHost::interrupt() {
     std::exit(interrupted_status);
 }
 
+void TerminalHost::take_typed_keys() {
+    // A bounded number of reads: a terminal that never stops sending cannot hold the program here.
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    for (int reads = 0; reads < 64 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0; ++reads) {
+        if (!read_keys()) exit(1);
+    }
+    // A lone Esc was typed too.
+    decoder_.flush(decoded_);
+    take_decoded_keys();
+}
+
 void TerminalHost::tone(unsigned) {
     // Keys refused within one bell's length of each other ring once. Keys already waiting when
     // the bell is due are a burst (a paste past the field's room, keys typed during a tone) and

@@ -25,6 +25,7 @@ public:
     bool start();
 
     void wait_for_key() override;
+    void take_typed_keys() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
     void wait(unsigned milliseconds) override;

@@ -1,6 +1,7 @@
 // Leaving in a real terminal: q goes back one screen at a time in Linux mode as Esc does and quits
 // at the menu; Ctrl-C ends the program from any screen of either mode with status 130, the
-// terminal as it was found. And the prompt's shell keys as the terminal sends them.
+// terminal as it was found. And the prompt's shell keys as the terminal sends them, and what is
+// typed ahead of a refusal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +144,24 @@ TEST(LinuxLeavingE2e, ThePromptTakesTheShellKeysAsTheTerminalSendsThem) {
     ASSERT_TRUE(s.wait_for_text("Enter directory:       su")) << s.dump();
     s.press({"Esc"});
     ASSERT_TRUE(s.wait_until(shows_menu)) << s.dump();
+}
+
+// Keys typed on after an answer that is refused were meant for the field: they do not close the
+// message, and none reaches the menu as a hot key.
+TEST(LinuxLeavingE2e, KeysTypedAheadOfARefusalNeitherCloseItNorReachTheMenu) {
+    const LeavingTree t;
+    PtySession s(t.options(true));
+    ASSERT_TRUE(s.wait_for_text(dir_list, 20s)) << s.dump();
+    s.press({"Esc", "g"});
+    ASSERT_TRUE(s.wait_for_text("Enter directory:")) << s.dump();
+    s.send("/no/such\rsv");
+    ASSERT_TRUE(s.wait_for_text("No such directory, or it cannot be read.")) << s.dump();
+    ASSERT_TRUE(s.settle()) << s.dump();
+    EXPECT_TRUE(s.screen_has("No such directory, or it cannot be read.")) << s.dump();
+    s.press({"x"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return !p.screen_has("No such directory"); })) << s.dump();
+    EXPECT_TRUE(shows_menu(s)) << s.dump();
+    EXPECT_FALSE(s.screen_has("(Y/N)")) << s.dump();
 }
 
 }  // namespace
