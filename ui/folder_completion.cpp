@@ -79,8 +79,14 @@ void each_match(const TypedPath& path, Each each) {
 }  // namespace
 
 FolderCompletion complete_folder(std::string_view typed) {
-    const TypedPath path = split(typed);
     FolderCompletion completion;
+    // The home folder, as a shell completes it.
+    if (typed == "~") {
+        completion.count = 1;
+        copy_text(completion.addition, "/");
+        return completion;
+    }
+    const TypedPath path = split(typed);
     std::size_t shared = 0;  // bytes of `addition` all the names share
     each_match(path, [&](std::string_view name) {
         const std::string_view rest = name.substr(path.name.size());

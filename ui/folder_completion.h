@@ -20,7 +20,7 @@ struct FolderCompletion {
 };
 
 // The folders that `typed` (a path as a shell takes it: absolute, relative to the working
-// folder, or from ~) may complete to. Hidden folders only when its last part starts with a dot,
+// folder, or from ~; "~" alone completes to "~/") may complete to. Hidden folders only when its last part starts with a dot,
 // never "." and "..". A link to a folder counts as one. None when the last part holds a
 // wildcard or the folder cannot be read.
 FolderCompletion complete_folder(std::string_view typed);

@@ -317,6 +317,7 @@ TEST_F(EditLineTest, InLinuxModeTabCompletesAFolderName) {
         {"several: their common start", "al", {tab, enter}, "alp", 0},
         {"before the cursor only", "alx", {left, tab, enter}, "alpx", 0},
         {"a hidden folder from a dot", ".h", {tab, enter}, ".hidden/", 0},
+        {"the home folder", "~", {tab, enter}, "~/", 0},
         {"none: a beep", "zz", {tab, enter}, "zz", 1},
         {"a file is none", "alpi", {tab, enter}, "alpi", 1},
         {"a wildcard completes nothing", "a*", {tab, enter}, "a*", 1},
