@@ -44,7 +44,8 @@ constexpr HelpLine host_lines[] = {
     {19, "Bytes of a name that do not print show as \\xNN, a backslash as \\\\; a folder"},
     {20, "that could not be read is marked ! and counted in the summary line."},
     {21, "The file list sorts by s size, m date, n name; Total is all below a folder."},
-    {22, "The directory or report file name can be edited with the cursor, Ins keys."},
+    {22, "Names are edited as in a shell: ^A ^E ^U ^K ^W, Up/Down, Tab; Esc cancels."},
+    {23, "q leaves a list or the viewer and quits at the menu; Ctrl-C quits at once."},
     dos_lines[15],
 };
 

@@ -12,6 +12,8 @@ public:
     // Called when the keyboard queue is empty and the program waits for a key: show the page,
     // then block until at least one key is queued in pc().keys.
     virtual void wait_for_key() = 0;
+    // Moves every key typed so far into pc().keys, without waiting for one.
+    virtual void take_typed_keys() {}
     virtual void tone(unsigned hz) = 0;
     virtual void tone_off() = 0;
     // Show the page, then let the time pass.

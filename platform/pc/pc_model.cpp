@@ -130,6 +130,11 @@ BiosKey bios_read_key() {
     return key;
 }
 
+void bios_drop_typed_keys() {
+    host().take_typed_keys();
+    the_pc.keys.clear();
+}
+
 void console_goto(int column, int row) {
     the_pc.cursor_column = std::clamp(column, 1, the_pc.columns);
     the_pc.cursor_row = std::clamp(row, 1, the_pc.rows);

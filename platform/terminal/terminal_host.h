@@ -25,6 +25,7 @@ public:
     bool start();
 
     void wait_for_key() override;
+    void take_typed_keys() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
     void wait(unsigned milliseconds) override;
@@ -41,6 +42,8 @@ private:
     void take_signals();
     // Moves the decoded keys to the keyboard queue, but for those the host answers itself.
     void take_decoded_keys();
+    // Ctrl-C: the program ends at once, from whatever screen, the terminal put back.
+    [[noreturn]] void interrupt();
     // The bell, unless one rang less than an interval ago.
     void ring_bell();
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
