@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,22 +183,30 @@ TEST(ParallelScan, ReportsTheSameBytesAsTheScanInOneThreadOnRandomTrees) {
     }
 }
 
-// Chains far past PATH_MAX in Linux mode, one branching off another near its top: every number of
-// threads gives the walk alone's bytes. (Each search of such a walk passes through thousands of
-// folders kept on its path, which it is not to walk and prove again.)
-TEST(ParallelScan, ChainsOfThousandsOfFoldersGiveTheSameBytesWithAnyThreads) {
+// Linux mode on trees of shapes the random ones lack: chains far past PATH_MAX, one branching off
+// another near its top (each search then passes through thousands of folders kept on its path,
+// which it is not to walk and prove again), a folder of 100,000 files (its statuses split over the
+// threads), and another file system mounted inside (where the tests may mount one). Every number
+// of threads gives the walk alone's bytes.
+TEST(ParallelScan, DeepAndWideTreesGiveTheSameBytesWithAnyThreads) {
     const BigTreeDir tree;
     FixtureDir out;
     const std::string top = host_folder(tree.path());
     make_chain(top, 5000, "d", 7);
     make_chain(top + "d/d/d/", 300, "side", 3);
     make_chain(top, 2000, "e", 1);
+    make_files(tree / "wide", 100000, 3);
+    fs::create_directories(tree / "mounted");
+    const TmpfsMount other(1 << 20, tree / "mounted");
+    make_files(tree / "mounted/inside", 5, 11);
+    const int folders = 1 + 5000 + 300 + 2000 + 1 + 1 + 1;
     const auto report = [&](int jobs) {
         return report_of(tree.path(), out.path(), true, jobs, ScreenlessReport::written, false);
     };
     const std::string alone = report(1);
-    // Every folder a row: the tree's top and its three chains.
-    ASSERT_EQ(std::count(alone.begin(), alone.end(), '\n'), 1 + 5000 + 300 + 2000 + 3);
+    // Every folder a row, below the three lines of the header.
+    ASSERT_EQ(std::count(alone.begin(), alone.end(), '\n'), folders + 3);
+    ASSERT_NE(alone.find(" 100,000 "), std::string::npos);
     for (const int jobs : {2, 16}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs));
         EXPECT_TRUE(report(jobs) == alone) << "the reports differ";
@@ -400,6 +409,31 @@ TEST(ParallelScan, NoThreadOrDescriptorOutlivesAScanHoweverItEnds) {
     }
     EXPECT_EQ(entries_of("/proc/self/task"), threads);
     EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);
+}
+
+// The process may open only a few descriptors more than it holds: a Linux-mode scan with many
+// threads meets the limit in the middle, closes what it can, and still gives the walk alone's
+// bytes, with no thread or descriptor left behind.
+TEST(ParallelScan, ALinuxModeScanShortOfDescriptorsGivesTheSameBytesAndLeavesNothingBehind) {
+    const RandomTree random(6);
+    const WithoutRootRights user;
+    std::thread([] {}).join();
+    const auto threads = entries_of("/proc/self/task");
+    const auto descriptors = entries_of("/proc/self/fd");
+    const std::string alone = report_of(random.tree.path(), random.out.path(), true, 1);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    for (const rlim_t spare : {rlim_t{12}, rlim_t{32}, rlim_t{96}}) {
+        SCOPED_TRACE(std::to_string(spare) + " descriptors to spare");
+        rlimit tight = before;
+        tight.rlim_cur = descriptors.size() + spare;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const std::string report = report_of(random.tree.path(), random.out.path(), true, 16);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+        EXPECT_TRUE(report == alone) << "the reports differ";
+        EXPECT_EQ(entries_of("/proc/self/task"), threads);
+        EXPECT_EQ(entries_of("/proc/self/fd"), descriptors);
+    }
 }
 
 // A large folder's names are made while other threads read its statuses; a failure there (the
