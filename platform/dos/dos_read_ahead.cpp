@@ -111,8 +111,6 @@ constexpr std::size_t descriptors_a_thread = 2;
 constexpr std::size_t split_part = 512;
 // Room in the window for this many folders wakes one worker waiting for it.
 constexpr std::size_t room_a_worker = 32;
-// The walk waiting for a folder a worker reads looks this many times before it sleeps.
-constexpr int looks_before_sleeping = 64;
 
 // Threads started while one lives take no signal: the thread that started them answers every
 // signal as it does when it runs alone.
@@ -212,8 +210,8 @@ struct AheadFolder {
     std::size_t path_length = 0;                // of its DOS path, as the first naming gives it
     uint64_t mounts_seen = 0;
 
-    // Changed under the read-ahead's lock; read without it only by the walk waiting for it.
-    std::atomic<State> state = State::queued;
+    // Under the read-ahead's lock.
+    State state = State::queued;
     std::shared_ptr<const FolderFd> handle;
     struct stat opened {};
     std::shared_ptr<DosListing> listing;
@@ -593,14 +591,6 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
         // Not started: the walk reads it now, sooner than a worker could.
         queued_.erase(folder.get());
         folder->state = AheadFolder::State::failed;
-    }
-    if (folder->state == AheadFolder::State::reading) {
-        // Most folders are read in microseconds: the walk looks again for a moment, letting the
-        // worker have its processor, before it sleeps and the worker has to wake it.
-        lock.unlock();
-        for (int look = 0; look < looks_before_sleeping && folder->state == AheadFolder::State::reading; ++look)
-            sched_yield();
-        lock.lock();
     }
     walk_waits_ = true;
     folder_done_.wait(lock, [this, &folder] { return folder->state != AheadFolder::State::reading || failure_; });
