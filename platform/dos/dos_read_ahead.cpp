@@ -111,6 +111,17 @@ constexpr std::size_t descriptors_a_thread = 2;
 constexpr std::size_t split_part = 512;
 // Room in the window for this many folders wakes one worker waiting for it.
 constexpr std::size_t room_a_worker = 32;
+// With processors to spare, the walk waiting for a folder being read looks this many times before
+// it sleeps.
+constexpr int looks_before_sleeping = 64;
+
+// The processors this process may run on; 1 when the system does not say.
+std::size_t processors_to_run_on() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return static_cast<std::size_t>(CPU_COUNT(&cpus));
+}
 
 // Threads started while one lives take no signal: the thread that started them answers every
 // signal as it does when it runs alone.
@@ -210,8 +221,8 @@ struct AheadFolder {
     std::size_t path_length = 0;                // of its DOS path, as the first naming gives it
     uint64_t mounts_seen = 0;
 
-    // Under the read-ahead's lock.
-    State state = State::queued;
+    // Changed under the read-ahead's lock; read without it only by the walk looking for it.
+    std::atomic<State> state = State::queued;
     std::shared_ptr<const FolderFd> handle;
     struct stat opened {};
     std::shared_ptr<DosListing> listing;
@@ -223,7 +234,8 @@ public:
     // starts few threads or none; at most `window` folders read and not yet taken.
     ReadAhead(std::size_t workers, std::size_t window, ListingNames naming, const ListingWork& clock)
         : naming_(naming), window_(window), window_most_(window), workers_most_(workers),
-          fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), mounts_(dos_mount_changes()) {
+          fixed_now_ns_(clock.fixed_now_ns), tick_ns_(clock.tick_ns), processors_(processors_to_run_on()),
+          mounts_(dos_mount_changes()) {
         workers_.reserve(workers);
         spin_before_sleeping(mutex_);
     }
@@ -359,6 +371,7 @@ private:
     const std::size_t workers_most_;
     const std::optional<int64_t> fixed_now_ns_;  // the walk's clock, for every worker's readings
     const int64_t tick_ns_;
+    const std::size_t processors_;
     std::vector<std::thread> workers_;  // started under the lock; joined once stopping_
 
     std::mutex mutex_;
@@ -592,6 +605,16 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
         queued_.erase(folder.get());
         folder->state = AheadFolder::State::failed;
     }
+    if (folder->state == AheadFolder::State::reading && naming_ == ListingNames::host &&
+        workers_.size() + 1 < processors_) {
+        // A folder is read in microseconds, and a processor is free for the walk to look again
+        // meanwhile: cheaper than sleeping and being woken (a chain of folders is read so, one
+        // after another). With no processor to spare it would take the worker's.
+        lock.unlock();
+        for (int look = 0; look < looks_before_sleeping && folder->state == AheadFolder::State::reading; ++look)
+            sched_yield();
+        lock.lock();
+    }
     walk_waits_ = true;
     folder_done_.wait(lock, [this, &folder] { return folder->state != AheadFolder::State::reading || failure_; });
     walk_waits_ = false;
@@ -765,12 +788,9 @@ void dos_set_scan_jobs(int jobs) { dos_state().scan_jobs = std::max(jobs, 0); }
 int dos_scan_jobs() {
     const int jobs = dos_state().scan_jobs;
     if (jobs > 0) return jobs;
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
     // A worker for each processor, as the walk's own thread mostly waits for them (on two
     // processors, one worker beside the walk is slower than the walk alone); on one, no worker.
-    const int processors = CPU_COUNT(&cpus);
+    const auto processors = static_cast<int>(std::min<std::size_t>(processors_to_run_on(), 1 << 16));
     return processors > 1 ? processors + 1 : 1;
 }
 
