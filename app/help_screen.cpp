@@ -9,6 +9,7 @@
 #include "ui/colours.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 
 namespace vantro::app {
 
@@ -60,12 +61,18 @@ const HelpPage dos_help_page{dos_lines, std::size(dos_lines)};
 const HelpPage host_help_page{host_lines, std::size(host_lines)};
 
 void show_help(const ProgramState& state) {
-    blank_page();
-    const HelpPage& page = *run_mode().help_page;
-    const ui::Layout& layout = ui::layout();
-    for (const HelpLine& line : std::span(page.lines, page.count))
-        ui::put_text(layout.help_text_column, line.row + layout.middle_offset.row, line.text, ui::normal_attr);
-    ui::get_key();
+    const auto put = [](const ui::Layout&) {
+        blank_page();
+        const HelpPage& page = *run_mode().help_page;
+        const ui::Layout& layout = ui::layout();
+        for (const HelpLine& line : std::span(page.lines, page.count))
+            ui::put_text(layout.help_text_column, line.row + layout.middle_offset.row, line.text, ui::normal_attr);
+    };
+    {
+        const ui::ScreenLayer layer(put);
+        put(ui::layout());
+        ui::get_key();
+    }
     blank_page();
     scan::show_summary(state.scan);
 }

@@ -25,6 +25,9 @@ public:
     virtual const char* footer() const = 0;
     // The page is blanked from this row down when the list closes.
     virtual int first_blanked() const = 0;
+    // On a page laid out anew, before the header is put again: the columns taken again for its
+    // width, and what the listing shows outside the list. DOS mode's page keeps its size.
+    virtual void lay_out() {}
 };
 
 // Browses `listing` between its header and the frame's footer until Esc, then blanks its rows.

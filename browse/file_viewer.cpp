@@ -14,6 +14,7 @@
 #include "ui/layout.h"
 #include "ui/list_browser.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::browse {
@@ -65,19 +66,30 @@ void view_lines(LineSource& lines) {
         draw_text_line(lines, line, column, row, offset, attr);
     };
     const auto reach = [&lines](int32_t wanted) { return lines.reach(wanted); };
-    const ui::Layout& page = ui::layout();
-    const ui::OpenBox box(1, 1, page.columns, page.rows, "", lines.footer(), ui::normal_attr);
+    ui::OpenBox box(1, 1, ui::layout().columns, ui::layout().rows, "", lines.footer(), ui::normal_attr);
     if (!box.opened()) return;
+    const auto redraw = [&](const ui::Layout&) {
+        if (box.open_again(1, 1, ui::layout().columns, ui::layout().rows)) lines.put_title();
+    };
+    const ui::ScreenLayer layer(redraw);
     lines.put_title();
-    ui::browse_list({.column = static_cast<int16_t>(page.inner_column),
-                     .marker_row = static_cast<int16_t>(page.viewer_marker_row),
-                     .height = static_cast<int16_t>(page.viewer_height),
+    const auto window = [] {
+        const ui::Layout& page = ui::layout();
+        return ui::ListWindow{static_cast<int16_t>(page.inner_column), static_cast<int16_t>(page.viewer_marker_row),
+                              static_cast<int16_t>(page.viewer_height)};
+    };
+    const ui::ListWindow at = window();
+    ui::browse_list({.column = at.column,
+                     .marker_row = at.marker_row,
+                     .height = at.height,
                      .count = lines.count(),
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_help = show_viewer_help,
-                     .reach = reach});
+                     .reach = reach,
+                     .place = window,
+                     .keeps_top = true});
 }
 
 }  // namespace
@@ -100,13 +112,23 @@ void draw_text_line(LineSource& lines, int32_t line, int16_t column, int16_t row
 
 void show_viewer_help() {
     const ui::Layout& page = ui::layout();
-    const ui::Place at = page.viewer_help_box;
-    const ui::OpenBox box(at.column, at.row, page.viewer_help_width, page.viewer_help_height, " File View Help ", "",
-                          ui::normal_attr);
+    ui::OpenBox box(page.viewer_help_box.column, page.viewer_help_box.row, page.viewer_help_width,
+                    page.viewer_help_height, " File View Help ", "", ui::normal_attr);
     if (!box.opened()) return;
-    put_help_lines(at, help_lines);
-    uint16_t row = first_note_row;
-    for (const char* note : view_mode().viewer_notes) put_help_lines(at, {{HelpLine{row++, nullptr, note}}});
+    const auto put_lines = [] {
+        const ui::Place at = ui::layout().viewer_help_box;
+        put_help_lines(at, help_lines);
+        uint16_t row = first_note_row;
+        for (const char* note : view_mode().viewer_notes) put_help_lines(at, {{HelpLine{row++, nullptr, note}}});
+    };
+    const auto redraw = [&](const ui::Layout&) {
+        const ui::Layout& now = ui::layout();
+        if (box.open_again(now.viewer_help_box.column, now.viewer_help_box.row, now.viewer_help_width,
+                           now.viewer_help_height))
+            put_lines();
+    };
+    const ui::ScreenLayer layer(redraw);
+    put_lines();
     ui::get_key();
 }
 

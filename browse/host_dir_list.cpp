@@ -141,6 +141,13 @@ public:
 
     int first_blanked() const override { return whole_path_row(); }
 
+    // The path column takes the width the numbers leave on the new page; the summary line shows
+    // the figures the list does.
+    void lay_out() override {
+        measure();
+        if (figures_ != Figures::sizes) show_summary_line(figures_);
+    }
+
 private:
     struct Order {
         SortKey key;

@@ -139,7 +139,7 @@ void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLine
     const pf::HeapPtr<int64_t> offsets(
         static_cast<int64_t*>(pf::heap_alloc(max_view_lines * sizeof(int64_t))));
     if (!offsets) {
-        ui::message_box(message_column(), message_row(), message_width(), full_name, "", ui::out_of_memory_text);
+        ui::message_box(message_column(), message_row(), message_width(), full_name, "", ui::out_of_memory_text, ui::file_box_place);
         return;
     }
 
@@ -147,7 +147,7 @@ void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLine
     const pf::DosFilePtr file(whole ? pf::dos_open(full_name, "rb") : nullptr);
     if (!file) {
         blank_reading_text();
-        ui::message_box(message_column(), message_row(), message_width(), full_name, "", cant_open_text);
+        ui::message_box(message_column(), message_row(), message_width(), full_name, "", cant_open_text, ui::file_box_place);
         return;
     }
     const int k = index_lines(file.get(), offsets.get());
@@ -168,7 +168,7 @@ int32_t HostLines::reach(int32_t wanted) {
     if (far) blank_reading_text();
     if (index_.out_of_memory() && !told_) {
         told_ = true;
-        ui::host_message_box(message_column(), message_row(), message_width(), path_, ui::out_of_memory_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path_, ui::out_of_memory_text, ui::file_box_place);
     }
     return known;
 }
@@ -202,19 +202,19 @@ const char* HostLines::footer() const { return footer_text; }
 void open_host_lines(const char* dir_path, const scan::FileEntry& entry, ViewLines view) {
     const pf::HeapPtr<char> path = join_path(dir_path, entry.name);
     if (!path) {
-        ui::message_box(message_column(), message_row(), message_width(), "", "", ui::out_of_memory_text);
+        ui::message_box(message_column(), message_row(), message_width(), "", "", ui::out_of_memory_text, ui::file_box_place);
         return;
     }
     put_reading_text();
     const pf::DosFilePtr file(pf::lfn_open(path.get(), "rb"));
     blank_reading_text();
     if (!file) {
-        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), cant_open_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), cant_open_text, ui::file_box_place);
         return;
     }
     HostLines lines(path.get(), file.get());
     if (!lines.start()) {
-        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), ui::out_of_memory_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), ui::out_of_memory_text, ui::file_box_place);
         return;
     }
     view(lines);

@@ -44,6 +44,18 @@ using OnKey = Action<bool(int code, ListState& state)>;
 
 inline constexpr int16_t max_offset = 177;
 
+// Where the list's window stands on the page: the column given to draw_row and the markers', the
+// upper marker's row (the first item row is the one below it), and the screen rows of the window,
+// both marker rows included.
+struct ListWindow {
+    int16_t column;
+    int16_t marker_row;
+    int16_t height;
+};
+// Where the window stands on a page laid out anew (ui/screen_layers.h), asked after each change
+// of the page's size. Empty: where it was given.
+using PlaceWindow = Action<ListWindow()>;
+
 // One list to browse. The actions are references: what they call must outlive browse_list.
 struct BrowseList {
     int16_t column;          // the window's left edge, given to draw_row, and both markers'
@@ -59,9 +71,15 @@ struct BrowseList {
     OnHelp on_help = {};
     ReachItems reach = {};   // empty: `count` is the whole list
     OnKey on_key = {};       // empty: the list's own keys only
+    PlaceWindow place = {};
+    // On a page of a new size the first row shown stays and the selection comes inside the
+    // window (a text keeps its top line), rather than the selection staying where it is.
+    bool keeps_top = false;
 };
 
-// Returns the selection when Esc was pressed. Hides the cursor while it runs, shows it on return.
+// Returns the selection when Esc was pressed. On a page of a new size the window is drawn again
+// where `place` puts it, the selection on the same item and the first row shown moved only as
+// much as the new height needs. Hides the cursor while it runs, shows it on return.
 int32_t browse_list(const BrowseList& list);
 
 }  // namespace vantro::ui

@@ -10,6 +10,7 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::ui {
@@ -169,6 +170,18 @@ struct Field {
         }
     }
 
+    // On a page laid out anew: the field where the middle of the page has moved it, shown again.
+    void operator()(const Layout& before) {
+        const Place at = moved_since({column, row}, before);
+        column = at.column;
+        row = at.row;
+        room = layout().last_text_column - column + 1;
+        first = 0;
+        follow_cursor();
+        rewrite(false);
+        place_cursor(index);
+    }
+
     void toggle_insert() {
         insert = !insert;
         set_edit_cursor(insert ? 1 : 0);
@@ -199,6 +212,7 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
     Field field{buffer, allowed, rules, column, pf::console_row(), room, max_text, 0, insert != 0, {}, 0};
     field.rewrite(false);
     field.place_cursor(0);
+    const ScreenLayer layer(field);
 
     int16_t result = 0;
     for (bool done = false; !done;) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -90,10 +91,25 @@ void TerminalHost::take_signals() {
     const SignalEvents events = signals_take();
     if (events.resumed) tty_resume();
     // Whatever the terminal shows now (resized, or used by others while stopped) is unknown.
-    if (events.repaint) {
-        window_ = tty_window_size();
+    if (!events.repaint) return;
+    window_ = tty_window_size();
+    if (!page_follows_window()) {
         repaint();
+        return;
     }
+    // The program lays the page out for the new window before anything is sent: a storm of
+    // changes costs one queued change and, at the next wait, one page of the latest size.
+    shown_.reset();
+    notice_for_.reset();
+    std::deque<BiosKey>& keys = pc().keys;
+    if (std::none_of(keys.begin(), keys.end(), is_window_resized)) keys.push_back(window_resized_key);
+}
+
+WindowSize TerminalHost::window_size() { return {window_.columns, window_.rows}; }
+
+WindowSize TerminalHost::resized_window_size() {
+    if (signals_pending()) take_signals();
+    return window_size();
 }
 
 void TerminalHost::take_decoded_keys() {
@@ -128,6 +144,9 @@ bool TerminalHost::input_waiting() const {
 }
 
 void TerminalHost::wait_for_key() {
+    // A change of the window that came meanwhile is laid out first: the page is not yet its size.
+    if (signals_pending()) take_signals();
+    if (!pc().keys.empty()) return;
     draw();
     for (;;) {
         take_decoded_keys();

@@ -25,6 +25,8 @@ public:
     bool start();
 
     void wait_for_key() override;
+    WindowSize window_size() override;
+    WindowSize resized_window_size() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
     void wait(unsigned milliseconds) override;

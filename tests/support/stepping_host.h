@@ -35,6 +35,8 @@ public:
         }
         inner_.wait_for_key();  // throws OutOfKeys when the script is spent
     }
+    platform::WindowSize window_size() override { return inner_.window_size(); }
+    platform::WindowSize resized_window_size() override { return inner_.resized_window_size(); }
     void tone(unsigned hz) override { inner_.tone(hz); }
     void tone_off() override { inner_.tone_off(); }
     void wait(unsigned ms) override { inner_.wait(ms); }

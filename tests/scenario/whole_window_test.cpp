@@ -1,0 +1,199 @@
+// Linux mode's page is the window: every screen laid out at the window's size, and drawn again at
+// once when the window changes, as it would have been drawn at the new size from the start.
+// DOS mode's page stays 80 x 25 whatever the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tests/support/headless_host.h"
+#include "tests/support/stepping_host.h"
+#include "ui/screen.h"
+
+namespace vantro::app {
+namespace {
+
+using test_support::FixtureDir;
+using test_support::HeadlessHost;
+using test_support::window_change;
+namespace key = ui::key;
+namespace pf = vantro::platform;
+
+// The page as the terminal would show it, row by row, at one wait for a key.
+struct Shot {
+    int columns = 0, rows = 0;
+    std::vector<std::string> lines;  // UTF-8, [0] is row 1
+    std::vector<uint8_t> page;
+    int cursor_column = 0, cursor_row = 0;
+    bool cursor_hidden = false;
+
+    const std::string& line(int row) const { return lines[static_cast<std::size_t>(row - 1)]; }
+    uint8_t byte(int column, int row) const { return page[test_support::page_index(column, row)]; }
+    // The page's bytes from (column, row), as stored.
+    std::string text(int column, int row, int length) const {
+        return test_support::page_text(page, column, row, length);
+    }
+    bool operator==(const Shot&) const = default;
+};
+
+Shot shoot(const HeadlessHost& host) {
+    Shot s{pf::page_columns(), pf::page_rows(), {}, host.page(), host.cursor_column(), host.cursor_row(),
+           host.cursor_hidden()};
+    for (int row = 1; row <= s.rows; ++row) s.lines.push_back(host.row_utf8(row));
+    return s;
+}
+
+// A tree whose paths, file names and lines are wider than 80 columns and whose lists are longer
+// than the largest window: the root, a folder with a long name and 250 files, then 250 more.
+class WideTree {
+public:
+    WideTree() {
+        long_name_ = "0_" + std::string(120, 'w');
+        for (int i = 0; i < 250; ++i) tree_.file(long_name_ + "/file" + std::to_string(1000 + i) + ".txt", "x");
+        tree_.file(long_name_ + "/000_" + std::string(150, 'n') + ".txt", viewed_text());
+        for (int i = 0; i < 250; ++i) tree_.dir("d" + std::to_string(1000 + i));
+        tree_.dir("a_empty/inner");
+    }
+    const std::string& long_name() const { return long_name_; }
+    std::string root() const { return tree_.path().string() + "/"; }
+    const std::filesystem::path& path() const { return tree_.path(); }
+    static std::string long_line() { return "L" + std::string(150, 'l') + "E"; }
+    static std::string viewed_text() {
+        std::string text = long_line() + "\n";
+        for (int i = 2; i <= 300; ++i) text += "line " + std::to_string(i) + "\n";
+        return text;
+    }
+
+private:
+    FixtureDir tree_;
+    std::string long_name_;
+};
+
+// Linux mode in a window of columns x rows, scanning the tree from the command line, then the
+// keys: the page at each wait for a key, the last after the last key.
+std::vector<Shot> journey(const WideTree& tree, int columns, int rows, const std::vector<int>& keys, bool linux = true) {
+    HeadlessHost host;
+    host.set_window(columns, rows);
+    if (linux) host.use_linux_mode(tree.path());
+    std::vector<Shot> shots;
+    test_support::SteppingHost stepping(host, keys);
+    stepping.on_wait = [&] { shots.push_back(shoot(host)); };
+    try {
+        host.run_program({linux ? tree.root() : "D:\\"});
+    } catch (const test_support::OutOfKeys&) {
+    }
+    return shots;
+}
+
+Shot last_screen(const WideTree& tree, int columns, int rows, const std::vector<int>& keys) {
+    return journey(tree, columns, rows, keys).back();
+}
+
+std::vector<int> plus(std::vector<int> keys, int more) {
+    keys.push_back(more);
+    return keys;
+}
+
+struct Size {
+    int columns, rows;
+};
+constexpr Size sizes[] = {{80, 25}, {120, 40}, {200, 60}, {500, 200}};
+
+// The keys that lead from the directory list, where the scan ends, to each screen.
+struct Screen {
+    const char* name;
+    std::vector<int> keys;
+};
+const std::vector<Screen> screens = {
+    {"directory list", {}},
+    {"directory list, moved", {key::down, key::down, key::down}},
+    {"folder view", {'t'}},
+    {"file list", {key::down, key::enter, key::down, key::down}},
+    {"viewer", {key::down, key::enter, key::enter, key::down, key::right}},
+    {"viewer's help", {key::down, key::enter, key::enter, key::f1}},
+    {"no files box", {key::down, key::down, key::enter}},
+    {"menu", {key::esc}},
+    {"help page", {key::esc, 'h'}},
+    {"scan prompt", {key::esc, 'g', key::backspace, 'x'}},
+    {"refused answer", {key::esc, 'g', 'x', '?', '<', key::enter}},
+    {"report question", {key::esc, 's'}},
+    {"report file name", {key::esc, 's', 'n', key::end, 'z'}},
+};
+
+TEST(WholeWindow, EachScreenFillsTheWindow) {
+    const WideTree tree;
+    for (const Size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        const int c = size.columns, r = size.rows;
+        const Shot list = last_screen(tree, c, r, {});
+        ASSERT_EQ(list.columns, c);
+        ASSERT_EQ(list.rows, r);
+        // The frame along the window's edges.
+        EXPECT_EQ(list.byte(1, 1), 0xDA);
+        EXPECT_EQ(list.byte(c, 1), 0xBF);
+        EXPECT_EQ(list.byte(1, r), 0xC0);
+        EXPECT_EQ(list.byte(c, r), 0xD9);
+        EXPECT_EQ(list.text(26 + (c - 80) / 2, 2, 11), "VANTRO V1.3");
+        // As many folders as fit between the markers, the lower one saying there are more.
+        EXPECT_NE(list.line(r - 2).find("/d1"), std::string::npos) << list.line(r - 2);
+        EXPECT_NE(list.line(r - 1).find("More"), std::string::npos);
+        // The long path whole where the numbers leave it room, cut only where they do not.
+        const bool fits = c >= 200;
+        EXPECT_EQ(list.line(9).find(tree.root() + tree.long_name() + "/") != std::string::npos, fits) << list.line(9);
+
+        // The file list's box by the frame's right side, two cells inside it, down
+        // to the row above the frame's bottom, its names whole where they fit.
+        const Shot files = last_screen(tree, c, r, {key::down, key::enter});
+        EXPECT_EQ(files.byte(c - 3, 6), 0xBF);
+        EXPECT_EQ(files.byte(c - 3, r - 2), 0xD9);
+        EXPECT_NE(files.line(r - 4).find("file1"), std::string::npos) << files.line(r - 4);
+        EXPECT_EQ(files.line(8).find("000_" + std::string(150, 'n') + ".txt") != std::string::npos, fits);
+
+        // The viewer: as many lines as fit, the long one whole where it fits.
+        const Shot viewer = last_screen(tree, c, r, {key::down, key::enter, key::enter});
+        EXPECT_EQ(viewer.line(3).find(WideTree::long_line()) != std::string::npos, fits) << viewer.line(3);
+        EXPECT_NE(viewer.line(r - 2).find("line " + std::to_string(r - 4) + " "), std::string::npos) << viewer.line(r - 2);
+        EXPECT_NE(viewer.line(r - 1).find("More"), std::string::npos);
+
+        // The menu amid the window.
+        const Shot menu = last_screen(tree, c, r, {key::esc});
+        EXPECT_EQ(menu.text(26 + (c - 80) / 2, 8 + (r - 25) / 2, 26), "    Get New Directory     ");
+    }
+}
+
+TEST(WholeWindow, AResizeDrawsEachScreenAsItsNewSizeWouldFromTheStart) {
+    const WideTree tree;
+    // Both ways, and across the smallest page (a window below it keeps the smallest page).
+    const struct {
+        Size from, to, drawn;
+    } resizes[] = {
+        {{80, 25}, {200, 60}, {200, 60}},   {{200, 60}, {80, 25}, {80, 25}},
+        {{120, 40}, {500, 200}, {500, 200}}, {{500, 200}, {120, 40}, {120, 40}},
+        {{120, 40}, {60, 20}, {80, 25}},    {{70, 20}, {121, 41}, {121, 41}},
+        {{200, 60}, {900, 300}, {500, 200}},
+    };
+    for (const auto& resize : resizes) {
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(std::string(screen.name) + ": " + std::to_string(resize.from.columns) + " x " +
+                         std::to_string(resize.from.rows) + " to " + std::to_string(resize.to.columns) + " x " +
+                         std::to_string(resize.to.rows));
+            const std::vector<int>& keys = screen.keys;
+            const Shot resized = last_screen(tree, resize.from.columns, resize.from.rows,
+                                             plus(keys, window_change(resize.to.columns, resize.to.rows)));
+            const Shot fresh = last_screen(tree, resize.drawn.columns, resize.drawn.rows, keys);
+            ASSERT_EQ(resized.columns, fresh.columns);
+            ASSERT_EQ(resized.rows, fresh.rows);
+            for (int row = 1; row <= fresh.rows; ++row) ASSERT_EQ(resized.line(row), fresh.line(row)) << "row " << row;
+            EXPECT_EQ(resized.page, fresh.page);
+            EXPECT_EQ(resized.cursor_hidden, fresh.cursor_hidden);
+            if (!fresh.cursor_hidden) {
+                EXPECT_EQ(resized.cursor_column, fresh.cursor_column);
+                EXPECT_EQ(resized.cursor_row, fresh.cursor_row);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantro::app
