@@ -45,7 +45,13 @@ bool TerminalHost::start() {
 }
 
 void TerminalHost::draw() {
+    draw_page();
+    // From the drawing's end: a page so large that drawing it takes longer than the interval
+    // still leaves the work most of the time.
     last_draw_ = Clock::now();
+}
+
+void TerminalHost::draw_page() {
     // The size changes only with a resize, which a signal announces; a draw that comes before
     // the signal is taken already uses the new size.
     if (signals_pending()) window_ = tty_window_size();

@@ -38,6 +38,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void draw();
+    void draw_page();
     // Everything sent again: what the terminal shows is no longer known.
     void repaint();
     void take_signals();

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
+#include "ui/colours.h"
 #include "ui/screen.h"
 
 namespace vantro::app {
@@ -29,10 +30,16 @@ struct Shot {
     bool cursor_hidden = false;
 
     const std::string& line(int row) const { return lines[static_cast<std::size_t>(row - 1)]; }
-    uint8_t byte(int column, int row) const { return page[test_support::page_index(column, row)]; }
+    std::size_t index(int column, int row) const {
+        return (static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column - 1)) * 2;
+    }
+    uint8_t byte(int column, int row) const { return page[index(column, row)]; }
+    uint8_t attr(int column, int row) const { return page[index(column, row) + 1]; }
     // The page's bytes from (column, row), as stored.
     std::string text(int column, int row, int length) const {
-        return test_support::page_text(page, column, row, length);
+        std::string s;
+        for (int k = 0; k < length; ++k) s += static_cast<char>(byte(column + k, row));
+        return s;
     }
     bool operator==(const Shot&) const = default;
 };
@@ -193,6 +200,69 @@ TEST(WholeWindow, AResizeDrawsEachScreenAsItsNewSizeWouldFromTheStart) {
             }
         }
     }
+}
+
+// The row of the highlight between the markers, or 0.
+int highlighted_row(const Shot& shot, int first_row) {
+    for (int row = first_row; row < shot.rows; ++row)
+        if (shot.attr(3, row) == ui::highlight_attr) return row;
+    return 0;
+}
+
+TEST(WholeWindow, AResizeKeepsTheSelectionAndTheViewersTopLine) {
+    const WideTree tree;
+    std::vector<int> keys(40, key::down);  // item 40: d1036, on row 48 of the tall list
+    keys.push_back(window_change(80, 25));
+    keys.push_back(window_change(200, 60));
+    const std::vector<Shot> list = journey(tree, 200, 60, keys);
+    ASSERT_EQ(list.size(), keys.size() + 1);
+    const Shot& tall = list[40];
+    const Shot& low = list[41];
+    const Shot& tall_again = list[42];
+    ASSERT_EQ(low.rows, 25);
+    // The selection stays on its folder; the list moves only as far as the window needs, and not
+    // back when it grows again.
+    EXPECT_EQ(highlighted_row(tall, 8), 48);
+    EXPECT_EQ(highlighted_row(low, 8), 23);
+    EXPECT_NE(low.line(23).find("/d1036/"), std::string::npos) << low.line(23);
+    EXPECT_NE(low.line(8).find("/d1021/"), std::string::npos) << low.line(8);
+    EXPECT_EQ(highlighted_row(tall_again, 8), 23);
+    EXPECT_NE(tall_again.line(8).find("/d1021/"), std::string::npos) << tall_again.line(8);
+    EXPECT_NE(tall_again.line(58).find("/d1071/"), std::string::npos) << tall_again.line(58);
+
+    // The viewer keeps its top line whichever way the window goes.
+    const std::vector<Shot> viewer =
+        journey(tree, 80, 25, {key::down, key::enter, key::enter, key::pgdn, key::pgdn, window_change(200, 60),
+                               window_change(80, 25)});
+    ASSERT_EQ(viewer.size(), 8u);
+    for (std::size_t at = 5; at < 8; ++at) {
+        EXPECT_NE(viewer[at].line(3).find("line 43 "), std::string::npos) << at << ": " << viewer[at].line(3);
+        const int shown = highlighted_row(viewer[at], 3);
+        EXPECT_GE(shown, 3) << at;
+    }
+}
+
+TEST(WholeWindow, DosModeKeepsItsPageWhateverTheWindow) {
+    const WideTree tree;
+    const std::vector<int> keys = {key::down, key::enter, window_change(200, 60), key::esc, key::esc};
+    const auto run = [&](int columns, int rows) {
+        HeadlessHost dos;
+        dos.mount('D', tree.path());
+        dos.set_window(columns, rows);
+        std::vector<Shot> shots;
+        test_support::SteppingHost stepping(dos, keys);
+        stepping.on_wait = [&] { shots.push_back(shoot(dos)); };
+        try {
+            dos.run_program({"D:\\"});
+        } catch (const test_support::OutOfKeys&) {
+        }
+        return shots;
+    };
+    const std::vector<Shot> small = run(80, 25);
+    const std::vector<Shot> large = run(200, 60);
+    ASSERT_EQ(small.size(), keys.size() + 1);
+    EXPECT_EQ(small, large);
+    for (const Shot& shot : large) EXPECT_EQ(shot.columns * 1000 + shot.rows, 80025);
 }
 
 }  // namespace
