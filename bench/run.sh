@@ -167,6 +167,8 @@ pass() {
     run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
         "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
     run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
+    run "$tag-window" "Linux mode's page at 80 x 25 and at 200 x 60, on the headless host ($tag)" \
+        "$@" "$build/bench/window_bench" "$rounds"
     run "$tag-views" "Linux mode's views over 1,000,000 rows and a 1 GB file, on the headless host ($tag)" \
         "$@" "$build/bench/linux_views_bench" "$rounds"
     run "$tag-release" "a deep folder's search after the folders kept on paths were let go ($tag)" \
@@ -256,6 +258,12 @@ row "peak resident memory of the program, bushy tree (MB)" "$(across "all 2" bus
 row "peak resident memory of the program, deep tree (MB)" "$(across "all 2" deep 'peak resident memory (MB)')" "at most 8"
 row "--report - DIR > /dev/null / full-screen scan to its list" "$(across "all 2" bushy '--report - TREE / program')" \
     "at most 1.05"
+row "Linux mode, bytes of a Down step that scrolls the directory list, 200 x 60 / 80 x 25" \
+    "$(across "all 2" window 'Down step scrolling the directory list, 200 x 60 / 80 x 25')" "at most 2.5"
+row "Linux mode, bytes of a Down step that scrolls the viewer (varied lines), 200 x 60 / 80 x 25" \
+    "$(across "all 2" window 'Down step scrolling the viewer, 200 x 60 / 80 x 25')" "at most 2.5"
+row "Linux mode, a full repaint's time a cell (every screen drawn again, the diff), 200 x 60 / 80 x 25" \
+    "$(across "all 2" window "full repaint's time a cell, 200 x 60 / 80 x 25")" "at most 1.3 (linear in the cells)"
 row "bytes for a Down step that scrolls the viewer (varied lines)" \
     "$(across "all 2" browse 'bytes for a Down step that scrolls the viewer' 1)" "at most 300"
 row "deepest folder's search, folders let go / kept, us" \
