@@ -46,6 +46,7 @@ constexpr HelpLine host_lines[] = {
     {20, "that could not be read is marked ! and counted in the summary line."},
     {21, "The file list sorts by s size, m date, n name; Total is all below a folder."},
     {22, "The directory or report file name can be edited with the cursor, Ins keys."},
+    {23, "The page fills the window and is laid out again as soon as it is resized."},
     dos_lines[15],
 };
 
