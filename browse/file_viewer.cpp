@@ -27,34 +27,39 @@ namespace {
 struct HelpLine {
     uint16_t row;     // below the box's top edge
     const char* key;  // null: the text fills the whole line
-    const char* text;
+    const char* text;  // with the key: a format given the lines a page shows
 };
 
 constexpr HelpLine help_lines[] = {
     {2, "ESC", "Quit File Viewer"},
     {3, "\x19", "Down 1 line"},
-    {4, "PgDn", "Down 21 lines"},
+    {4, "PgDn", "Down %d lines"},
     {5, "\x18", "Up 1 line"},
-    {6, "PgUp", "Up 21 lines"},
-    {7, "Home", "First 21 lines of file"},
-    {8, "End", "Last 21 lines of file"},
+    {6, "PgUp", "Up %d lines"},
+    {7, "Home", "First %d lines of file"},
+    {8, "End", "Last %d lines of file"},
     {9, "\x1B", "Left 8 columns"},
     {10, "\x1A", "Right 8 columns"},
     {11, "Ctrl \x1B", "First column"},
-    {12, "Ctrl Home", "First 21 lines, first column"},
+    {12, "Ctrl Home", "First %d lines, first column"},
 };
 
 // Below them, what the mode says of lines.
 constexpr uint16_t first_note_row = 14;
 
-// The lines inside the box whose top left corner is `box`, two columns in.
+// The lines inside the box whose top left corner is `box`, two columns in; a page is the lines
+// between the viewer's markers (21 on DOS's page).
 void put_help_lines(ui::Place box, std::span<const HelpLine> lines) {
+    const int page_lines = ui::layout().viewer_height - 2;
     for (const HelpLine& help : lines) {
         char line[48];
-        if (help.key != nullptr)
-            ui::format_text(line, sizeof line, "%-11s%s", help.key, help.text);
-        else
+        if (help.key != nullptr) {
+            char text[40];
+            ui::format_text(text, sizeof text, help.text, page_lines);
+            ui::format_text(line, sizeof line, "%-11s%s", help.key, text);
+        } else {
             ui::copy_text(line, help.text);
+        }
         ui::put_text(box.column + 2, box.row + help.row, line, ui::normal_attr);
     }
 }

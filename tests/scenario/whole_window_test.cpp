@@ -163,6 +163,11 @@ TEST(WholeWindow, EachScreenFillsTheWindow) {
         EXPECT_NE(viewer.line(r - 2).find("line " + std::to_string(r - 4) + " "), std::string::npos) << viewer.line(r - 2);
         EXPECT_NE(viewer.line(r - 1).find("More"), std::string::npos);
 
+        // Its help counts a page as the lines it shows.
+        const Shot help = last_screen(tree, c, r, {key::down, key::enter, key::enter, key::f1});
+        EXPECT_NE(help.line(10 + (r - 25) / 2).find("Down " + std::to_string(r - 4) + " lines"), std::string::npos)
+            << help.line(10 + (r - 25) / 2);
+
         // The menu amid the window.
         const Shot menu = last_screen(tree, c, r, {key::esc});
         EXPECT_EQ(menu.text(26 + (c - 80) / 2, 8 + (r - 25) / 2, 26), "    Get New Directory     ");
