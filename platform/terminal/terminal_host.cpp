@@ -124,7 +124,7 @@ void TerminalHost::take_decoded_keys() {
     for (const BiosKey& k : decoded_) {
         if (k.ascii == repaint_ascii) {
             repaint();
-        } else if (window_too_small(window_)) {
+        } else if (keys_unseen()) {
             // Nobody could see what the key did behind the notice: refused.
             ring_bell();
         } else {
@@ -132,6 +132,13 @@ void TerminalHost::take_decoded_keys() {
         }
     }
     decoded_.clear();
+}
+
+bool TerminalHost::keys_unseen() const {
+    // A page that follows the window is laid out for it before the key is read, so only a window
+    // below the smallest page hides what the key does.
+    if (!page_follows_window()) return window_too_small(window_);
+    return window_ != TerminalSize{} && (window_.columns < pc_page_columns || window_.rows < pc_page_rows);
 }
 
 bool TerminalHost::read_keys() {

@@ -46,6 +46,8 @@ private:
     void take_decoded_keys();
     // The bell, unless one rang less than an interval ago.
     void ring_bell();
+    // The notice shows, or will once the page is laid out for the window.
+    bool keys_unseen() const;
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
     bool read_keys();
     // Keys are decoded or bytes sent that are not yet in the keyboard queue.

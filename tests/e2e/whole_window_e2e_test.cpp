@@ -217,6 +217,21 @@ TEST(WholeWindowE2e, AStormOfResizesCostsOnePageOfTheLastSize) {
     EXPECT_GT(page, 200u * 60u);
 }
 
+TEST(WholeWindowE2e, AKeyThatCameWithAResizeActsOnTheNewPage) {
+    const WideTree tree;
+    PtySession s(tree.linux_options(200, 60));
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 2, 8, 20); })) << s.dump();
+    // Both in one read: the window smaller than the page still shown, but not than its next one.
+    s.signal(SIGSTOP);
+    ASSERT_TRUE(s.wait_stopped());
+    s.resize(120, 40);
+    s.send("\x1b[B");
+    s.signal(SIGCONT);
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return highlighted(p, 2, 9, 20); })) << s.dump();
+    EXPECT_EQ(s.bells(), 0);
+}
+
 TEST(WholeWindowE2e, DosModeSendsTheSameBytesInAWindowOf200x60) {
     const WideTree tree;
     const auto run = [&](int columns, int rows) {
