@@ -48,6 +48,14 @@ void show_dialogue(ScanResult& result, const char* saved_spec, Dialogue step) {
     ui::put_text(prompt_column(), message_row(), scan_mode().invalid_text, ui::normal_attr);
 }
 
+// The previous scan's text and screen back.
+int16_t keep_previous(ScanResult& result, const char* saved_spec) {
+    ui::copy_text(result.scan_spec, saved_spec);
+    ui::draw_frame();
+    show_summary(result);
+    return -1;
+}
+
 int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
     const auto redraw = [&](const ui::Layout&) {
         show_dialogue(result, saved_spec, Dialogue::refusal);
@@ -58,11 +66,8 @@ int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
     // After DOS mode's message, in both modes.
     pf::console_goto(prompt_column() + static_cast<int>(std::strlen(dos_scan_mode.invalid_text)), message_row());
     ui::beep();
-    ui::get_key();
-    ui::copy_text(result.scan_spec, saved_spec);
-    ui::draw_frame();
-    show_summary(result);
-    return -1;
+    ui::get_message_key();
+    return keep_previous(result, saved_spec);
 }
 
 void show_message(const char* message) {
@@ -82,11 +87,12 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     const ScanMode& mode = scan_mode();
     ui::put_text(prompt_column(), prompt_row(), mode.prompt_text, ui::normal_attr);
     pf::console_goto(field_column(), prompt_row());
-    // Esc keeps the edited text and scans it all the same.
     if (!from_command_line) {
         const auto redraw = [&](const ui::Layout&) { show_dialogue(result, saved_spec, Dialogue::question); };
         const ui::ScreenLayer layer(redraw);
-        ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0);
+        const int16_t edited = ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0,
+                                             ui::mode_edit_rules(), &result.answers);
+        if (edited < 0 && mode.esc_cancels) return keep_previous(result, saved_spec);
     }
 
     if (!normalise_scan_spec(scan_spec)) return refuse_answer(result, saved_spec);

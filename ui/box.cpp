@@ -113,7 +113,7 @@ void show_message(OpenBox& box, Place at, int width, const char* message, const 
     };
     const ScreenLayer layer(redraw);
     put();
-    get_key();
+    get_message_key();
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ void set_edit_cursor(int insert);
 void beep();
 // Waits for a key: its ASCII code, or 256 + its scan code when the ASCII code is 0.
 int get_key();
+// The key that closes a message: get_key, where the mode says so (ui_mode) after the keys typed
+// ahead are dropped.
+int get_message_key();
 // count copies of buffer[0], then a zero byte; buffer holds count + 1 bytes. Returns buffer.
 char* fill_text(char* buffer, char character, uint16_t count);
 

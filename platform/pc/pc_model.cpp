@@ -147,6 +147,14 @@ BiosKey bios_read_key() {
     }
 }
 
+void bios_drop_typed_keys() {
+    host().take_typed_keys();
+    // A change of the window is no key: the page must still be laid out for it.
+    const bool resized = std::any_of(the_pc.keys.begin(), the_pc.keys.end(), is_window_resized);
+    the_pc.keys.clear();
+    if (resized) the_pc.keys.push_back(window_resized_key);
+}
+
 void console_goto(int column, int row) {
     the_pc.cursor_column = std::clamp(column, 1, the_pc.columns);
     the_pc.cursor_row = std::clamp(row, 1, the_pc.rows);

@@ -27,6 +27,11 @@ constexpr auto bell_interval = std::chrono::milliseconds(100);
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
 // Ctrl-L, the terminal's repaint key: the host's own, since no screen uses it.
 constexpr uint8_t repaint_ascii = 0x0C;
+// Ctrl-C, which raw mode hands over as a key: the host's own too, in both modes, since no
+// screen has a use for it and a terminal's user takes it for the way out of any program.
+constexpr uint8_t interrupt_ascii = 0x03;
+// What a shell reports of a program that Ctrl-C stopped: 128 + SIGINT.
+constexpr int interrupted_status = 130;
 
 }  // namespace
 
@@ -122,6 +127,7 @@ void TerminalHost::take_decoded_keys() {
     if (decoded_.empty()) return;
     if (signals_pending()) take_signals();  // whether the notice shows, as of now
     for (const BiosKey& k : decoded_) {
+        if (k.ascii == interrupt_ascii) interrupt();
         if (k.ascii == repaint_ascii) {
             repaint();
         } else if (keys_unseen()) {
@@ -179,6 +185,26 @@ void TerminalHost::wait_for_key() {
             exit(1);  // the terminal has gone: nobody is left to press a key
         }
     }
+}
+
+void TerminalHost::interrupt() {
+    draw();
+    // The page stays above the shell's prompt, whose line takes the terminal's own colours; a
+    // window that showed the notice is cleared, as at quitting.
+    tty_write(notice_for_ ? "\x1b[0m\x1b[H\x1b[2J" : "\x1b[0m");
+    tty_restore(!notice_for_);
+    std::exit(interrupted_status);
+}
+
+void TerminalHost::take_typed_keys() {
+    // A bounded number of reads: a terminal that never stops sending cannot hold the program here.
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    for (int reads = 0; reads < 64 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0; ++reads) {
+        if (!read_keys()) exit(1);
+    }
+    // A lone Esc was typed too.
+    decoder_.flush(decoded_);
+    take_decoded_keys();
 }
 
 void TerminalHost::tone(unsigned) {

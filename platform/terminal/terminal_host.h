@@ -27,6 +27,7 @@ public:
     void wait_for_key() override;
     WindowSize window_size() override;
     WindowSize resized_window_size() override;
+    void take_typed_keys() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
     void wait(unsigned milliseconds) override;
@@ -44,6 +45,8 @@ private:
     void take_signals();
     // Moves the decoded keys to the keyboard queue, but for those the host answers itself.
     void take_decoded_keys();
+    // Ctrl-C: the program ends at once, from whatever screen, the terminal put back.
+    [[noreturn]] void interrupt();
     // The bell, unless one rang less than an interval ago.
     void ring_bell();
     // The notice shows, or will once the page is laid out for the window.
