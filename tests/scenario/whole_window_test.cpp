@@ -124,6 +124,7 @@ const std::vector<Screen> screens = {
     {"help page", {key::esc, 'h'}},
     {"scan prompt", {key::esc, 'g', key::backspace, 'x'}},
     {"refused answer", {key::esc, 'g', 'x', '?', '<', key::enter}},
+    {"completions", {key::esc, 'g', key::end, 'd', '1', '0', '0', key::tab, key::tab}},
     {"report question", {key::esc, 's'}},
     {"report file name", {key::esc, 's', 'n', key::end, 'z'}},
 };
