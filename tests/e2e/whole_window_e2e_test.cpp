@@ -72,6 +72,26 @@ void expect_directory_list(const std::vector<std::string>& rows, Size size, cons
     EXPECT_EQ(screen_has(rows, tree.path() + WideTree::long_folder() + "/"), size.columns >= 200);
 }
 
+// The file list's box by the frame's right side, two cells inside it, down to the row above its
+// bottom.
+void expect_file_list(const std::vector<std::string>& rows, Size size) {
+    const auto column_of = [](const std::string& row, const char* glyph) { return cells(row.substr(0, row.rfind(glyph))) + 1; };
+    EXPECT_EQ(column_of(rows[5], "┐"), size.columns - 3) << rows[5];
+    const std::string& bottom = rows[static_cast<std::size_t>(size.rows - 3)];
+    EXPECT_EQ(column_of(bottom, "┘"), size.columns - 3) << bottom;
+    EXPECT_NE(rows[static_cast<std::size_t>(size.rows - 5)].find("│f1"), std::string::npos)
+        << rows[static_cast<std::size_t>(size.rows - 5)];
+}
+
+// `text` where DOS puts it at (dos_column, dos_row), moved amid the window: the menu, the help.
+void expect_middle(const std::vector<std::string>& rows, Size size, const std::string& text, int dos_column,
+                   int dos_row) {
+    const std::string& row = rows[static_cast<std::size_t>(dos_row - 1 + (size.rows - 25) / 2)];
+    const std::size_t at = row.find(text);
+    ASSERT_NE(at, std::string::npos) << row;
+    EXPECT_EQ(cells(row.substr(0, at)), dos_column - 1 + (size.columns - 80) / 2) << row;
+}
+
 void expect_viewer(const std::vector<std::string>& rows, Size size) {
     EXPECT_EQ(screen_has(rows, WideTree::long_line()), size.columns >= 200) << rows[2];
     EXPECT_NE(rows[static_cast<std::size_t>(size.rows - 3)].find("line " + std::to_string(size.rows - 4) + " "),
@@ -79,7 +99,7 @@ void expect_viewer(const std::vector<std::string>& rows, Size size) {
         << rows[static_cast<std::size_t>(size.rows - 3)];
 }
 
-TEST(WholeWindowE2e, TheDirectoryListAndTheViewerFillEachWindow) {
+TEST(WholeWindowE2e, EachScreenFillsEachWindow) {
     const WideTree tree;
     for (const Size size : sizes) {
         SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
@@ -89,9 +109,16 @@ TEST(WholeWindowE2e, TheDirectoryListAndTheViewerFillEachWindow) {
             expect_directory_list(screen_rows(s, size.rows), size, tree);
             s.press({"Down", "Enter"});
             ASSERT_TRUE(s.wait_for_text("ENTER: View File")) << s.dump();
+            expect_file_list(screen_rows(s, size.rows), size);
             s.press({"Enter"});
             ASSERT_TRUE(s.wait_for_text("F1: Help")) << s.dump();
             expect_viewer(screen_rows(s, size.rows), size);
+            s.press({"Esc", "Esc", "Esc"});
+            ASSERT_TRUE(s.wait_for_text("Quit Program")) << s.dump();
+            expect_middle(screen_rows(s, size.rows), size, "Get New Directory", 30, 8);
+            s.press({"h"});
+            ASSERT_TRUE(s.wait_for_text("Press any key")) << s.dump();
+            expect_middle(screen_rows(s, size.rows), size, "VANTRO reports", 3, 4);
         }
         if (!TmuxSession::available()) continue;
         TmuxSession tmux(tree.command("-l '" + tree.path() + "'"), size.columns, size.rows);
@@ -99,9 +126,20 @@ TEST(WholeWindowE2e, TheDirectoryListAndTheViewerFillEachWindow) {
         expect_directory_list(tmux.capture(), size, tree);
         tmux.send_keys({"Down", "Enter"});
         ASSERT_TRUE(tmux.wait_for_text("ENTER: View File"));
+        expect_file_list(tmux.capture(), size);
         tmux.send_keys({"Enter"});
         ASSERT_TRUE(tmux.wait_for_text("F1: Help"));
         expect_viewer(tmux.capture(), size);
+        tmux.send_keys({"Escape"});
+        ASSERT_TRUE(tmux.wait_for_text("ENTER: View File"));
+        tmux.send_keys({"Escape"});
+        ASSERT_TRUE(tmux.wait_for_text("ENTER: Files"));
+        tmux.send_keys({"Escape"});
+        ASSERT_TRUE(tmux.wait_for_text("Quit Program"));
+        expect_middle(tmux.capture(), size, "Get New Directory", 30, 8);
+        tmux.send_keys({"h"});
+        ASSERT_TRUE(tmux.wait_for_text("Press any key"));
+        expect_middle(tmux.capture(), size, "VANTRO reports", 3, 4);
     }
 }
 
