@@ -3,6 +3,7 @@
 // resizes costs one page of the last size; DOS mode sends the same bytes whatever the window.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -99,49 +100,55 @@ void expect_viewer(const std::vector<std::string>& rows, Size size) {
         << rows[static_cast<std::size_t>(size.rows - 3)];
 }
 
-TEST(WholeWindowE2e, EachScreenFillsEachWindow) {
+// One window size a case, so that ctest runs the sizes side by side.
+class WholeWindowSizeE2e : public ::testing::TestWithParam<Size> {};
+
+TEST_P(WholeWindowSizeE2e, EachScreenFillsThePseudoTerminal) {
     const WideTree tree;
-    for (const Size size : sizes) {
-        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
-        {
-            PtySession s(tree.linux_options(size.columns, size.rows));
-            ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
-            expect_directory_list(screen_rows(s, size.rows), size, tree);
-            s.press({"Down", "Enter"});
-            ASSERT_TRUE(s.wait_for_text("ENTER: View File")) << s.dump();
-            expect_file_list(screen_rows(s, size.rows), size);
-            s.press({"Enter"});
-            ASSERT_TRUE(s.wait_for_text("F1: Help")) << s.dump();
-            expect_viewer(screen_rows(s, size.rows), size);
-            s.press({"Esc", "Esc", "Esc"});
-            ASSERT_TRUE(s.wait_for_text("Quit Program")) << s.dump();
-            expect_middle(screen_rows(s, size.rows), size, "Get New Directory", 30, 8);
-            s.press({"h"});
-            ASSERT_TRUE(s.wait_for_text("Press any key")) << s.dump();
-            expect_middle(screen_rows(s, size.rows), size, "VANTRO reports", 3, 4);
-        }
-        if (!TmuxSession::available()) continue;
-        TmuxSession tmux(tree.command("-l '" + tree.path() + "'"), size.columns, size.rows);
-        ASSERT_TRUE(tmux.wait_for_text("Dir Name"));
-        expect_directory_list(tmux.capture(), size, tree);
-        tmux.send_keys({"Down", "Enter"});
-        ASSERT_TRUE(tmux.wait_for_text("ENTER: View File"));
-        expect_file_list(tmux.capture(), size);
-        tmux.send_keys({"Enter"});
-        ASSERT_TRUE(tmux.wait_for_text("F1: Help"));
-        expect_viewer(tmux.capture(), size);
-        tmux.send_keys({"Escape"});
-        ASSERT_TRUE(tmux.wait_for_text("ENTER: View File"));
-        tmux.send_keys({"Escape"});
-        ASSERT_TRUE(tmux.wait_for_text("ENTER: Files"));
-        tmux.send_keys({"Escape"});
-        ASSERT_TRUE(tmux.wait_for_text("Quit Program"));
-        expect_middle(tmux.capture(), size, "Get New Directory", 30, 8);
-        tmux.send_keys({"h"});
-        ASSERT_TRUE(tmux.wait_for_text("Press any key"));
-        expect_middle(tmux.capture(), size, "VANTRO reports", 3, 4);
-    }
+    const Size size = GetParam();
+    PtySession s(tree.linux_options(size.columns, size.rows));
+    ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+    expect_directory_list(screen_rows(s, size.rows), size, tree);
+    s.press({"Down", "Enter"});
+    ASSERT_TRUE(s.wait_for_text("ENTER: View File")) << s.dump();
+    expect_file_list(screen_rows(s, size.rows), size);
+    s.press({"Enter"});
+    ASSERT_TRUE(s.wait_for_text("F1: Help")) << s.dump();
+    expect_viewer(screen_rows(s, size.rows), size);
+    s.press({"Esc", "Esc", "Esc"});
+    ASSERT_TRUE(s.wait_for_text("Quit Program")) << s.dump();
+    expect_middle(screen_rows(s, size.rows), size, "Get New Directory", 30, 8);
+    s.press({"h"});
+    ASSERT_TRUE(s.wait_for_text("Press any key")) << s.dump();
+    expect_middle(screen_rows(s, size.rows), size, "VANTRO reports", 3, 4);
 }
+
+TEST_P(WholeWindowSizeE2e, EachScreenFillsTheTmuxPane) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "no tmux";
+    const WideTree tree;
+    const Size size = GetParam();
+    TmuxSession tmux(tree.command("-l '" + tree.path() + "'"), size.columns, size.rows);
+    ASSERT_TRUE(tmux.wait_for_text("Dir Name"));
+    expect_directory_list(tmux.capture(), size, tree);
+    tmux.send_keys({"Down", "Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("ENTER: View File"));
+    expect_file_list(tmux.capture(), size);
+    tmux.send_keys({"Enter"});
+    ASSERT_TRUE(tmux.wait_for_text("F1: Help"));
+    expect_viewer(tmux.capture(), size);
+    for (const char* leaving : {"ENTER: View File", "ENTER: Files", "Quit Program"}) {
+        tmux.send_keys({"Escape"});
+        ASSERT_TRUE(tmux.wait_for_text(leaving));
+    }
+    expect_middle(tmux.capture(), size, "Get New Directory", 30, 8);
+    tmux.send_keys({"h"});
+    ASSERT_TRUE(tmux.wait_for_text("Press any key"));
+    expect_middle(tmux.capture(), size, "VANTRO reports", 3, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WholeWindowSizeE2e, ::testing::ValuesIn(sizes), [](const auto& param_info) {
+    return std::to_string(param_info.param.columns) + "x" + std::to_string(param_info.param.rows);
+});
 
 // The keys from the directory list, where the scan ends, to each screen.
 struct Screen {
@@ -174,8 +181,12 @@ std::vector<std::string> fresh_screen(const WideTree& tree, const Screen& screen
     return screen_rows(s, size.rows);
 }
 
-TEST(WholeWindowE2e, AResizeOnEachScreenDrawsItAsAStartAtTheNewSizeWould) {
+// One screen a case, side by side as the sizes are.
+class WholeWindowResizeE2e : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(WholeWindowResizeE2e, DrawsTheScreenAsAStartAtTheNewSizeWould) {
     const WideTree tree;
+    const Screen& screen = GetParam();
     // Larger, smaller, and below the smallest page (the notice) on to a size between.
     const struct {
         Size from;
@@ -185,26 +196,30 @@ TEST(WholeWindowE2e, AResizeOnEachScreenDrawsItAsAStartAtTheNewSizeWould) {
         {{200, 60}, {{120, 40}}},
         {{120, 40}, {{60, 20}, {100, 30}}},
     };
-    for (const Screen& screen : screens) {
-        for (const auto& resize : resizes) {
-            const Size to = resize.steps.back();
-            SCOPED_TRACE(std::string(screen.name) + " from " + std::to_string(resize.from.columns) + " x " +
-                         std::to_string(resize.from.rows) + " to " + std::to_string(to.columns) + " x " +
-                         std::to_string(to.rows));
-            PtySession s(tree.linux_options(resize.from.columns, resize.from.rows));
-            ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
-            press_each(s, screen.keys);
-            for (const Size step : resize.steps) {
-                s.resize(step.columns, step.rows);
-                if (step.columns < 80 || step.rows < 25) {
-                    ASSERT_TRUE(s.wait_for_text("VANTRO needs")) << s.dump();
-                }
+    for (const auto& resize : resizes) {
+        const Size to = resize.steps.back();
+        SCOPED_TRACE(std::string(screen.name) + " from " + std::to_string(resize.from.columns) + " x " +
+                     std::to_string(resize.from.rows) + " to " + std::to_string(to.columns) + " x " +
+                     std::to_string(to.rows));
+        PtySession s(tree.linux_options(resize.from.columns, resize.from.rows));
+        ASSERT_TRUE(s.wait_for_text("Dir Name")) << s.dump();
+        press_each(s, screen.keys);
+        for (const Size step : resize.steps) {
+            s.resize(step.columns, step.rows);
+            if (step.columns < 80 || step.rows < 25) {
+                ASSERT_TRUE(s.wait_for_text("VANTRO needs")) << s.dump();
             }
-            const std::vector<std::string> fresh = fresh_screen(tree, screen, to);
-            ASSERT_TRUE(s.wait_until([&](PtySession& p) { return screen_rows(p, to.rows) == fresh; })) << s.dump();
         }
+        const std::vector<std::string> fresh = fresh_screen(tree, screen, to);
+        ASSERT_TRUE(s.wait_until([&](PtySession& p) { return screen_rows(p, to.rows) == fresh; })) << s.dump();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeWindowResizeE2e, ::testing::ValuesIn(screens), [](const auto& param_info) {
+    std::string name;
+    for (const char c : std::string(param_info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 TEST(WholeWindowE2e, AResizeInTmuxDrawsTheListAsAStartAtTheNewSizeWould) {
     if (!TmuxSession::available()) GTEST_SKIP() << "no tmux";

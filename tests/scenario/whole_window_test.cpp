@@ -3,6 +3,7 @@
 // DOS mode's page stays 80 x 25 whatever the window.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,12 @@ TEST(WholeWindow, EachScreenFillsTheWindow) {
     }
 }
 
-TEST(WholeWindow, AResizeDrawsEachScreenAsItsNewSizeWouldFromTheStart) {
+// One screen a case, so that ctest runs them side by side.
+class WholeWindowResize : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(WholeWindowResize, DrawsTheScreenAsItsNewSizeWouldFromTheStart) {
     const WideTree tree;
+    const Screen& screen = GetParam();
     // Both ways, and across the smallest page (a window below it keeps the smallest page).
     const struct {
         Size from, to, drawn;
@@ -187,26 +192,30 @@ TEST(WholeWindow, AResizeDrawsEachScreenAsItsNewSizeWouldFromTheStart) {
         {{200, 60}, {900, 300}, {500, 200}},
     };
     for (const auto& resize : resizes) {
-        for (const Screen& screen : screens) {
-            SCOPED_TRACE(std::string(screen.name) + ": " + std::to_string(resize.from.columns) + " x " +
-                         std::to_string(resize.from.rows) + " to " + std::to_string(resize.to.columns) + " x " +
-                         std::to_string(resize.to.rows));
-            const std::vector<int>& keys = screen.keys;
-            const Shot resized = last_screen(tree, resize.from.columns, resize.from.rows,
-                                             plus(keys, window_change(resize.to.columns, resize.to.rows)));
-            const Shot fresh = last_screen(tree, resize.drawn.columns, resize.drawn.rows, keys);
-            ASSERT_EQ(resized.columns, fresh.columns);
-            ASSERT_EQ(resized.rows, fresh.rows);
-            for (int row = 1; row <= fresh.rows; ++row) ASSERT_EQ(resized.line(row), fresh.line(row)) << "row " << row;
-            EXPECT_EQ(resized.page, fresh.page);
-            EXPECT_EQ(resized.cursor_hidden, fresh.cursor_hidden);
-            if (!fresh.cursor_hidden) {
-                EXPECT_EQ(resized.cursor_column, fresh.cursor_column);
-                EXPECT_EQ(resized.cursor_row, fresh.cursor_row);
-            }
+        SCOPED_TRACE(std::string(screen.name) + ": " + std::to_string(resize.from.columns) + " x " +
+                     std::to_string(resize.from.rows) + " to " + std::to_string(resize.to.columns) + " x " +
+                     std::to_string(resize.to.rows));
+        const std::vector<int>& keys = screen.keys;
+        const Shot resized = last_screen(tree, resize.from.columns, resize.from.rows,
+                                         plus(keys, window_change(resize.to.columns, resize.to.rows)));
+        const Shot fresh = last_screen(tree, resize.drawn.columns, resize.drawn.rows, keys);
+        ASSERT_EQ(resized.columns, fresh.columns);
+        ASSERT_EQ(resized.rows, fresh.rows);
+        for (int row = 1; row <= fresh.rows; ++row) ASSERT_EQ(resized.line(row), fresh.line(row)) << "row " << row;
+        EXPECT_EQ(resized.page, fresh.page);
+        EXPECT_EQ(resized.cursor_hidden, fresh.cursor_hidden);
+        if (!fresh.cursor_hidden) {
+            EXPECT_EQ(resized.cursor_column, fresh.cursor_column);
+            EXPECT_EQ(resized.cursor_row, fresh.cursor_row);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WholeWindowResize, ::testing::ValuesIn(screens), [](const auto& param_info) {
+    std::string name;
+    for (const char c : std::string(param_info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 // The row of the highlight between the markers, or 0.
 int highlighted_row(const Shot& shot, int first_row) {
