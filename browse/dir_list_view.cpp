@@ -12,6 +12,7 @@
 #include "ui/format.h"
 #include "ui/frame.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -101,7 +102,13 @@ void browse_dirs(DirListing& listing) {
         listing.draw(item, column, row, attr);
     };
     const auto enter = [&listing](int32_t item) { listing.enter(item); };
-    const auto keys = [&listing](int code, ui::ListState& state) { return listing.on_key(code, state); };
+    ui::ListSearch search(list_column(), last_text_column(), {list_column(), whole_path_row()},
+                          static_cast<int>(row_chars()));
+    const auto text = [&listing](int32_t item) { return listing.item_text(item); };
+    const auto keys = [&](int code, ui::ListState& state) {
+        return listing.on_key(code, state) || (listing.finds() && search.key(code, state, text));
+    };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list, marker_row()); };
     ui::show_frame_footer(listing.footer());
     ui::clear_region(list_column(), marker_row(), last_text_column(), last_list_row(), ui::normal_attr);
     ui::browse_list({.column = static_cast<int16_t>(list_column()),
@@ -112,7 +119,8 @@ void browse_dirs(DirListing& listing) {
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = enter,
-                     .on_key = keys});
+                     .on_key = keys,
+                     .on_shown = listing.finds() ? ui::OnShown(shown) : ui::OnShown()});
     ui::show_frame_footer("");
     // The list's rows blank again, and what the listing shows above them.
     ui::clear_region(list_column(), listing.first_blanked(), last_text_column(), last_list_row(), ui::normal_attr);

@@ -17,6 +17,7 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/screen.h"
 #include "ui/text.h"
 
@@ -152,9 +153,10 @@ private:
 };
 
 // The box and its list, until Esc. With the host's names the title is the folder's host path;
-// with `sorts` (none in DOS mode) the list takes its keys.
+// with `sorts` (none in DOS mode) the list takes its keys, and with `finds` its `/` and shows its
+// place.
 void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title,
-                   FileSorts* sorts) {
+                   FileSorts* sorts, bool finds) {
     const int column = columns.column;
     const int width = columns.width;
     // The row above the box shows the highlighted file's whole name meanwhile.
@@ -166,12 +168,17 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
     if (!box.opened()) return;
     if (host_title) ui::put_host_title(column, box_row(), width, view_dir_path);
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };
-    const auto sort_key = [sorts](int code, ui::ListState& state) { return sorts->key(code, state); };
-    ui::OnKey on_key;
-    if (sorts != nullptr) {
-        sorts->show();
-        on_key = ui::OnKey(sort_key);
-    }
+    ui::ListSearch search(column + 1, column + width - 2, {whole_name_column(), whole_name_row()}, whole_name_width());
+    const auto name = [](int32_t item) {
+        return scan::file_table != nullptr && item >= 0 && item < scan::file_capacity && scan::file_table[item] != nullptr
+                   ? std::string_view(scan::file_table[item]->name)
+                   : std::string_view();
+    };
+    const auto keys = [sorts, finds, &search, &name](int code, ui::ListState& state) {
+        return (sorts != nullptr && sorts->key(code, state)) || (finds && search.key(code, state, name));
+    };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list, box_row() + 1); };
+    if (sorts != nullptr) sorts->show();
     ui::browse_list({.column = static_cast<int16_t>(column + 1),
                      .marker_row = static_cast<int16_t>(box_row() + 1),
                      .height = static_cast<int16_t>(box_height() - 2),
@@ -180,7 +187,8 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = view,
-                     .on_key = on_key});
+                     .on_key = sorts != nullptr || finds ? ui::OnKey(keys) : ui::OnKey(),
+                     .on_shown = finds ? ui::OnShown(shown) : ui::OnShown()});
 }
 
 // ---- Linux mode -------------------------------------------------------------------------------
@@ -247,8 +255,8 @@ void draw_dos_file_row(const FileColumns&, int32_t item, int16_t column, int16_t
 
 }  // namespace
 
-const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false};
-const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true};
+const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false, false};
+const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true, true};
 
 void browse_listed_files(int32_t count, Figures figures) {
     const FileRows& rows = *view_mode().files;
@@ -257,7 +265,7 @@ void browse_listed_files(int32_t count, Figures figures) {
         rows.draw(columns, item, column, row, attr);
     };
     FileSorts sorts(columns);
-    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr);
+    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr, rows.finds);
 }
 
 void view_files(const scan::ScanResult& result, int32_t directory_index, Figures figures) {

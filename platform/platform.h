@@ -67,6 +67,10 @@ struct BiosKey {
     uint8_t scan;
 };
 BiosKey bios_read_key();
+// INT 16h 01h: whether a key waits in the buffer, and which (`key`), without removing it or
+// waiting for one. Long work asks it to let Esc stop it; the host takes what the keyboard has
+// sent meanwhile.
+bool bios_key_ready(BiosKey& key);
 
 // ---- Console layer (1-based column and row, to the page's last) -----------------------------
 

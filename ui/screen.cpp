@@ -57,6 +57,12 @@ int get_key() {
     return k.ascii != 0 ? k.ascii : 256 + k.scan;
 }
 
+int waiting_key() {
+    pf::BiosKey k{};
+    if (!pf::bios_key_ready(k)) return -1;
+    return k.ascii != 0 ? k.ascii : 256 + k.scan;
+}
+
 char* fill_text(char* buffer, char character, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) buffer[i] = character;
     buffer[count] = '\0';

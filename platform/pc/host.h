@@ -21,6 +21,9 @@ public:
     // A file buffer was read or written during long work (indexing a file, writing the report),
     // which shows its progress only in the page: a chance to show it, as a PC's screen would.
     virtual void file_buffer_moved() {}
+    // Long work looks for a key without waiting: queue in pc().keys what has arrived, if anything,
+    // and show the page as file_buffer_moved does.
+    virtual void poll_keys() {}
     [[noreturn]] virtual void exit(int status) = 0;
 };
 

@@ -185,6 +185,18 @@ void TerminalHost::console_written() {
     if (Clock::now() - last_draw_ >= console_draw_interval) draw();
 }
 
+void TerminalHost::poll_keys() {
+    console_written();
+    if (!input_waiting()) return;
+    if (!decoded_.empty() || read_keys()) {
+        // An ESC alone is Esc only once nothing follows it: worth its short wait here, since
+        // long work polls only to be stopped.
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (decoder_.holding() && ::poll(&fd, 1, lone_esc_wait_ms) == 0) decoder_.flush(decoded_);
+        take_decoded_keys();
+    }
+}
+
 void TerminalHost::exit(int status) {
     draw();
     // The page's last line leaves the cursor after its blank; the shell's prompt starts in

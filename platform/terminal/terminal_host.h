@@ -30,6 +30,7 @@ public:
     void wait(unsigned milliseconds) override;
     void console_written() override;
     void file_buffer_moved() override { console_written(); }
+    void poll_keys() override;
     [[noreturn]] void exit(int status) override;
 
 private:

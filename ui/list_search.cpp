@@ -1,0 +1,89 @@
+// Finding a row of a list by its text, the prompt that asks for it, and the list's place.
+#include "ui/list_search.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "ui/box.h"
+#include "ui/colours.h"
+#include "ui/format.h"
+#include "ui/prompt.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace vantro::ui {
+
+namespace pf = vantro::platform;
+
+namespace {
+
+constexpr char not_found_text[] = " Not found ";
+// The lower marker's cells, which the place never covers.
+constexpr int marker_cells = 9;
+
+}  // namespace
+
+int32_t find_item(const TextMatch& match, int32_t count, int32_t from, ItemText text) {
+    for (int32_t step = 1; step <= count; ++step) {
+        const int32_t item = (from + step) % count;
+        if (match.found_in(text(item))) return item;
+    }
+    return -1;
+}
+
+int ask_find_text(int column, int row, int width, const char* label, char* text) {
+    const SavedRegion under(column, row, width, 1);
+    char blanks[pf::max_page_columns + 1];
+    put_text(column, row, fill_text(blanks, ' ', static_cast<uint16_t>(std::clamp(width, 0, pf::max_page_columns))),
+             normal_attr);
+    put_text(column, row, label, normal_attr);
+    pf::console_goto(column + static_cast<int>(std::strlen(label)), row);
+    text[0] = '\0';
+    const int length = edit_line(text, "", TextMatch::max_length, 1);
+    show_cursor(0);
+    return length;
+}
+
+bool ListSearch::key(int code, ListState& state, ItemText text) {
+    if (code != '/') return false;
+    char typed[TextMatch::max_length + 1];
+    const int length = ask_find_text(prompt_.column, prompt_.row, prompt_width_, find_label, typed);
+    state.redraw = true;
+    if (length < 0) return true;
+    if (length > 0) copy_text(last_, typed);
+    if (last_[0] == '\0') {
+        notice_ = nothing_to_find_text;
+        beep();
+        return true;
+    }
+    const int32_t found = state.count > 0 ? find_item(TextMatch(last_), state.count, state.selection, text) : -1;
+    if (found < 0) {
+        notice_ = not_found_text;
+        beep();
+        return true;
+    }
+    state.selection = found;
+    return true;
+}
+
+void ListSearch::show_place(const ShownList& shown, int marker_row) {
+    const int row = marker_row + shown.rows + 1;
+    const int first = column_ + marker_cells;
+    if (right_ < first) return;
+    char place[96];
+    if (notice_ != nullptr) {
+        copy_text(place, notice_);
+        notice_ = nullptr;
+    } else {
+        NumberText at, count;
+        format_text(place, sizeof place, " row %s of %s ", format_thousands(shown.count > 0 ? shown.selection + 1 : 0, at),
+                    format_thousands(shown.count, count));
+    }
+    const int room = right_ - first + 1;
+    char line[pf::max_page_columns + 1];
+    format_text(line, static_cast<std::size_t>(std::min(room, pf::max_page_columns)) + 1, "%*s", room, place);
+    put_text(first, row, line, normal_attr);
+}
+
+}  // namespace vantro::ui
