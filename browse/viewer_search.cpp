@@ -64,13 +64,15 @@ void ViewerSearch::find(Direction direction, ui::ListState& state) {
         return;
     }
     const ui::TextMatch match(text_);
-    // From the top line shown; past the match on it, when one shows there.
+    // From the top line shown; from the match when one shows (the last page's top may stand
+    // above it), so that the next search goes past it.
     int64_t from = 0;
-    if (lines_.count() > 0) {
-        const int32_t top = std::clamp(state.first_shown, 0, lines_.count() - 1);
+    if (const int32_t count = lines_.count(); count > 0) {
+        const int32_t top = std::clamp(state.first_shown, 0, count - 1);
+        const int32_t bottom = std::min(top + ui::layout().viewer_height - 3, count - 1);
         from = lines_.begin(top);
-        const bool on_top = match_begin_ >= from && match_begin_ < lines_.end(top);
-        if (on_top) from = direction == Direction::forward ? match_begin_ + 1 : match_begin_;
+        const bool shown = match_begin_ >= from && match_begin_ < lines_.end(bottom);
+        if (shown) from = direction == Direction::forward ? match_begin_ + 1 : match_begin_;
     }
     const auto watching = [this](int64_t done, int64_t total) { return watch(done, total); };
     const FileFind found = find_in_file(lines_.file(), match, from, direction, watching);
@@ -131,7 +133,10 @@ bool ViewerSearch::watch(int64_t done, int64_t total) {
 }
 
 void ViewerSearch::bring_into_view(int32_t line, ui::ListState& state) {
-    state.count = lines_.count();  // the index may have grown to reach the line
+    // A window's lines known past it, so that it can stand at the top (the list stops its top
+    // where the lines known end).
+    lines_.reach(line + ui::layout().viewer_height);
+    state.count = lines_.count();
     state.selection = line;
     state.first_shown = line;
     char buffer[line_buffer_bytes];

@@ -75,9 +75,11 @@ void ListSearch::show_place(const ShownList& shown, int marker_row) {
     if (notice_ != nullptr) {
         copy_text(place, notice_);
         notice_ = nullptr;
+    } else if (shown.count == 0) {
+        place[0] = '\0';  // an empty list has no place to tell
     } else {
         NumberText at, count;
-        format_text(place, sizeof place, " row %s of %s ", format_thousands(shown.count > 0 ? shown.selection + 1 : 0, at),
+        format_text(place, sizeof place, " row %s of %s ", format_thousands(shown.selection + 1, at),
                     format_thousands(shown.count, count));
     }
     const int room = right_ - first + 1;

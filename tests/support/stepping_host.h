@@ -24,6 +24,9 @@ public:
     SteppingHost& operator=(const SteppingHost&) = delete;
 
     std::function<void()> on_wait;
+    // Long work looking for a key without waiting: `on_poll` may press one, as a user would
+    // meanwhile.
+    std::function<void()> on_poll;
     std::size_t waits() const { return waits_; }
 
     void wait_for_key() override {
@@ -39,6 +42,9 @@ public:
     void tone_off() override { inner_.tone_off(); }
     void wait(unsigned ms) override { inner_.wait(ms); }
     void console_written() override { inner_.console_written(); }
+    void poll_keys() override {
+        if (on_poll) on_poll();
+    }
     [[noreturn]] void exit(int status) override { inner_.exit(status); }
 
 private:
