@@ -45,6 +45,7 @@ constexpr HelpLine host_lines[] = {
     {20, "that could not be read is marked ! and counted in the summary line."},
     {21, "The file list sorts by s size, m date, n name; Total is all below a folder."},
     {22, "The directory or report file name can be edited with the cursor, Ins keys."},
+    {23, "/ finds a row by its name (or path); in the viewer / ? find text, n N again."},
     dos_lines[15],
 };
 

@@ -39,6 +39,7 @@ constexpr std::size_t max_pattern_title_chars = 41;
 std::size_t file_row_chars() { return static_cast<std::size_t>(box_width() - 2); }
 
 constexpr char footer_text[] = "ESC: Quit  ENTER: View File";
+constexpr char find_footer_text[] = "ESC: Quit  ENTER: View  /: Find";
 // Linux mode: the row above the box, where the highlighted file's whole name shows, across the
 // frame's inside.
 int whole_name_row() { return ui::layout().whole_path_row; }
@@ -164,7 +165,7 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
         host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column(), whole_name_row(), whole_name_width(), 1)
                    : std::nullopt;
     const ui::OpenBox box(column, box_row(), width, box_height(), host_title ? "" : last_chars(view_dir_path, max_title_chars),
-                          footer_text, ui::normal_attr);
+                          finds ? find_footer_text : footer_text, ui::normal_attr);
     if (!box.opened()) return;
     if (host_title) ui::put_host_title(column, box_row(), width, view_dir_path);
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };

@@ -166,6 +166,7 @@ TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
                                       EXPECT_EQ(inside(host, 17), " List keys: s c n sort by total, files below, path (again: reversed); a disk");
                                       EXPECT_EQ(inside(host, 20), " that could not be read is marked ! and counted in the summary line.");
                                       EXPECT_EQ(inside(host, 22), " The directory or report file name can be edited with the cursor, Ins keys.");
+                                      EXPECT_EQ(inside(host, 23), " / finds a row by its name (or path); in the viewer / ? find text, n N again.");
                                       EXPECT_EQ(host.row_text(24), help_screen[23]);
                                       for (int row = 4; row <= 24; ++row)
                                           EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;
