@@ -46,8 +46,7 @@ bool ViewerSearch::key(int code, ui::ListState& state) {
         state.redraw = true;
         if (length < 0) return true;
         if (length > 0) ui::copy_text(text_, typed);
-        direction_ = code == '/' ? Direction::forward : Direction::backward;
-        find(direction_, state);
+        find(code == '/' ? Direction::forward : Direction::backward, state);
         return true;
     }
     case 'n': find(Direction::forward, state); return true;

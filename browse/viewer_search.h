@@ -37,9 +37,8 @@ private:
 
     LineSource& lines_;
     char text_[ui::TextMatch::max_length + 1] = "";
-    Direction direction_ = Direction::forward;  // of the last text asked for
     int64_t match_begin_ = -1, match_end_ = -1;  // the match shown, bytes of the file
-    char notice_[96] = "";                       // shown in the place once
+    char notice_[96] = "";                      // shown in the place once
 };
 
 }  // namespace vantro::browse
