@@ -37,6 +37,7 @@ constexpr HelpLine dos_lines[] = {
 constexpr HelpLine host_lines[] = {
     dos_lines[0], dos_lines[1], dos_lines[2], dos_lines[3],
     dos_lines[4], dos_lines[5], dos_lines[6], dos_lines[7], dos_lines[8],
+    {14, "/ finds a row by its name (or path); in the viewer / ? find text, n N again."},
     {15, "In Linux mode VANTRO shows the host's own names and paths and exact totals,"},
     {16, "as many directories and files as memory holds, and every line of a file."},
     {17, "List keys: s c n sort by total, files below, path (again: reversed); a disk"},
@@ -44,8 +45,8 @@ constexpr HelpLine host_lines[] = {
     {19, "Bytes of a name that do not print show as \\xNN, a backslash as \\\\; a folder"},
     {20, "that could not be read is marked ! and counted in the summary line."},
     {21, "The file list sorts by s size, m date, n name; Total is all below a folder."},
-    {22, "The directory or report file name can be edited with the cursor, Ins keys."},
-    {23, "/ finds a row by its name (or path); in the viewer / ? find text, n N again."},
+    {22, "Names are edited as in a shell: ^A ^E ^U ^K ^W, Up/Down, Tab; Esc cancels."},
+    {23, "q leaves a list or the viewer and quits at the menu; Ctrl-C quits at once."},
     dos_lines[15],
 };
 

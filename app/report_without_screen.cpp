@@ -1,6 +1,8 @@
 // The scan and the report body, joined without the prompts and messages of the screens.
 #include "app/report_without_screen.h"
 
+#include <optional>
+
 #include "report/report_body.h"
 #include "scan/dir_scan.h"
 #include "scan/dir_table.h"
@@ -21,12 +23,12 @@ bool walk_met_directory_limit(const scan::ScanResult& result) {
            result.dir_table[last]->name != nullptr;
 }
 
-ScreenlessReport scan_directory(scan::ScanResult& result, const char* directory) {
+ScreenlessReport scan_directory(scan::ScanResult& result, const char* directory, scan::WalkListener* listener) {
     ui::copy_text(result.scan_spec, scan::path_text_capacity(), directory);
     scan::ScanStart start;
     if (!scan::normalise_scan_spec(result.scan_spec) || !scan::find_scan_start(result.scan_spec, start))
         return ScreenlessReport::invalid_directory;
-    switch (scan::build_dir_table(result, start)) {
+    switch (scan::build_dir_table(result, start, {}, listener)) {
     case scan::ScanOutcome::listed: return ScreenlessReport::written;
     case scan::ScanOutcome::no_table: return ScreenlessReport::out_of_memory;
     case scan::ScanOutcome::walk_failed:
@@ -41,13 +43,17 @@ ScreenlessReport scan_directory(scan::ScanResult& result, const char* directory)
 
 ScreenlessReport report_without_screen(scan::ScanResult& result, const char* directory, platform::DosFile* file,
                                        bool details, scan::Figures figures, report::ReportFormat format) {
-    if (const ScreenlessReport scanned = scan_directory(result, directory); scanned != ScreenlessReport::written)
+    // The JSON tree is written while the walk reads it; the other forms after the scan.
+    std::optional<report::JsonTreeWriter> json;
+    if (format == report::ReportFormat::json) json.emplace(file, details);
+    if (const ScreenlessReport scanned = scan_directory(result, directory, json ? &*json : nullptr);
+        scanned != ScreenlessReport::written)
         return scanned;
     const scan::FileTableGuard table;
     const auto write = [&] {
         switch (format) {
         case report::ReportFormat::tsv: return report::write_tsv(file, result, details);
-        case report::ReportFormat::json: return report::write_json(file, result, details);
+        case report::ReportFormat::json: return json->finish();
         case report::ReportFormat::report: break;
         }
         return report::write_report_body(file, result, details, figures);

@@ -184,7 +184,8 @@ run linux-home "Linux-mode scan against du -sb, home folder's shape (one core)" 
 check linux-home "$home" linux
 run linux-whole-home "vantro --linux --report - TREE against du -sb, home folder's shape (one core)" \
     taskset -c 0 "$build/bench/linux_walk_bench" "$home" "$rounds" --whole "$build/vantro"
-# The JSON export lists every folder's files again, as --details does: both against the plain report.
+# The JSON export, written during the walk, and --details, which reads every folder's files again:
+# both against the plain report.
 run linux-json "vantro --linux --report - --format json TREE against the plain report and --details, 1,000,000 files (all cores)" \
     "$build/bench/export_bench" "$build/vantro" "$large" "$linux_rounds" json details
 # The refresh of one folder inside a large scan, against that folder's own scan; it makes its tree.

@@ -39,7 +39,7 @@ constexpr std::size_t max_pattern_title_chars = 41;
 std::size_t file_row_chars() { return static_cast<std::size_t>(box_width() - 2); }
 
 constexpr char footer_text[] = "ESC: Quit  ENTER: View File";
-constexpr char find_footer_text[] = "ESC: Quit  ENTER: View  /: Find";
+constexpr char find_footer_text[] = "ESC: Quit  ENTER: View File  /: Find";
 // Linux mode: the row above the box, where the highlighted file's whole name shows, across the
 // frame's inside.
 int whole_name_row() { return ui::layout().whole_path_row; }

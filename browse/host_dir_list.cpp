@@ -42,8 +42,8 @@ constexpr int32_t files_item = -1;
 // The folder above a wildcard scan's folders, which was not scanned itself.
 constexpr int32_t above_rows = -1;
 
-constexpr char all_footer[] = " ESC: Quit  ENTER: Files  s c n: Sort  t: Folders  a: Disk  r: Read  /: Find ";
-constexpr char folder_footer[] = " ESC: Quit  \x1B\x1A: Up/Into  ENTER: Files  s c n: Sort  t: All  r: Read  /: Find ";
+constexpr char all_footer[] = "ESC q: Quit  ENTER: Files  s c n: Sort  t: Folders  a: Disk  r: Read  /: Find";
+constexpr char folder_footer[] = "ESC q: Quit  \x1B\x1A: Up/Into  ENTER: Files  s c n: Sort  t: All  r: Read  /: Find";
 
 enum class SortKey { path, total, files };
 

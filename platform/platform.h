@@ -71,6 +71,9 @@ BiosKey bios_read_key();
 // waiting for one. Long work asks it to let Esc stop it; the host takes what the keyboard has
 // sent meanwhile.
 bool bios_key_ready(BiosKey& key);
+// INT 16h 01h and 00h until no key is left, as a program empties the keyboard's buffer: every
+// key typed and not yet read, the host's own that have not reached the buffer too, is dropped.
+void bios_drop_typed_keys();
 
 // ---- Console layer (1-based column and row, to the page's last) -----------------------------
 

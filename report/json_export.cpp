@@ -1,14 +1,15 @@
 // The JSON tree export: the header array, then each folder as an array whose first element is the
 // folder's own object and whose others are its files' objects and its subfolders' arrays, the
-// form other disk-usage tools export and import (major version 1, minor 2).
+// form other disk-usage tools export and import (major version 1, minor 2). It is written while
+// the walk reads the tree, each folder as its walk meets it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "report/report_format.h"
-#include "scan/file_list.h"
 #include "ui/frame.h"
 
 namespace vantro::report {
@@ -28,18 +29,33 @@ public:
         if (used_ == sizeof buffer_) flush();
         buffer_[used_++] = c;
     }
-    void put(const char* text) {
-        for (; *text != '\0'; ++text) put(*text);
+    void put(const char* text, std::size_t length) {
+        if (sizeof buffer_ - used_ < length) flush();
+        if (length > sizeof buffer_) {
+            for (std::size_t i = 0; i < length; ++i) put(text[i]);
+            return;
+        }
+        std::memcpy(buffer_ + used_, text, length);
+        used_ += length;
+    }
+    void put(const char* text) { put(text, std::strlen(text)); }
+    // By hand rather than through printf: a million files carry three million numbers.
+    void unsigned_number(uint64_t value) {
+        char digits[20];
+        std::size_t first = sizeof digits;
+        do {
+            digits[--first] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        put(digits + first, sizeof digits - first);
     }
     void number(int64_t value) {
-        char digits[24];
-        std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-        put(digits);
-    }
-    void unsigned_number(uint64_t value) {
-        char digits[24];
-        std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
-        put(digits);
+        if (value < 0) {
+            put('-');
+            unsigned_number(0 - static_cast<uint64_t>(value));
+            return;
+        }
+        unsigned_number(static_cast<uint64_t>(value));
     }
     // A key and its number, after a comma: every object starts with its name.
     void field(const char* key, int64_t value) {
@@ -102,6 +118,15 @@ void JsonOut::string(const char* text, std::size_t length) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     put('"');
     for (std::size_t i = 0; i < length;) {
+        std::size_t plain = i;  // a run of printable ASCII, nearly every name whole
+        while (plain < length && bytes[plain] >= 0x20 && bytes[plain] < 0x80 && bytes[plain] != '"' &&
+               bytes[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            put(text + i, plain - i);
+            i = plain;
+            continue;
+        }
         const unsigned char c = bytes[i];
         if (c == '"' || c == '\\') {
             put('\\');
@@ -162,69 +187,74 @@ void put_folder(JsonOut& out, const scan::DirEntry& row, bool start, bool detail
     out.put('}');
 }
 
-void put_file(JsonOut& out, const scan::FileEntry& entry, bool details) {
+void put_file(JsonOut& out, const scan::WalkedFile& file, bool details) {
     out.put(",\n{\"name\":");
-    out.string(entry.name, std::strlen(entry.name));
-    out.field("asize", entry.size);
-    out.field("dsize", entry.disk_size);
-    if (entry.links > 1) {
+    out.string(file.name, std::strlen(file.name));
+    out.field("asize", file.size);
+    out.field("dsize", file.disk_size);
+    if (file.links > 1) {
         out.put(",\"ino\":");
-        out.unsigned_number(entry.inode);
-        out.field("nlink", entry.links);
+        out.unsigned_number(file.inode);
+        out.field("nlink", file.links);
         out.flag("hlnkc");
     }
-    if (entry.special) out.flag("notreg");
-    if (details) out.field("mtime", entry.write_time);
+    if (file.special) out.flag("notreg");
+    if (details) out.field("mtime", file.write_time);
     out.put('}');
-}
-
-// The folder's files after its object, each record freed once it is written.
-ReportOutcome put_files(JsonOut& out, const scan::DirEntry& row, bool details) {
-    if (row.unreadable) return ReportOutcome::written;
-    int32_t count = 0;
-    if (scan::list_files(row.name, count) < 0) return ReportOutcome::out_of_memory;
-    for (int32_t i = 0; i < count; ++i) {
-        put_file(out, *scan::file_table[i], details);
-        scan::free_file_records(i, i + 1);
-    }
-    return out.failed() ? ReportOutcome::out_of_disk : ReportOutcome::written;
 }
 
 }  // namespace
 
-// The rows come in walk order, each folder's subfolders after it, so a folder's array stays open
-// until a row no deeper than it comes. Only the first walk start's tree is written: the format
-// has one root.
-ReportOutcome write_json(pf::DosFile* file, const scan::ScanResult& result, bool details) {
-    if (!scan::allocate_file_table()) return ReportOutcome::out_of_memory;
-    JsonOut out(file);
-    out.put("[1,2,{\"progname\":\"vantro\",\"progver\":\"");
-    out.put(ui::program_version);
-    out.put("\",\"timestamp\":");
-    out.number(pf::lfn_current_time());
-    out.put('}');
-    std::vector<uint64_t> devices;  // of the open folders, by depth
-    int32_t open = 0;               // folder arrays not yet closed
-    for (int32_t i = 0; i < result.dir_count; ++i) {
-        const scan::DirEntry* row = result.dir_table[i];
-        if (row == nullptr || row->name == nullptr) continue;
-        if (i > 0 && row->depth == 0) break;
-        const int32_t depth = row->depth;
-        if (depth > open) continue;  // no folder above it was written
-        for (; open > depth; --open) out.put(']');
-        out.put(",\n[");
-        const auto level = static_cast<std::size_t>(depth);
-        if (devices.size() <= level) devices.resize(level + 1);
-        put_folder(out, *row, depth == 0, details, depth == 0 ? 0 : devices[level - 1], devices[level]);
-        if (const ReportOutcome files = put_files(out, *row, details); files != ReportOutcome::written) {
-            out.flush();
-            return files;
-        }
-        open = depth + 1;
+// The output and what is still open of the tree: the devices of the open folders, by depth.
+struct JsonTreeWriter::Tree {
+    explicit Tree(pf::DosFile* file) : out(file) {}
+    JsonOut out;
+    std::vector<uint64_t> devices;
+    bool started = false;  // the header is written
+    bool ended = false;    // the first walk start's folder is left: the format has one root
+};
+
+JsonTreeWriter::JsonTreeWriter(pf::DosFile* file, bool details) : tree_(std::make_unique<Tree>(file)), details_(details) {}
+
+JsonTreeWriter::~JsonTreeWriter() = default;
+
+// The header waits for the first folder, so that a scan that finds no start writes nothing.
+void JsonTreeWriter::folder_entered(const scan::DirEntry& row) {
+    Tree& tree = *tree_;
+    if (tree.ended) return;
+    if (!tree.started) {
+        tree.started = true;
+        tree.out.put("[1,2,{\"progname\":\"vantro\",\"progver\":\"");
+        tree.out.put(ui::program_version);
+        tree.out.put("\",\"timestamp\":");
+        tree.out.number(pf::lfn_current_time());
+        tree.out.put('}');
     }
-    for (; open > 0; --open) out.put(']');
-    out.put("]\n");
-    return out.flush() ? ReportOutcome::written : ReportOutcome::out_of_disk;
+    const bool start = tree.devices.empty();
+    const uint64_t parent_device = start ? 0 : tree.devices.back();
+    uint64_t device = 0;
+    tree.out.put(",\n[");
+    put_folder(tree.out, row, start, details_, parent_device, device);
+    tree.devices.push_back(device);
+}
+
+void JsonTreeWriter::file_met(const scan::WalkedFile& file) {
+    if (!tree_->ended) put_file(tree_->out, file, details_);
+}
+
+void JsonTreeWriter::folder_left(const scan::DirEntry&) {
+    Tree& tree = *tree_;
+    if (tree.ended) return;
+    tree.out.put(']');
+    tree.devices.pop_back();
+    if (tree.devices.empty()) tree.ended = true;
+}
+
+ReportOutcome JsonTreeWriter::finish() {
+    Tree& tree = *tree_;
+    if (!tree.ended) return ReportOutcome::out_of_memory;
+    tree.out.put("]\n");
+    return tree.out.flush() ? ReportOutcome::written : ReportOutcome::out_of_disk;
 }
 
 }  // namespace vantro::report

@@ -53,24 +53,25 @@ void sort_listed_rows(ScanResult& result) {
 
 // Linux mode's wildcard narrows the walk itself to the start's folders that match scan_spec's
 // last component: the same rows as DOS mode's filter would keep, with nothing else read.
-int32_t walk_matching(ScanResult& result, const char* start, const WalkProgress& progress) {
+int32_t walk_matching(ScanResult& result, const char* start, const WalkProgress& progress, WalkListener* listener) {
     char name_pattern[host_text_size];
     ui::copy_text(name_pattern, result.scan_spec + std::strlen(start));
     name_pattern[std::strcspn(name_pattern, "/")] = '\0';
-    return walk_matching_folders(start, name_pattern, result, progress);
+    return walk_matching_folders(start, name_pattern, result, progress, listener);
 }
 
 }  // namespace
 
-ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const WalkProgress& progress) {
+ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const WalkProgress& progress,
+                            WalkListener* listener) {
     if (!result.allocate_dir_table()) return ScanOutcome::no_table;
 
     result.total_files = 0;
     result.total_bytes = 0;
     result.total_disk = 0;
     const bool narrowed = start.filter && scan_mode().wildcard_narrows_walk;
-    const int32_t walked = narrowed ? walk_matching(result, start.path, progress)
-                                    : walk_directory(start.path, result, progress);
+    const int32_t walked = narrowed ? walk_matching(result, start.path, progress, listener)
+                                    : walk_directory(start.path, result, progress, listener);
     if (walked < 0 || !filter_rows(result, start.filter && !narrowed)) {
         // The rows are partly counted, so none of them is listed or totalled.
         result.listed_count = 0;

@@ -18,8 +18,10 @@ enum class ScanOutcome {
     too_few_descriptors,  // a folder could not be opened for want of descriptors: no row is listed
 };
 
-// Pre: result.scan_spec is normalised and `start` was found for it.
-ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const WalkProgress& progress = {});
+// Pre: result.scan_spec is normalised and `start` was found for it. A `listener` is told the walk
+// as it goes.
+ScanOutcome build_dir_table(ScanResult& result, const ScanStart& start, const WalkProgress& progress = {},
+                            WalkListener* listener = nullptr);
 // Takes the measure of the listed rows (Linux mode) into result.listed_summary, or zeros.
 void summarise_listed_rows(ScanResult& result);
 // One row into the measure of some rows, as summarise_listed_rows takes each (Linux mode).

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/answer_history.h"
+
 namespace vantro::scan {
 
 inline constexpr int32_t no_parent = -1;
@@ -71,6 +73,7 @@ struct ScanResult {
     uint32_t name_width = 10;        // widest path any walk recorded, at least 10; never shrinks
     ListedSummary listed_summary;
     char scan_spec[host_text_size] = {};
+    ui::AnswerHistory answers;  // given at the scan prompt in this run
 
     // Whether a scan has been made: the views and the report have nothing before one.
     bool made() const { return dir_table != nullptr; }

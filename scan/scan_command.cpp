@@ -28,16 +28,21 @@ namespace {
 int prompt_column() { return ui::layout().dialogue.column; }
 int message_row() { return ui::layout().dialogue.row + 1; }
 
+// The previous scan's text and screen back.
+int16_t keep_previous(ScanResult& result, const char* saved_spec) {
+    ui::copy_text(result.scan_spec, saved_spec);
+    ui::draw_frame();
+    show_summary(result);
+    return -1;
+}
+
 int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
     ui::put_text(prompt_column(), message_row(), scan_mode().invalid_text, ui::normal_attr);
     // After DOS mode's message, in both modes.
     pf::console_goto(prompt_column() + static_cast<int>(std::strlen(dos_scan_mode.invalid_text)), message_row());
     ui::beep();
-    ui::get_key();
-    ui::copy_text(result.scan_spec, saved_spec);
-    ui::draw_frame();
-    show_summary(result);
-    return -1;
+    ui::get_message_key();
+    return keep_previous(result, saved_spec);
 }
 
 void show_message(const char* message) {
@@ -57,8 +62,11 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     const ScanMode& mode = scan_mode();
     ui::put_text(prompt_column(), prompt_row(), mode.prompt_text, ui::normal_attr);
     pf::console_goto(field_column(), prompt_row());
-    // Esc keeps the edited text and scans it all the same.
-    if (!from_command_line) ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0);
+    if (!from_command_line) {
+        const int16_t edited = ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0,
+                                             ui::mode_edit_rules(), &result.answers);
+        if (edited < 0 && mode.esc_cancels) return keep_previous(result, saved_spec);
+    }
 
     if (!normalise_scan_spec(scan_spec)) return refuse_answer(result, saved_spec);
     mode.put_answer(scan_spec);

@@ -22,6 +22,7 @@ const ScanMode dos_scan_mode{
     .prompt_text = "Enter drive:\\dir(opt): ",
     .invalid_text = "Invalid drive and/or directory, or drive is empty.",
     .longest_answer = 48,
+    .esc_cancels = false,
     .put_answer = put_dos_answer,
     .show_summary = show_dos_summary,
 };
@@ -43,6 +44,7 @@ const ScanMode host_scan_mode{
     .prompt_text = "Enter directory:       ",
     .invalid_text = "No such directory, or it cannot be read.",
     .longest_answer = host_text_size - 1,
+    .esc_cancels = true,
     .put_answer = put_host_answer,
     .show_summary = show_host_summary,
 };

@@ -32,6 +32,8 @@ struct ScanMode {
     const char* prompt_text;
     const char* invalid_text;
     std::size_t longest_answer;  // what may be typed at the prompt
+    // Esc at the prompt cancels, the previous scan kept; else the text as edited is scanned.
+    bool esc_cancels;
     void (*put_answer)(const char* answer);         // the normalised answer over the edited one
     void (*show_summary)(const ScanResult& result, Figures figures);  // the summary line of a made scan
 };

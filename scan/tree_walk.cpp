@@ -206,8 +206,14 @@ int32_t walk_failure(Started started) {
     return started == Started::out_of_descriptors ? walk_out_of_descriptors : walk_out_of_memory;
 }
 
+WalkedFile walked_file(const FolderSearch& search) {
+    return {search.name(), search.size(),  search.disk_size(), search.write_time(),
+            search.links(), search.device(), search.inode(),    search.special()};
+}
+
 // walk_directory, the files of several names met so far in `linked`.
-int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& progress, LinkedFiles& linked) {
+int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& progress, LinkedFiles& linked,
+                  WalkListener* listener) {
     PathText text(scan_mode().tables_grow);
     const bool fits = text.append(path);
     if (!fits && text.grows()) return walk_out_of_memory;
@@ -225,6 +231,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
     level->row = row;
     level->row_index = result.dir_count - 1;
     if (level->more != 0 && level->search.denied()) row->unreadable = true;
+    if (listener != nullptr) listener->folder_entered(*row);
     for (;;) {
         Level& top = levels.top();
         if (top.taken) {
@@ -237,6 +244,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
             const int32_t counter = result.dir_count - 1;
             if (counter % 4 == 1) show_progress(progress, counter);
             close_row(top, levels.below_top(), largest);
+            if (listener != nullptr) listener->folder_left(*top.row);
             levels.pop();
             if (levels.empty()) return counter;
             text.cut(levels.top().path_length);
@@ -253,6 +261,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
             result.total_bytes = add_capped(result.total_bytes, size, largest.bytes);
             if (disk_usage && !add_disk_usage(top.search, *top.row, result, linked, largest.bytes))
                 return walk_out_of_memory;
+            if (listener != nullptr) listener->file_met(walked_file(top.search));
             continue;
         }
         // A child path that would not fit DOS's buffer is not walked.
@@ -276,18 +285,19 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
         below->row = child;
         below->row_index = result.dir_count - 1;
         if (below->more != 0 && below->search.denied()) child->unreadable = true;
+        if (listener != nullptr) listener->folder_entered(*child);
     }
 }
 
 }  // namespace
 
-int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress) {
+int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress, WalkListener* listener) {
     LinkedFiles linked;
-    return walk_tree(path, result, progress, linked);
+    return walk_tree(path, result, progress, linked, listener);
 }
 
 int walk_matching_folders(const char* folder, const char* name_pattern, ScanResult& result,
-                          const WalkProgress& progress) {
+                          const WalkProgress& progress, WalkListener* listener) {
     PathText text(true);
     if (!text.append(folder) || !text.append(name_pattern)) return walk_out_of_memory;
     const std::size_t folder_length = std::strlen(folder);
@@ -299,7 +309,7 @@ int walk_matching_folders(const char* folder, const char* name_pattern, ScanResu
         if (!matching.is_directory() || is_dot_entry(matching.name())) continue;
         text.cut(folder_length);
         if (!text.append(matching.name()) || !text.append("/")) return walk_out_of_memory;
-        if (const int32_t walked = walk_tree(text.c_str(), result, progress, linked); walked < 0)
+        if (const int32_t walked = walk_tree(text.c_str(), result, progress, linked, listener); walked < 0)
             return walked;
     }
     if (matching.out_of_memory()) return walk_out_of_memory;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scan/dir_table.h"
+#include "scan/walk_listener.h"
 
 namespace vantro::scan {
 
@@ -25,13 +26,15 @@ struct WalkProgress {
 // writing the progress counter. In Linux mode the disk space the files take is summed beside
 // their sizes, a file of several names counted at its first name in walk order. Returns the
 // counter (the last row's slot), or walk_out_of_memory or walk_out_of_descriptors. In Linux mode
-// a folder deleted between its listing and its search is left out.
-int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress);
+// a folder deleted between its listing and its search is left out. A `listener` is told each
+// folder and file as the walk meets it.
+int32_t walk_directory(const char* path, ScanResult& result, const WalkProgress& progress,
+                       WalkListener* listener = nullptr);
 // Linux mode's wildcard scan: each folder of `folder` (a path ending in '/') whose name matches
 // `name_pattern` (? and *) walked as walk_directory walks it; `folder` itself gets no row and no
 // other folder is read. A file of several names is counted in the disk usage once over all of
 // them. 0, or walk_out_of_memory or walk_out_of_descriptors.
 int walk_matching_folders(const char* folder, const char* name_pattern, ScanResult& result,
-                          const WalkProgress& progress);
+                          const WalkProgress& progress, WalkListener* listener = nullptr);
 
 }  // namespace vantro::scan

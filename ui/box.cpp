@@ -91,7 +91,7 @@ namespace {
 // A message box's middle row, then the key that closes it.
 void show_message(int column, int row, int width, const char* message) {
     put_centred(column, row + 1, width, message, ui::highlight_attr);
-    get_key();
+    get_message_key();
 }
 
 }  // namespace

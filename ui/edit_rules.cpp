@@ -39,7 +39,7 @@ void dos_show(char c) {
     pf::video_memory(ui::video_segment)[offset] = static_cast<uint8_t>(c);
 }
 
-void dos_put(int column, int row, std::string_view text, int cells, bool blank_after) {
+void dos_put(int column, int row, std::string_view text, int cells, bool blank_after, uint8_t) {
     pf::console_goto(column, row);
     const int shown = std::min(static_cast<int>(text.size()), cells);
     for (int i = 0; i < shown; ++i) dos_show(text[static_cast<std::size_t>(i)]);
@@ -81,14 +81,24 @@ std::size_t host_char_length(std::string_view rest) { return next_host_char(rest
 int host_columns(std::string_view span) { return static_cast<int>(host_text_width(span, Unprintable::pictured)); }
 
 // The text cells are padded to `cells`, so the cell a shorter text left is blank already.
-void host_put(int column, int row, std::string_view text, int cells, bool) {
-    put_host_text(column, row, text, cells, Cut::keep_start, ui::normal_attr, Unprintable::pictured);
+void host_put(int column, int row, std::string_view text, int cells, bool, uint8_t attr) {
+    put_host_text(column, row, text, cells, Cut::keep_start, attr, Unprintable::pictured);
 }
+
+constexpr int ctrl(char letter) { return letter - 'A' + 1; }
+
+// A shell's editing keys.
+constexpr EditKey host_keys[] = {
+    {ctrl('A'), EditCommand::home},           {ctrl('E'), EditCommand::end},
+    {ctrl('U'), EditCommand::clear_before},   {ctrl('K'), EditCommand::clear_after},
+    {ctrl('W'), EditCommand::delete_word},    {key::up, EditCommand::older},
+    {key::down, EditCommand::newer},          {key::tab, EditCommand::complete},
+};
 
 }  // namespace
 
-const EditRules dos_edit_rules{127, dos_gather, dos_char_length, dos_columns, dos_put, false};
-const EditRules host_edit_rules{255, host_gather, host_char_length, host_columns, host_put, true};
+const EditRules dos_edit_rules{127, dos_gather, dos_char_length, dos_columns, dos_put, false, {}, false, false};
+const EditRules host_edit_rules{255, host_gather, host_char_length, host_columns, host_put, true, host_keys, true, true};
 
 const EditRules& mode_edit_rules() { return *ui_mode().editor; }
 

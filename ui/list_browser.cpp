@@ -157,6 +157,8 @@ struct Browser {
     void right() { offset = std::min(offset + offset_step, static_cast<int>(max_offset)); }
     void ctrl_left() { offset = 0; }
     void ctrl_home() { offset = selection = top = 0; }
+    // DOS's lists have no use for the letter; a Linux user leaves a pager with it.
+    void close_by_letter() { closing = ui_mode().q_closes_lists; }
 };
 
 struct KeyAction {
@@ -179,6 +181,8 @@ constexpr KeyAction key_actions[] = {
     {key::right, &Browser::right},
     {key::ctrl_left, &Browser::ctrl_left},
     {key::ctrl_home, &Browser::ctrl_home},
+    {'q', &Browser::close_by_letter},
+    {'Q', &Browser::close_by_letter},
 };
 
 // The list's own move for the key; false when it has none (Enter and F1 without the view's action

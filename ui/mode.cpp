@@ -3,8 +3,8 @@
 
 namespace vantro::ui {
 
-const UiMode dos_ui_mode{&dos_edit_rules, false, false};
-const UiMode host_ui_mode{&host_edit_rules, true, true};
+const UiMode dos_ui_mode{&dos_edit_rules, false, false, false, false};
+const UiMode host_ui_mode{&host_edit_rules, true, true, true, true};
 
 namespace {
 const UiMode* in_force = &dos_ui_mode;

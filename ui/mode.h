@@ -14,6 +14,10 @@ struct UiMode {
     const EditRules* editor;    // how the line editor takes and shows a character
     bool boxes_keep_text_cells;  // what a box covers may hold the page's text cells (glyphs)
     bool unused_keys_ring;       // a list rings the bell at a key it has no use for
+    bool q_closes_lists;         // q and Q leave a list as Esc does
+    // A message is closed only by a key typed once it shows: keys typed ahead (for the field
+    // before it) are dropped, so that none acts on the screen that follows.
+    bool messages_drop_typed_ahead;
 };
 
 extern const UiMode dos_ui_mode;

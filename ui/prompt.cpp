@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "ui/answer_history.h"
 #include "ui/colours.h"
+#include "ui/completion_box.h"
+#include "ui/folder_completion.h"
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
@@ -25,6 +30,23 @@ bool in_set(const char* set, uint8_t c) {
     return false;
 }
 
+// The keys both modes' editors know: DOS's own.
+constexpr EditKey editor_keys[] = {
+    {key::backspace, EditCommand::backspace}, {key::enter, EditCommand::accept},
+    {key::esc, EditCommand::cancel},          {key::shift_tab, EditCommand::accept},
+    {key::home, EditCommand::home},           {key::left, EditCommand::left},
+    {key::right, EditCommand::right},         {key::end, EditCommand::end},
+    {key::ins, EditCommand::toggle_insert},   {key::del, EditCommand::del},
+};
+
+const EditKey* find_key(std::span<const EditKey> keys, int code) {
+    const auto found = std::find_if(keys.begin(), keys.end(), [code](const EditKey& k) { return k.code == code; });
+    return found == keys.end() ? nullptr : &*found;
+}
+
+// Ctrl-W's: a path's components, or words.
+bool separates_words(char c) { return c == '/' || c == ' '; }
+
 // One edit's state: the one editor of both modes, with what differs between them in `rules`.
 // The field never reaches column 80: a text ending there would make the console wrap the cursor
 // onto the next row, so the row shows the text up to column 79 and the cursor after it stands at
@@ -41,6 +63,12 @@ struct Field {
     bool insert;
     TypedBytes typed;  // the bytes of a character typed so far
     int first = 0;     // the byte the row's window starts at
+    AnswerHistory* history = nullptr;  // the prompt's, which outlives the edit; null: none
+    int shown_answer = 0;              // the history's answer shown; its count: the text typed
+    pf::HeapPtr<char> draft;           // the text typed, kept while an answer shows
+    bool selected = false;             // the whole text, which what is typed replaces
+    bool after_tab = false;            // the key before was Tab
+    std::optional<pf::BiosKey> next_key;  // the key that closed the list of folders, to act on
 
     int length() const { return static_cast<int>(std::strlen(text)); }
     std::string_view view(int from, int to) const {
@@ -78,7 +106,13 @@ struct Field {
     // Writes the text (as much as the row shows) and, when it got shorter, the cell it left.
     void rewrite(bool blank_after) const {
         if (first > 0) put_host_text(column, row, cut_marker, 1, Cut::keep_start, ui::normal_attr);
-        rules.put(column + lead(first), row, view(first, length()), room - lead(first), blank_after);
+        rules.put(column + lead(first), row, view(first, length()), room - lead(first), blank_after,
+                  selected ? ui::highlight_attr : ui::normal_attr);
+    }
+    // After a change that left the cursor before the window's start, or the window past the end.
+    void rewrite_from_cursor() {
+        first = std::min(first, index);
+        rewrite(true);
     }
 
     void place_cursor(int at) const {
@@ -107,6 +141,7 @@ struct Field {
     }
 
     void put_character(std::string_view character) {
+        if (selected) clear_all();
         const auto size = static_cast<int>(character.size());
         if (!insert && index < length()) {
             // A replacement as long as what it replaces fits even in a text already past the
@@ -173,6 +208,124 @@ struct Field {
         insert = !insert;
         set_edit_cursor(insert ? 1 : 0);
     }
+
+    void deselect() {
+        if (!selected) return;
+        selected = false;
+        rewrite(false);
+    }
+    void clear_all() {
+        selected = false;
+        text[0] = '\0';
+        index = 0;
+        rewrite_from_cursor();
+    }
+    // Bytes [from, to) taken away, the cursor where they were; nothing there to take: a beep.
+    void cut(int from, int to) {
+        if (from == to) {
+            beep();
+            return;
+        }
+        delete_chars(text, from, to - from);
+        index = from;
+        rewrite_from_cursor();
+    }
+    int word_start() const {
+        int at = index;
+        while (at > 0 && separates_words(text[at - 1])) --at;
+        while (at > 0 && !separates_words(text[at - 1])) --at;
+        return at;
+    }
+
+    // The history's answer `which`, or at its count the text that was being typed, in the field
+    // with the cursor after it. Past either end, or one longer than this field takes: a beep.
+    void show_answer(int which) {
+        const int newest = history != nullptr ? history->count() : 0;
+        if (history == nullptr || which < 0 || which > newest) {
+            beep();
+            return;
+        }
+        if (shown_answer == newest) {
+            draft.reset(static_cast<char*>(pf::heap_alloc(static_cast<std::size_t>(length()) + 1)));
+            if (draft == nullptr) {
+                beep();
+                return;
+            }
+            std::memcpy(draft.get(), text, static_cast<std::size_t>(length()) + 1);
+        }
+        const std::string_view answer = which == newest ? std::string_view(draft.get()) : history->at(which);
+        if (static_cast<int>(answer.size()) > max_length) {
+            beep();
+            return;
+        }
+        std::memcpy(text, answer.data(), answer.size());
+        text[answer.size()] = '\0';
+        shown_answer = which;
+        index = length();
+        first = 0;
+        rewrite(true);
+    }
+
+    // Tab: the folder name before the cursor completed as far as the host's folders agree; a
+    // second Tab that completed nothing lists them.
+    void complete() {
+        const bool listing = after_tab;
+        const FolderCompletion found = complete_folder(view(0, index));
+        const auto size = static_cast<int>(std::strlen(found.addition));
+        if (size == 0 && found.count > 1 && listing) {
+            const pf::BiosKey closing = show_completions(view(0, index), found.count, row);
+            set_edit_cursor(insert ? 1 : 0);
+            const int code = closing.ascii != 0 ? closing.ascii : 256 + closing.scan;
+            // Esc and Tab only close the list; any other key goes on with the edit.
+            if (code != key::esc && code != key::tab) next_key = closing;
+            return;
+        }
+        if (size == 0 || length() + size > max_length) {
+            beep();
+            return;
+        }
+        insert_bytes(std::string_view(found.addition, static_cast<std::size_t>(size)));
+        rewrite(false);
+    }
+
+    // Every command but accept and cancel, which end the edit. A selected text is taken away
+    // whole by Backspace and Del; any other key leaves it as text, with the cursor after it (so
+    // that Ctrl-W takes its last folder, as in a shell).
+    void obey(EditCommand command) {
+        if (selected) {
+            switch (command) {
+            case EditCommand::backspace:
+            case EditCommand::del: clear_all(); return;
+            case EditCommand::right:
+            case EditCommand::end: deselect(); return;  // where the cursor is already
+            default: deselect(); break;
+            }
+        }
+        switch (command) {
+        case EditCommand::accept:
+        case EditCommand::cancel: break;
+        case EditCommand::backspace: backspace(); break;
+        case EditCommand::del: del(); break;
+        case EditCommand::home: index = 0; break;
+        case EditCommand::end: index = length(); break;
+        case EditCommand::left: left(); break;
+        case EditCommand::right: right(); break;
+        case EditCommand::toggle_insert: toggle_insert(); break;
+        case EditCommand::clear_before: cut(0, index); break;
+        case EditCommand::clear_after: cut(index, length()); break;
+        case EditCommand::delete_word: cut(word_start(), index); break;
+        case EditCommand::older: show_answer(shown_answer - 1); break;
+        case EditCommand::newer: show_answer(shown_answer + 1); break;
+        case EditCommand::complete: complete(); break;
+        }
+    }
+
+    pf::BiosKey next() {
+        if (!next_key) return pf::bios_read_key();
+        const pf::BiosKey key = *next_key;
+        next_key.reset();
+        return key;
+    }
 };
 
 }  // namespace
@@ -191,55 +344,53 @@ uint8_t choose_key(const char* allowed) {
     }
 }
 
-int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert, const EditRules& rules) {
+int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert, const EditRules& rules,
+                  AnswerHistory* history) {
+    const bool opens_selected = rules.opens_selected;
+    if (opens_selected) insert = 1;
     set_edit_cursor(insert);
     const int column = pf::console_column();
     const int room = layout().last_text_column - column + 1;
     const int max_text = rules.wider_than_row ? max_length : std::min<int>(max_length, room);
-    Field field{buffer, allowed, rules, column, pf::console_row(), room, max_text, 0, insert != 0, {}, 0};
+    Field field{buffer,      allowed, rules,   column,  pf::console_row(), room,  max_text, 0, insert != 0, {}, 0,
+                history,     history != nullptr ? history->count() : 0,  {},  false, false, {}};
+    if (opens_selected) {
+        field.index = field.length();
+        field.selected = field.index > 0;
+        field.follow_cursor();
+    }
     field.rewrite(false);
-    field.place_cursor(0);
+    field.place_cursor(field.index);
 
     int16_t result = 0;
     for (bool done = false; !done;) {
-        const pf::BiosKey key = pf::bios_read_key();
+        const pf::BiosKey key = field.next();
+        const int code = key.ascii != 0 ? key.ascii : 256 + key.scan;
+        const EditKey* bound = find_key(rules.extra_keys, code);
+        if (bound == nullptr) bound = find_key(editor_keys, code);
         // A character broken off by an editing key or the edit's end is dropped; a refused byte
         // leaves it as it is, as it leaves everything.
-        if (key.ascii == 0 || key.ascii == key::backspace || key.ascii == key::enter || key.ascii == key::esc)
-            field.typed.length = 0;
-        if (key.ascii != 0) {
-            switch (key.ascii) {
-            case key::backspace: field.backspace(); break;
-            case key::enter:
-                result = static_cast<int16_t>(field.length());
-                done = true;
-                break;
-            case key::esc:
-                result = -1;
-                done = true;
-                break;
-            default: field.type(key.ascii); break;
+        if (key.ascii == 0 || bound != nullptr) field.typed.length = 0;
+        if (bound == nullptr) {
+            if (key.ascii != 0) {
+                field.type(key.ascii);
+            } else {
+                beep();
             }
+        } else if (bound->command == EditCommand::accept || bound->command == EditCommand::cancel) {
+            field.deselect();
+            result = bound->command == EditCommand::accept ? static_cast<int16_t>(field.length()) : int16_t{-1};
+            done = true;
         } else {
-            switch (key.scan) {
-            case key::scan_code(key::shift_tab):
-                result = static_cast<int16_t>(field.length());
-                done = true;
-                break;
-            case key::scan_code(key::home): field.index = 0; break;
-            case key::scan_code(key::left): field.left(); break;
-            case key::scan_code(key::right): field.right(); break;
-            case key::scan_code(key::end): field.index = field.length(); break;
-            case key::scan_code(key::ins): field.toggle_insert(); break;
-            case key::scan_code(key::del): field.del(); break;
-            default: beep(); break;
-            }
+            field.obey(bound->command);
         }
+        field.after_tab = bound != nullptr && bound->command == EditCommand::complete && !field.next_key;
         field.show_cursor();
     }
 
     set_edit_cursor(0);
     if (result >= 0) {
+        if (history != nullptr && rules.remembers_answers) history->add(field.view(0, field.length()));
         field.index = field.length();
         field.show_cursor();
     }

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "ui/colours.h"
+#include "ui/mode.h"
 
 namespace vantro::ui {
 
@@ -61,6 +62,11 @@ int waiting_key() {
     pf::BiosKey k{};
     if (!pf::bios_key_ready(k)) return -1;
     return k.ascii != 0 ? k.ascii : 256 + k.scan;
+}
+
+int get_message_key() {
+    if (ui_mode().messages_drop_typed_ahead) pf::bios_drop_typed_keys();
+    return get_key();
 }
 
 char* fill_text(char* buffer, char character, uint16_t count) {

@@ -49,6 +49,9 @@ int get_key();
 // The code of the key that waits, without taking it, or -1 when none does: long work looks, so
 // that Esc can stop it.
 int waiting_key();
+// The key that closes a message: get_key, where the mode says so (ui_mode) after the keys typed
+// ahead are dropped.
+int get_message_key();
 // count copies of buffer[0], then a zero byte; buffer holds count + 1 bytes. Returns buffer.
 char* fill_text(char* buffer, char character, uint16_t count);
 

@@ -12,6 +12,9 @@ public:
     // Called when the keyboard queue is empty and the program waits for a key: show the page,
     // then block until at least one key is queued in pc().keys.
     virtual void wait_for_key() = 0;
+    // Moves every key typed so far into pc().keys, without waiting for one (to drop them, or for
+    // long work to see an Esc).
+    virtual void take_typed_keys() {}
     virtual void tone(unsigned hz) = 0;
     virtual void tone_off() = 0;
     // Show the page, then let the time pass.
@@ -21,9 +24,6 @@ public:
     // A file buffer was read or written during long work (indexing a file, writing the report),
     // which shows its progress only in the page: a chance to show it, as a PC's screen would.
     virtual void file_buffer_moved() {}
-    // Long work looks for a key without waiting: queue in pc().keys what has arrived, if anything,
-    // and show the page as file_buffer_moved does.
-    virtual void poll_keys() {}
     [[noreturn]] virtual void exit(int status) = 0;
 };
 

@@ -123,7 +123,7 @@ void bios_scroll_up(uint8_t lines, uint8_t attr, int top, int left, int bottom, 
 void pc_set_key_read_hook(void (*hook)()) { key_read_hook = hook; }
 
 bool bios_key_ready(BiosKey& key) {
-    if (the_pc.keys.empty()) host().poll_keys();
+    if (the_pc.keys.empty()) host().take_typed_keys();
     if (the_pc.keys.empty()) return false;
     key = the_pc.keys.front();
     return true;
@@ -135,6 +135,11 @@ BiosKey bios_read_key() {
     const BiosKey key = the_pc.keys.front();
     the_pc.keys.pop_front();
     return key;
+}
+
+void bios_drop_typed_keys() {
+    host().take_typed_keys();
+    the_pc.keys.clear();
 }
 
 void console_goto(int column, int row) {

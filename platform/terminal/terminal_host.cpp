@@ -26,6 +26,11 @@ constexpr auto bell_interval = std::chrono::milliseconds(100);
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
 // Ctrl-L, the terminal's repaint key: the host's own, since no screen uses it.
 constexpr uint8_t repaint_ascii = 0x0C;
+// Ctrl-C, which raw mode hands over as a key: in Linux mode the host's own, the way out a
+// terminal's user takes it for; DOS mode's screens keep it a key they refuse, as on DOS.
+constexpr uint8_t interrupt_ascii = 0x03;
+// What a shell reports of a program that Ctrl-C stopped: 128 + SIGINT.
+constexpr int interrupted_status = 130;
 
 }  // namespace
 
@@ -100,6 +105,7 @@ void TerminalHost::take_decoded_keys() {
     if (decoded_.empty()) return;
     if (signals_pending()) take_signals();  // whether the notice shows, as of now
     for (const BiosKey& k : decoded_) {
+        if (k.ascii == interrupt_ascii && lfn_active()) interrupt();
         if (k.ascii == repaint_ascii) {
             repaint();
         } else if (window_too_small(window_)) {
@@ -149,6 +155,26 @@ void TerminalHost::wait_for_key() {
     }
 }
 
+void TerminalHost::interrupt() {
+    draw();
+    // The page stays above the shell's prompt, whose line takes the terminal's own colours; a
+    // window that showed the notice is cleared, as at quitting.
+    tty_write(notice_for_ ? "\x1b[0m\x1b[H\x1b[2J" : "\x1b[0m");
+    tty_restore(!notice_for_);
+    std::exit(interrupted_status);
+}
+
+void TerminalHost::take_typed_keys() {
+    // A bounded number of reads: a terminal that never stops sending cannot hold the program here.
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    for (int reads = 0; reads < 64 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0; ++reads) {
+        if (!read_keys()) exit(1);
+    }
+    // A lone Esc was typed too.
+    decoder_.flush(decoded_);
+    take_decoded_keys();
+}
+
 void TerminalHost::tone(unsigned) {
     // Keys refused within one bell's length of each other ring once. Keys already waiting when
     // the bell is due are a burst (a paste past the field's room, keys typed during a tone) and
@@ -183,18 +209,6 @@ void TerminalHost::wait(unsigned milliseconds) {
 void TerminalHost::console_written() {
     if (signals_pending()) take_signals();
     if (Clock::now() - last_draw_ >= console_draw_interval) draw();
-}
-
-void TerminalHost::poll_keys() {
-    console_written();
-    if (!input_waiting()) return;
-    if (!decoded_.empty() || read_keys()) {
-        // An ESC alone is Esc only once nothing follows it: worth its short wait here, since
-        // long work polls only to be stopped.
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        if (decoder_.holding() && ::poll(&fd, 1, lone_esc_wait_ms) == 0) decoder_.flush(decoded_);
-        take_decoded_keys();
-    }
 }
 
 void TerminalHost::exit(int status) {

@@ -25,12 +25,12 @@ public:
     bool start();
 
     void wait_for_key() override;
+    void take_typed_keys() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
     void wait(unsigned milliseconds) override;
     void console_written() override;
     void file_buffer_moved() override { console_written(); }
-    void poll_keys() override;
     [[noreturn]] void exit(int status) override;
 
 private:
@@ -42,6 +42,8 @@ private:
     void take_signals();
     // Moves the decoded keys to the keyboard queue, but for those the host answers itself.
     void take_decoded_keys();
+    // Ctrl-C: the program ends at once, from whatever screen, the terminal put back.
+    [[noreturn]] void interrupt();
     // The bell, unless one rang less than an interval ago.
     void ring_bell();
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.

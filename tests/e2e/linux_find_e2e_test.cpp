@@ -26,7 +26,7 @@ SessionOptions linux_options(const HostTree& tree) {
 void open_viewer(PtySession& s) {
     ASSERT_TRUE(s.wait_for_text("ENTER: Files", 20s)) << s.dump();
     s.press({"Enter"});
-    ASSERT_TRUE(s.wait_for_text("ENTER: View  /: Find", 10s)) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("ENTER: View File", 10s)) << s.dump();
     s.press({"Enter"});
     ASSERT_TRUE(s.wait_for_text("/: Find", 10s)) << s.dump();
 }
@@ -79,7 +79,7 @@ TEST(LinuxFindE2e, EscStopsASearchThroughAHugeFile) {
     s.press({"Home"});
     ASSERT_TRUE(s.wait_for_text(" line 1, 0% ", 10s)) << s.dump();
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_for_text("ENTER: View  /: Find", 10s)) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("ENTER: View File", 10s)) << s.dump();
 }
 
 TEST(LinuxFindE2e, SlashFindsARowInEachListAndAgainWithAnEmptyAnswer) {
@@ -109,7 +109,7 @@ TEST(LinuxFindE2e, SlashFindsARowInEachListAndAgainWithAnEmptyAnswer) {
     s.send("/beta\r");
     ASSERT_TRUE(s.wait_for_text(" row 3 of 4 ", 10s)) << s.dump();
     s.press({"Enter"});
-    ASSERT_TRUE(s.wait_for_text("ENTER: View  /: Find", 10s)) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("ENTER: View File", 10s)) << s.dump();
     ASSERT_TRUE(s.screen_has(" row 1 of 2 ")) << s.dump();
     s.send("/t\r");
     ASSERT_TRUE(s.wait_for_text(" row 2 of 2 ", 10s)) << s.dump();

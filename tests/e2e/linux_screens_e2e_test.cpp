@@ -105,7 +105,7 @@ TEST(LinuxScreens, NamesAndTextShowEscapedOrAsTheyAreAndNothingReachesTheTermina
 
     // Back to the menu, one level at a time.
     s.press({"Esc"});
-    ASSERT_TRUE(s.wait_for_text("ENTER: View  /: Find", 10s)) << s.dump();
+    ASSERT_TRUE(s.wait_for_text("ENTER: View File", 10s)) << s.dump();
     s.press({"Esc"});
     s.press({"Esc"});
     ASSERT_TRUE(s.wait_for_text("Get New Directory", 10s)) << s.dump();

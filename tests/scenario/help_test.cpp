@@ -162,11 +162,12 @@ TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
                                       // drives' note give way to Linux mode's own.
                                       for (int row = 1; row <= 13; ++row)
                                           EXPECT_EQ(host.row_text(row), help_screen[row - 1]) << row;
+                                      EXPECT_EQ(inside(host, 14), " / finds a row by its name (or path); in the viewer / ? find text, n N again.");
                                       EXPECT_EQ(inside(host, 15), " In Linux mode VANTRO shows the host's own names and paths and exact totals,");
                                       EXPECT_EQ(inside(host, 17), " List keys: s c n sort by total, files below, path (again: reversed); a disk");
                                       EXPECT_EQ(inside(host, 20), " that could not be read is marked ! and counted in the summary line.");
-                                      EXPECT_EQ(inside(host, 22), " The directory or report file name can be edited with the cursor, Ins keys.");
-                                      EXPECT_EQ(inside(host, 23), " / finds a row by its name (or path); in the viewer / ? find text, n N again.");
+                                      EXPECT_EQ(inside(host, 22), " Names are edited as in a shell: ^A ^E ^U ^K ^W, Up/Down, Tab; Esc cancels.");
+                                      EXPECT_EQ(inside(host, 23), " q leaves a list or the viewer and quits at the menu; Ctrl-C quits at once.");
                                       EXPECT_EQ(host.row_text(24), help_screen[23]);
                                       for (int row = 4; row <= 24; ++row)
                                           EXPECT_TRUE(host.attrs_are(row, 2, 79, ui::normal_attr)) << row;

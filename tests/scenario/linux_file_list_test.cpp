@@ -75,7 +75,7 @@ TEST_F(LinuxFileList, ShortNamesKeepTheBoxOfDosMode) {
     EXPECT_EQ(box.utf8(37, 9, 41), "│" + file_row("caf\xc3\xa9.txt", 12, "1,234,567", 9) + "│");
     EXPECT_EQ(box.utf8(37, 10, 41), "│" + file_row("\xe6\x97\xa5\xe6\x9c\xac.txt", 12, "0", 9) + "│");
     EXPECT_EQ(box.utf8(37, 11, 41), "│" + file_row("a\\x0ab", 12, "7", 9) + "│");
-    EXPECT_EQ(box.utf8(37, 23, 41), "└" + repeat("─", 4) + "ESC: Quit  ENTER: View  /: Find" + repeat("─", 4) + "┘");
+    EXPECT_EQ(box.utf8(37, 23, 41), "└─ESC: Quit  ENTER: View File  /: Find──┘");
     EXPECT_TRUE(box.attrs_are(8, 38, 76, ui::highlight_attr));
     EXPECT_TRUE(box.attrs_are(9, 38, 76, ui::normal_attr));
     EXPECT_EQ(box.utf8(2, 5, 78), std::string(78, ' '));

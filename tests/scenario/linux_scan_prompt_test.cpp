@@ -43,5 +43,46 @@ TEST(LinuxScanPrompt, TakesAHostPathInUtf8AndRefusesOneThatLeadsNowhere) {
     EXPECT_EQ(std::string(host.state.scan.scan_spec), "");
 }
 
+// Esc cancels: the previous scan, its text and its screen are kept. An answer refused comes back
+// with Up, to be mended.
+TEST(LinuxScanPrompt, EscKeepsThePreviousScanAndUpBringsBackARefusedAnswer) {
+    HeadlessHost host;
+    const test_support::FixtureDir root;
+    root.file("sub/a", "xyz");
+    host.use_linux_mode(root.path());
+    ui::draw_frame();
+    ScanResult& result = host.state.scan;
+    const std::string scanned = root.path().string() + "/";
+    ui::copy_text(result.scan_spec, scanned.c_str());
+    ASSERT_EQ(scan_command(result, true), 0);
+    const int32_t listed = result.listed_count;
+
+    Script cancel;
+    cancel.type("/no/such").key(ui::key::esc);
+    std::vector<test_support::Screen> screens;
+    int16_t status = 0;
+    screens = test_support::run_keys(host, cancel.codes(), [&] { status = scan_command(result, false); });
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(std::string(result.scan_spec), scanned);
+    EXPECT_EQ(result.listed_count, listed);
+    // The prompt row blank again, the summary line as it was.
+    EXPECT_EQ(screens.back().utf8(3, 14, 40), std::string(40, ' '));
+    EXPECT_EQ(screens.back().row_utf8(4), screens.front().row_utf8(4));
+    EXPECT_EQ(result.answers.count(), 0);
+
+    Script refused;
+    refused.type("/no/such").key(ui::key::enter).key('x');
+    test_support::run_keys(host, refused.codes(), [&] { status = scan_command(result, false); });
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(std::string(result.scan_spec), scanned);
+
+    Script again;
+    again.key(ui::key::up).key(ui::key::esc);
+    screens = test_support::run_keys(host, again.codes(), [&] { status = scan_command(result, false); });
+    EXPECT_EQ(screens[0].utf8(26, 14, static_cast<int>(scanned.size())), scanned);
+    EXPECT_EQ(screens[1].utf8(26, 14, 10), "/no/such  ");
+    EXPECT_EQ(std::string(result.scan_spec), scanned);
+}
+
 }  // namespace
 }  // namespace vantro::scan

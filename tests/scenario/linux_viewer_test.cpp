@@ -389,7 +389,7 @@ TEST_F(LinuxViewer, EscStopsALongSearchWhereItIsAndItSaysHowFarItGot) {
     {
         test_support::SteppingHost stepping(host, test_support::Script().type("/absent\r").key(key::esc).codes());
         stepping.on_wait = [&] { screens.push_back(test_support::capture(host)); };
-        stepping.on_poll = [&] {
+        stepping.on_take = [&] {
             if (!progress.empty()) return;
             progress = test_support::capture(host).utf8(1, 25, 80);
             host.press(key::esc);

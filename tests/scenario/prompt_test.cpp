@@ -10,12 +10,15 @@
 #include "platform/platform.h"
 #include "tests/support/headless_host.h"
 #include "tests/support/stepping_host.h"
+#include "ui/answer_history.h"
+#include "ui/colours.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
 namespace {
 
+using test_support::FixtureDir;
 using test_support::HeadlessHost;
 using test_support::SteppingHost;
 namespace pf = vantro::platform;
@@ -65,14 +68,14 @@ struct Edited {
 class EditLineTest : public ::testing::Test {
 protected:
     Edited edit(const std::string& initial, const std::vector<int>& keys, const char* allowed, uint16_t max_length,
-                uint16_t insert) {
+                uint16_t insert, AnswerHistory* history = nullptr) {
         char buffer[80] = {};
         std::strcpy(buffer, initial.c_str());
         host.clear_sound();
         pf::console_goto(field_column, field_row);
         SteppingHost stepper(host, keys);
         CursorWatch watch(stepper, host);
-        const int16_t result = edit_line(buffer, allowed, max_length, insert);
+        const int16_t result = edit_line(buffer, allowed, max_length, insert, mode_edit_rules(), history);
         return {buffer, result, watch.seen};
     }
 
@@ -120,6 +123,8 @@ TEST_F(EditLineTest, KeySequences) {
         {"a set accepts by upper case and stores as typed", "", 1, {'y', 'N', 'x', 9, enter}, "yN",
          2, 2, block, 2, "NY"},
         {"a set may accept control codes", "", 1, {9, enter}, "\t", 1, 1, block, 0, "\t"},
+        // Ctrl-U, Ctrl-K, Ctrl-W, Ctrl-E and Down are Linux mode's.
+        {"a shell's editing keys are refused", "AB", 0, {21, 11, 23, 5, down, enter}, "AB", 2, 0, underline, 5},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,20 +171,20 @@ TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
         {"Left moves over a whole character", "a" + e_acute + "b", 1, {end, left, left, 'X', enter},
          "aX" + e_acute + "b", "aX\xc3\xa9" "b", 2, 0},
         {"Backspace takes a whole character", "a" + wide, 0, {end, backspace, enter}, "a", "a  ", 1, 0},
-        {"Del takes a letter with its mark", "e" + mark + "z", 0, {del, enter}, "z", "z ", 0, 0},
-        {"overwrite replaces a whole character", wide + "b", 0, {'a', enter}, "ab", "ab", 1, 0},
+        {"Del takes a letter with its mark", "e" + mark + "z", 0, {home, del, enter}, "z", "z ", 0, 0},
+        {"overwrite replaces a whole character", wide + "b", 0, {ins, home, 'a', enter}, "ab", "ab", 1, 0},
         {"a lead byte broken off is refused", "", 1, {0xC3, 'a', 0xA9, enter}, "a", "a ", 1, 2},
         {"a key between the bytes drops them", "", 1, {0xC3, left, 0xA9, 'b', enter}, "b", "b ", 1, 2},
         {"a control byte from the command line shows as its picture", "a\rb", 0, {end, enter}, "a\rb",
          "a\u240db", 3, 0},
         {"a backslash is itself", "", 1, {'\\', enter}, "\\", "\\ ", 1, 0},
         // A refused key changes nothing, not even the bytes gathered so far.
-        {"a refused byte between the bytes", "", 1, {0xC3, tab, 0xA9, enter}, e_acute, "\xc3\xa9 ", 1, 1},
+        {"a refused byte between the bytes", "", 1, {0xC3, 2, 0xA9, enter}, e_acute, "\xc3\xa9 ", 1, 1},
         // The limit counts bytes, for overwrite too: a replacement may not lengthen a full text,
         // and a shorter one is always taken.
-        {"a longer replacement in a full text beeps", std::string(79, 'b'), 0, {0xC3, 0xA9, enter},
+        {"a longer replacement in a full text beeps", std::string(79, 'b'), 0, {ins, home, 0xC3, 0xA9, enter},
          std::string(79, 'b'), "…" + std::string(19, 'b'), 0, 1},
-        {"a shorter replacement in a full text", e_acute + std::string(77, 'b'), 0, {'a', enter},
+        {"a shorter replacement in a full text", e_acute + std::string(77, 'b'), 0, {ins, home, 'a', enter},
          "a" + std::string(77, 'b'), "…" + std::string(19, 'b'), 1, 0},
     };
     for (const LinuxCase& c : cases) {
@@ -194,6 +199,178 @@ TEST_F(EditLineTest, InLinuxModeCharactersBeyondAsciiAreTypedAndEditedWhole) {
         EXPECT_EQ(shown.substr(0, c.shown.size()), c.shown);
         clear_field();
     }
+}
+
+// Linux mode: the field opens with the last answer selected and the cursor after it, in insert
+// mode whatever the caller asks, and a shell's editing keys work beside DOS's.
+TEST_F(EditLineTest, InLinuxModeTheFieldEditsAsAShellDoes) {
+    using namespace key;
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    constexpr int ctrl_a = 1, ctrl_e = 5, ctrl_k = 11, ctrl_u = 21, ctrl_w = 23;
+    struct ShellCase {
+        const char* name;
+        std::string initial;
+        std::vector<int> keys;  // the last one ends the edit
+        std::string text;
+        int16_t result;
+        int index;  // the cursor's at the last key
+        int beeps;
+    };
+    const std::vector<ShellCase> cases = {
+        {"typing replaces the selected answer", "/tmp/old/l*sr/", {'/', 'u', 's', 'r', enter}, "/usr", 4, 4, 0},
+        {"End keeps it and typing appends", "/tmp/", {end, 'x', enter}, "/tmp/x", 6, 6, 0},
+        {"Right keeps it, silently", "/tmp/", {right, 'x', enter}, "/tmp/x", 6, 6, 0},
+        {"Left moves back from its end", "/tmp/", {left, 'x', enter}, "/tmpx/", 6, 5, 0},
+        {"Backspace takes it whole", "/tmp/", {backspace, 'a', enter}, "a", 1, 1, 0},
+        {"Del takes it whole", "/tmp/", {del, 'a', enter}, "a", 1, 1, 0},
+        {"Ctrl-A and typing inserts", "tmp/", {ctrl_a, '/', enter}, "/tmp/", 5, 1, 0},
+        {"Home, then Ctrl-E", "/b", {home, 'a', ctrl_e, 'c', enter}, "a/bc", 4, 4, 0},
+        {"Ctrl-U clears before the cursor", "/usr/lib/", {left, left, left, ctrl_u, enter}, "ib/", 3, 0, 0},
+        {"Ctrl-K clears from the cursor on", "/usr/lib/", {home, right, right, ctrl_k, enter}, "/u", 2, 2, 0},
+        {"Ctrl-W takes the last folder", "/usr/share/doc/", {ctrl_w, enter}, "/usr/share/", 11, 11, 0},
+        {"Ctrl-U takes all before the cursor", "/usr/", {ctrl_u, 'a', enter}, "a", 1, 1, 0},
+        {"Ctrl-W twice takes two", "/usr/share/doc/", {end, ctrl_w, ctrl_w, enter}, "/usr/", 5, 5, 0},
+        {"Ctrl-W in a name takes its start", "/usr/sha", {end, ctrl_w, enter}, "/usr/", 5, 5, 0},
+        {"Ctrl-W keeps what follows the cursor", "/usr/lib/x", {left, ctrl_w, enter}, "/usr/x", 6, 5, 0},
+        {"nothing to clear beeps", "ab", {home, ctrl_u, ctrl_w, end, ctrl_k, enter}, "ab", 2, 2, 3},
+        {"Ins gives overwrite still", "abc", {home, ins, 'X', enter}, "Xbc", 3, 1, 0},
+        {"an empty field", "", {'a', enter}, "a", 1, 1, 0},
+        {"no history: Up and Down beep", "/a", {up, down, enter}, "/a", 2, 2, 2},
+        {"Esc cancels", "/tmp/", {'x', esc}, "x", -1, 1, 0},
+    };
+    for (const ShellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Edited edited = edit(c.initial, c.keys, "", 79, 0);
+        EXPECT_EQ(edited.text, c.text);
+        EXPECT_EQ(edited.result, c.result);
+        EXPECT_EQ(host.beeps(), c.beeps);
+        ASSERT_EQ(edited.seen.size(), c.keys.size());
+        // Opened at the end of the text, in insert mode.
+        EXPECT_EQ(edited.seen.front().column, field_column + static_cast<int>(c.initial.size()));
+        EXPECT_EQ(edited.seen.front().shape, block);
+        EXPECT_EQ(edited.seen.back().column, field_column + c.index);
+        EXPECT_EQ(host.text_utf8_at(field_column, field_row, static_cast<int>(c.text.size()) + 1), c.text + " ");
+        clear_field();
+    }
+}
+
+TEST_F(EditLineTest, InLinuxModeTheSelectionShowsHighlightedUntilAKeyTakesOrKeepsIt) {
+    using namespace key;
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    char buffer[80] = "/tmp/";
+    pf::console_goto(field_column, field_row);
+    SteppingHost stepper(host, {end, enter});
+    std::vector<bool> selected;
+    stepper.on_wait = [&] { selected.push_back(host.attrs_are(field_row, field_column, field_column + 4, ui::highlight_attr)); };
+    EXPECT_EQ(edit_line(buffer, "", 79, 0), 5);
+    EXPECT_EQ(selected, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(host.attrs_are(field_row, field_column, field_column + 4, ui::normal_attr));
+}
+
+TEST_F(EditLineTest, InLinuxModeUpAndDownShowTheAnswersGivenBefore) {
+    using namespace key;
+    host.use_linux_mode(std::filesystem::temp_directory_path());
+    AnswerHistory history;
+    // Each answer accepted joins the history, but an empty one or the newest again.
+    for (const char* answer : {"/first", "/second", "/second", ""}) {
+        const std::string typed = answer;
+        std::vector<int> keys(typed.begin(), typed.end());
+        keys.push_back(enter);
+        edit("", keys, "", 79, 0, &history);
+    }
+    ASSERT_EQ(history.count(), 2);
+    // Up twice, Down back, Down to what was typed; past either end a beep. Esc keeps nothing.
+    const Edited browsed = edit("/typed", {up, up, up, down, down, down, esc}, "", 79, 0, &history);
+    ASSERT_EQ(browsed.seen.size(), 7u);
+    EXPECT_EQ(browsed.seen[1].column, field_column + 7);  // "/second"
+    EXPECT_EQ(browsed.seen[2].column, field_column + 6);  // "/first"
+    EXPECT_EQ(browsed.text, "/typed");
+    EXPECT_EQ(host.beeps(), 2);
+    EXPECT_EQ(history.count(), 2);
+    // An older answer taken and edited.
+    const Edited taken = edit("/typed", {up, up, 'x', enter}, "", 79, 0, &history);
+    EXPECT_EQ(taken.text, "/firstx");
+    EXPECT_EQ(history.count(), 3);
+    EXPECT_EQ(history.at(2), "/firstx");
+}
+
+// Tab completes a folder name from the host as a shell does.
+TEST_F(EditLineTest, InLinuxModeTabCompletesAFolderName) {
+    using namespace key;
+    const FixtureDir root;
+    for (const char* folder : {"alpha", "alps", "beta", ".hidden", "caf\xc3\xa9", "caf\xc3\xa8s"}) root.dir(folder);
+    root.file("alpine", "not a folder");
+    std::filesystem::create_directory_symlink(root / "beta", root / "link_to_beta");
+    host.use_linux_mode(root.path());
+    const std::string absolute = root.path().string() + "/";
+    struct TabCase {
+        const char* name;
+        std::string typed;
+        std::vector<int> keys;
+        std::string text;
+        int beeps;
+    };
+    const std::vector<TabCase> cases = {
+        {"one match: the whole name and a slash", "be", {tab, enter}, "beta/", 0},
+        {"one match from an absolute path", absolute + "b", {tab, enter}, absolute + "beta/", 0},
+        {"a link to a folder is one", "li", {tab, enter}, "link_to_beta/", 0},
+        {"several: their common start", "al", {tab, enter}, "alp", 0},
+        {"before the cursor only", "alx", {left, tab, enter}, "alpx", 0},
+        {"a hidden folder from a dot", ".h", {tab, enter}, ".hidden/", 0},
+        {"the home folder", "~", {tab, enter}, "~/", 0},
+        {"none: a beep", "zz", {tab, enter}, "zz", 1},
+        {"a file is none", "alpi", {tab, enter}, "alpi", 1},
+        {"a wildcard completes nothing", "a*", {tab, enter}, "a*", 1},
+        {"a character both begin with but end apart is not shared", "caf", {tab, enter}, "caf", 1},
+        {"a folder that is not there", "no/such/", {tab, enter}, "no/such/", 1},
+    };
+    for (const TabCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> keys{end};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        const Edited edited = edit(c.typed, keys, "", 79, 0);
+        EXPECT_EQ(edited.text, c.text);
+        EXPECT_EQ(host.beeps(), c.beeps);
+        clear_field();
+    }
+    // What does not fit the field is not put in.
+    const Edited full = edit("be", {end, tab, enter}, "", 4, 0);
+    EXPECT_EQ(full.text, "be");
+    EXPECT_EQ(host.beeps(), 1);
+}
+
+TEST_F(EditLineTest, InLinuxModeASecondTabListsTheFoldersInABoxAndTheNextKeyGoesOn) {
+    using namespace key;
+    const FixtureDir root;
+    for (const char* folder : {"alpha", "alps", "beta"}) root.dir(folder);
+    host.use_linux_mode(root.path());
+    put_text(1, 12, std::string(80, '.').c_str(), 0x07);  // under the box
+    char buffer[80] = "al";
+    pf::console_goto(field_column, field_row);
+    SteppingHost stepper(host, {end, tab, tab, 'h', enter});
+    std::vector<std::vector<std::string>> screens;
+    stepper.on_wait = [&] {
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 25; ++row) rows.push_back(host.row_utf8(row));
+        screens.push_back(rows);
+    };
+    EXPECT_EQ(edit_line(buffer, "", 79, 0), 4);
+    EXPECT_STREQ(buffer, "alph");
+    EXPECT_EQ(host.beeps(), 0);
+    ASSERT_EQ(screens.size(), 5u);
+    // The first Tab completed "alp"; the second shows the box until a key, in the page's middle
+    // but for the field's row, which it stands above.
+    const auto& box = screens[3];
+    EXPECT_EQ(box[10], std::string(32, ' ') + "\u250c\u2500 2 folders \u2500\u2500\u2510" + std::string(32, ' '));
+    EXPECT_EQ(box[11], std::string(32, '.') + "\u2502 alpha  alps  \u2502" + std::string(32, '.'));
+    EXPECT_EQ(box[13], screens[2][13]);
+    // The h closed it, the page under it back, and went on into the field.
+    for (std::size_t row = 0; row < 25; ++row) {
+        if (row != field_row - 1) {
+            EXPECT_EQ(screens[4][row], screens[2][row]) << row + 1;
+        }
+    }
+    EXPECT_EQ(host.text_at(field_column, field_row, 5), "alph ");
 }
 
 TEST_F(EditLineTest, InLinuxModeAPathWiderThanTheRowShowsAWindowThatFollowsTheCursor) {

@@ -24,9 +24,9 @@ public:
     SteppingHost& operator=(const SteppingHost&) = delete;
 
     std::function<void()> on_wait;
-    // Long work looking for a key without waiting: `on_poll` may press one, as a user would
-    // meanwhile.
-    std::function<void()> on_poll;
+    // The program taking the keys typed so far without waiting (long work looking for Esc):
+    // `on_take` may press one, as a user would meanwhile.
+    std::function<void()> on_take;
     std::size_t waits() const { return waits_; }
 
     void wait_for_key() override {
@@ -42,8 +42,8 @@ public:
     void tone_off() override { inner_.tone_off(); }
     void wait(unsigned ms) override { inner_.wait(ms); }
     void console_written() override { inner_.console_written(); }
-    void poll_keys() override {
-        if (on_poll) on_poll();
+    void take_typed_keys() override {
+        if (on_take) on_take();
     }
     [[noreturn]] void exit(int status) override { inner_.exit(status); }
 
