@@ -1,6 +1,8 @@
 // Finding a typed text in a file's bytes or a list's names: a text with no capital letter matches
-// either case of A to Z, one with a capital matches exactly. A skip table lets a search through a
-// large file look at a fraction of its bytes.
+// either case, one with a capital matches exactly. The cases known are those of the Latin, Greek
+// and Cyrillic letters whose two forms take the same bytes in UTF-8 (A to Z, the Latin-1 and
+// Latin Extended-A letters, the Greek and the basic Cyrillic alphabets). A skip table lets a
+// search through a large file look at a fraction of its bytes.
 #pragma once
 
 #include <cstddef>
@@ -29,11 +31,13 @@ public:
 private:
     bool same_at(const char* at) const;
 
-    char text_[max_length];      // folded to lower case when folds_
+    char text_[max_length];   // as typed
+    char other_[max_length];  // each character in its other case when folds_, else as typed
+    uint8_t ends_[max_length];  // where each character of the text ends, in bytes
     std::size_t length_;
+    std::size_t chars_ = 0;
     bool folds_;
-    uint8_t fold_[256];          // each byte as it is compared
-    std::size_t skip_[256];      // how far the window moves on from its last byte
+    std::size_t skip_[256];  // how far the window moves on from its last byte
 };
 
 }  // namespace vantro::ui

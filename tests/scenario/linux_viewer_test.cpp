@@ -282,7 +282,11 @@ TEST(TextMatch, ALowerCaseTextMatchesEitherCaseOneWithACapitalOnlyItself) {
         {"needle", "a NeEdLe", 2},
         {"Needle", "a needle, a Needle", 12},
         {"Needle", "a needle", std::string_view::npos},
-        {"caf\xc3\xa9", "CAF\xc3\xa9 caf\xc3\xa9", 0},  // only A to Z fold
+        {"caf\xc3\xa9", "CAF\xc3\x89", 0},                             // é and É
+        {"\xd0\xbf\xd1\x80\xd0\xb8", "\xd0\x9f\xd0\xa0\xd0\x98", 0},     // при and ПРИ: р and Р differ in both bytes
+        {"\xd0\x9f\xd1\x80\xd0\xb8", "\xd0\xbf\xd1\x80\xd0\xb8", std::string_view::npos},  // a Cyrillic capital: only itself
+        {"\xd1\x80", "\xd1\xa0", std::string_view::npos},               // р is not the bytes of р and Р mixed (Ѡ)
+        {"stra\xc3\x9f" "e", "STRASSE Stra\xc3\x9f" "e", 8},             // ß has no capital of its own length
         {"x", "", std::string_view::npos},
         {"abcabd", "abcabcabd", 3},                 // a false start skipped by no more than it may
         {"", "anything", std::string_view::npos},
