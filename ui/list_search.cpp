@@ -26,7 +26,7 @@ constexpr int marker_cells = 9;
 
 int32_t find_item(const TextMatch& match, int32_t count, int32_t from, ItemText text) {
     for (int32_t step = 1; step <= count; ++step) {
-        const int32_t item = (from + step) % count;
+        const auto item = static_cast<int32_t>((int64_t{from} + step) % count);
         if (match.found_in(text(item))) return item;
     }
     return -1;
