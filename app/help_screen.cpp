@@ -37,8 +37,9 @@ constexpr HelpLine dos_lines[] = {
 
 constexpr HelpLine host_lines[] = {
     dos_lines[0], dos_lines[1], dos_lines[2], dos_lines[3],
+    {8, "The page fills the window and is laid out again as soon as it is resized."},
     dos_lines[4], dos_lines[5], dos_lines[6], dos_lines[7], dos_lines[8],
-    {14, "The page fills the window and is laid out again as soon as it is resized."},
+    {14, "/ finds a row by its name (or path); in the viewer / ? find text, n N again."},
     {15, "In Linux mode VANTRO shows the host's own names and paths and exact totals,"},
     {16, "as many directories and files as memory holds, and every line of a file."},
     {17, "List keys: s c n sort by total, files below, path (again: reversed); a disk"},

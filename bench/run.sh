@@ -194,6 +194,10 @@ run linux-json "vantro --linux --report - --format json TREE against the plain r
 mkdir "$base/refresh"
 run linux-refresh "Linux mode's refresh of a folder of 1,000 subfolders in a scan of 21,000, against its own scan (one core)" \
     taskset -c 0 "$build/bench/refresh_bench" "$base/refresh" "$rounds"
+# Linux mode's finding: the viewer's search through 1 GB against grep -c, and / in a million rows.
+mkdir "$base/find"
+run linux-find "Linux mode's search for an absent text through a 1 GB file against grep -c, and / in 1,000,000 rows" \
+    "$build/bench/find_bench" "$base/find" "$rounds"
 for tree in large bare home; do
     run "linux-memory-$tree" "Linux-mode scan's peak memory, $tree tree" "$build/bench/linux_walk_bench" "$base/$tree" --memory
     check "linux-memory-$tree" "$base/$tree" linux
@@ -299,6 +303,10 @@ row "Linux mode: r on a folder of 1,000 subfolders in a scan of 21,000 / a scan 
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
     "$(value linux-memory-large 'peak memory' 1) / $(value linux-memory-bare 'peak memory' 1) | -" "at most 24; files add none"
 row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory' 1) | -" ""
+row "Linux mode: the viewer's search for an absent text through 1 GB / grep -c of it" \
+    "$(value linux-find 'viewer search / grep -c') | -" "at most 1.5"
+row "Linux mode: / in a directory list of 1,000,000 rows, no row holding the text, ms" \
+    "$(value linux-find '/ in a directory list of 1000000 rows, no row found') | -" "at most 50"
 for view in "directory list" "file list" "viewer"; do
     row "bytes sent, $view: repaint / Down" \
         "$(value all-browse "bytes for the $view" 1) / $(value all-browse "bytes for the $view" 3) | -" ""

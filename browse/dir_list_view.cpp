@@ -12,6 +12,7 @@
 #include "ui/format.h"
 #include "ui/frame.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/screen.h"
 #include "ui/screen_layers.h"
 #include "ui/text.h"
@@ -102,7 +103,13 @@ void browse_dirs(DirListing& listing) {
         listing.draw(item, column, row, attr);
     };
     const auto enter = [&listing](int32_t item) { listing.enter(item); };
-    const auto keys = [&listing](int code, ui::ListState& state) { return listing.on_key(code, state); };
+    ui::ListSearch search(list_column(), last_text_column(), {list_column(), whole_path_row()},
+                          static_cast<int>(row_chars()));
+    const auto text = [&listing](int32_t item) { return listing.item_text(item); };
+    const auto keys = [&](int code, ui::ListState& state) {
+        return listing.on_key(code, state) || (listing.finds() && search.key(code, state, text));
+    };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list, marker_row()); };
     ui::show_frame_footer(listing.footer());
     ui::clear_region(list_column(), marker_row(), last_text_column(), last_list_row(), ui::normal_attr);
     const auto redraw = [&listing](const ui::Layout&) {
@@ -111,7 +118,8 @@ void browse_dirs(DirListing& listing) {
         listing.put_header();
     };
     const ui::ScreenLayer layer(redraw);
-    const auto window = [] {
+    const auto window = [&search] {
+        search.place(list_column(), last_text_column(), {list_column(), whole_path_row()}, static_cast<int>(row_chars()));
         return ui::ListWindow{static_cast<int16_t>(list_column()), static_cast<int16_t>(marker_row()),
                               static_cast<int16_t>(list_height())};
     };
@@ -125,6 +133,7 @@ void browse_dirs(DirListing& listing) {
                      .draw_row = draw,
                      .on_enter = enter,
                      .on_key = keys,
+                     .on_shown = listing.finds() ? ui::OnShown(shown) : ui::OnShown(),
                      .place = window});
     ui::show_frame_footer("");
     // The list's rows blank again, and what the listing shows above them.

@@ -17,6 +17,7 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/screen.h"
 #include "ui/screen_layers.h"
 #include "ui/text.h"
@@ -39,6 +40,7 @@ constexpr std::size_t max_pattern_title_chars = 41;
 std::size_t file_row_chars() { return static_cast<std::size_t>(box_width() - 2); }
 
 constexpr char footer_text[] = "ESC: Quit  ENTER: View File";
+constexpr char find_footer_text[] = "ESC: Quit  ENTER: View File  /: Find";
 // Linux mode: the row above the box, where the highlighted file's whole name shows, across the
 // frame's inside.
 int whole_name_row() { return ui::layout().whole_path_row; }
@@ -153,16 +155,17 @@ private:
 };
 
 // The box and its list, until Esc. With the host's names the title is the folder's host path;
-// with `sorts` (none in DOS mode) the list takes its keys. `measure` takes the columns again
-// for a page laid out anew.
+// with `sorts` (none in DOS mode) the list takes its keys, and with `finds` its `/` and shows its
+// place. `measure` takes the columns again for a page laid out anew.
 void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title,
-                   FileSorts* sorts, const ui::Action<void()>& measure) {
+                   FileSorts* sorts, bool finds, const ui::Action<void()>& measure) {
     // The row above the box shows the highlighted file's whole name meanwhile.
     std::optional<ui::SavedRegion> name_row =
         host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column(), whole_name_row(), whole_name_width(), 1)
                    : std::nullopt;
     ui::OpenBox box(columns.column, box_row(), columns.width, box_height(),
-                    host_title ? "" : last_chars(view_dir_path, max_title_chars), footer_text, ui::normal_attr);
+                    host_title ? "" : last_chars(view_dir_path, max_title_chars), finds ? find_footer_text : footer_text,
+                    ui::normal_attr);
     if (!box.opened()) return;
     const auto put_title = [&] {
         if (host_title) ui::put_host_title(columns.column, box_row(), columns.width, view_dir_path);
@@ -176,10 +179,20 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
     const ui::ScreenLayer layer(redraw);
     put_title();
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };
-    const auto sort_key = [sorts](int code, ui::ListState& state) { return sorts->key(code, state); };
-    ui::OnKey on_key;
-    if (sorts != nullptr) on_key = ui::OnKey(sort_key);
-    const auto window = [&columns] {
+    ui::ListSearch search(columns.column + 1, columns.column + columns.width - 2, {whole_name_column(), whole_name_row()},
+                          whole_name_width());
+    const auto name = [](int32_t item) {
+        return scan::file_table != nullptr && item >= 0 && item < scan::file_capacity && scan::file_table[item] != nullptr
+                   ? std::string_view(scan::file_table[item]->name)
+                   : std::string_view();
+    };
+    const auto keys = [sorts, finds, &search, &name](int code, ui::ListState& state) {
+        return (sorts != nullptr && sorts->key(code, state)) || (finds && search.key(code, state, name));
+    };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list, box_row() + 1); };
+    const auto window = [&columns, &search] {
+        search.place(columns.column + 1, columns.column + columns.width - 2, {whole_name_column(), whole_name_row()},
+                     whole_name_width());
         return ui::ListWindow{static_cast<int16_t>(columns.column + 1), static_cast<int16_t>(box_row() + 1),
                               static_cast<int16_t>(box_height() - 2)};
     };
@@ -192,7 +205,8 @@ void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow&
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = view,
-                     .on_key = on_key,
+                     .on_key = sorts != nullptr || finds ? ui::OnKey(keys) : ui::OnKey(),
+                     .on_shown = finds ? ui::OnShown(shown) : ui::OnShown(),
                      .place = window});
 }
 
@@ -260,8 +274,8 @@ void draw_dos_file_row(const FileColumns&, int32_t item, int16_t column, int16_t
 
 }  // namespace
 
-const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false};
-const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true};
+const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false, false};
+const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true, true};
 
 void browse_listed_files(int32_t count, Figures figures) {
     const FileRows& rows = *view_mode().files;
@@ -271,7 +285,7 @@ void browse_listed_files(int32_t count, Figures figures) {
     };
     const auto measure = [&] { columns = rows.measure(count, figures); };
     FileSorts sorts(columns);
-    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr, measure);
+    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr, rows.finds, measure);
 }
 
 void view_files(const scan::ScanResult& result, int32_t directory_index, Figures figures) {

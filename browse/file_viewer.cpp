@@ -7,6 +7,7 @@
 
 #include "browse/line_sources.h"
 #include "browse/view_mode.h"
+#include "browse/viewer_search.h"
 #include "platform/platform.h"
 #include "scan/file_list.h"
 #include "ui/box.h"
@@ -67,10 +68,18 @@ void put_help_lines(ui::Place box, std::span<const HelpLine> lines) {
 // The one browse for either mode: the full-screen box with the source's title and footer, and
 // its lines as the rows.
 void view_lines(LineSource& lines) {
-    const auto draw = [&lines](int32_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
-        draw_text_line(lines, line, column, row, offset, attr);
+    ViewerSearch search(lines);
+    const bool finds = view_mode().viewer_find_help != nullptr;
+    const auto draw = [&lines, &search, finds](int32_t line, int16_t column, int16_t row, int16_t offset, uint8_t attr) {
+        if (finds) {
+            search.draw(line, column, row, offset, attr);
+        } else {
+            draw_text_line(lines, line, column, row, offset, attr);
+        }
     };
     const auto reach = [&lines](int32_t wanted) { return lines.reach(wanted); };
+    const auto keys = [&search](int code, ui::ListState& state) { return search.key(code, state); };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list); };
     ui::OpenBox box(1, 1, ui::layout().columns, ui::layout().rows, "", lines.footer(), ui::normal_attr);
     if (!box.opened()) return;
     const auto redraw = [&](const ui::Layout&) {
@@ -93,6 +102,8 @@ void view_lines(LineSource& lines) {
                      .draw_row = draw,
                      .on_help = show_viewer_help,
                      .reach = reach,
+                     .on_key = finds ? ui::OnKey(keys) : ui::OnKey(),
+                     .on_shown = finds ? ui::OnShown(shown) : ui::OnShown(),
                      .place = window,
                      .keeps_top = true});
 }
@@ -123,6 +134,8 @@ void show_viewer_help() {
     const auto put_lines = [] {
         const ui::Place at = ui::layout().viewer_help_box;
         put_help_lines(at, help_lines);
+        if (const char* find_help = view_mode().viewer_find_help; find_help != nullptr)
+            put_help_lines(at, {{HelpLine{first_note_row - 1, nullptr, find_help}}});
         uint16_t row = first_note_row;
         for (const char* note : view_mode().viewer_notes) put_help_lines(at, {{HelpLine{row++, nullptr, note}}});
     };

@@ -30,6 +30,7 @@ constexpr int32_t far_lines = 78 * 100;
 constexpr char reading_text[] = " Reading file ";
 constexpr char cant_open_text[] = " Can't open file ";
 constexpr char footer_text[] = "ESC: Quit  F1: Help";
+constexpr char host_footer_text[] = "ESC: Quit  F1: Help  /: Find";
 
 void put_footer(const char* footer) {
     const ui::Layout& page = ui::layout();
@@ -78,7 +79,7 @@ int index_lines(pf::DosFile* file, int64_t* offsets) {
 
 DosLines::DosLines(const char* full_name, pf::DosFile* file, const int64_t* offsets, int32_t count,
                    bool whole_file)
-    : full_name_(full_name), file_(file), offsets_(offsets), count_(count) {
+    : full_name_(full_name), file_(file), offsets_(offsets), count_(count), whole_file_(whole_file) {
     char tail[24];
     ui::format_text(tail, sizeof tail, ". 1st %d lines.", max_view_lines);
     ui::format_text(footer_, sizeof footer_, "%s%s", footer_text, whole_file ? "" : tail);
@@ -98,6 +99,13 @@ int32_t DosLines::reach(int32_t) {
     }
     count_ = within;
     return within;
+}
+
+// The offsets hold the end of the file only when the index reached it.
+int64_t DosLines::end(int32_t line) const {
+    if (line + 1 < count_) return offsets_[line + 1];
+    const int64_t size = pf::dos_file_size(file_);
+    return whole_file_ && line + 1 < max_view_lines ? offsets_[line + 1] : std::max<int64_t>(size, offsets_[line]);
 }
 
 LineText DosLines::line(int32_t line, LineBuffer buffer) {
@@ -197,7 +205,7 @@ void HostLines::put_cells(std::string_view text, int16_t column, int16_t row, in
 
 void HostLines::put_title() const { ui::put_host_title(1, 1, ui::layout().columns, path_); }
 
-const char* HostLines::footer() const { return footer_text; }
+const char* HostLines::footer() const { return host_footer_text; }
 
 void open_host_lines(const char* dir_path, const scan::FileEntry& entry, ViewLines view) {
     const pf::HeapPtr<char> path = join_path(dir_path, entry.name);

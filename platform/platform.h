@@ -74,6 +74,10 @@ struct BiosKey {
     uint8_t scan;
 };
 BiosKey bios_read_key();
+// INT 16h 01h: whether a key waits in the buffer, and which (`key`), without removing it or
+// waiting for one. Long work asks it to let Esc stop it; the host takes what the keyboard has
+// sent meanwhile.
+bool bios_key_ready(BiosKey& key);
 // INT 16h 01h and 00h until no key is left, as a program empties the keyboard's buffer: every
 // key typed and not yet read, the host's own that have not reached the buffer too, is dropped.
 void bios_drop_typed_keys();

@@ -97,6 +97,9 @@ struct Browser {
                  top > 0 ? upper_more : no_more, list.normal_attr);
         put_text(static_cast<uint16_t>(window.column), static_cast<uint16_t>(window.marker_row + rows + 1),
                  top < last_top() ? lower_more : no_more, list.normal_attr);
+        if (list.on_shown)
+            list.on_shown({static_cast<int32_t>(selection), static_cast<int32_t>(top), static_cast<int32_t>(rows),
+                           static_cast<int32_t>(count), whole, static_cast<int16_t>(offset)});
     }
 
     // The window where the page now puts it, as many rows as fit, drawn whole.

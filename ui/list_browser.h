@@ -42,6 +42,17 @@ struct ListState {
 // `reach`, its rows past the end drawn blank.
 using OnKey = Action<bool(int code, ListState& state)>;
 
+// What the window shows once it is drawn, for a view that says where the user is.
+struct ShownList {
+    int32_t selection;
+    int32_t first_shown;
+    int32_t rows;   // the window's item rows
+    int32_t count;  // the items known
+    bool whole;     // the count is all there are
+    int16_t offset;
+};
+using OnShown = Action<void(const ShownList& shown)>;
+
 inline constexpr int16_t max_offset = 177;
 
 // Where the list's window stands on the page: the column given to draw_row and the markers', the
@@ -71,6 +82,7 @@ struct BrowseList {
     OnHelp on_help = {};
     ReachItems reach = {};   // empty: `count` is the whole list
     OnKey on_key = {};       // empty: the list's own keys only
+    OnShown on_shown = {};   // after every drawing of the window; empty: nothing more shown
     PlaceWindow place = {};
     // On a page of a new size the first row shown stays and the selection comes inside the
     // window (a text keeps its top line), rather than the selection staying where it is.

@@ -19,7 +19,8 @@ public:
     // Called when the keyboard queue is empty and the program waits for a key: show the page,
     // then block until at least one key (or window_resized_key) is queued in pc().keys.
     virtual void wait_for_key() = 0;
-    // Moves every key typed so far into pc().keys, without waiting for one.
+    // Moves every key typed so far into pc().keys, without waiting for one (to drop them, or for
+    // long work to see an Esc).
     virtual void take_typed_keys() {}
     // The window's size in cells, for a page that follows it: at start, and each time the
     // program meets window_resized_key (then the size the window has come to).

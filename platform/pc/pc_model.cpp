@@ -134,6 +134,13 @@ void bios_scroll_up(uint8_t lines, uint8_t attr, int top, int left, int bottom, 
 
 void pc_set_key_read_hook(void (*hook)()) { key_read_hook = hook; }
 
+bool bios_key_ready(BiosKey& key) {
+    if (the_pc.keys.empty()) host().take_typed_keys();
+    if (the_pc.keys.empty()) return false;
+    key = the_pc.keys.front();
+    return true;
+}
+
 BiosKey bios_read_key() {
     for (;;) {
         if (key_read_hook != nullptr) key_read_hook();

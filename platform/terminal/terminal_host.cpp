@@ -27,8 +27,8 @@ constexpr auto bell_interval = std::chrono::milliseconds(100);
 constexpr auto console_draw_interval = std::chrono::milliseconds(50);
 // Ctrl-L, the terminal's repaint key: the host's own, since no screen uses it.
 constexpr uint8_t repaint_ascii = 0x0C;
-// Ctrl-C, which raw mode hands over as a key: the host's own too, in both modes, since no
-// screen has a use for it and a terminal's user takes it for the way out of any program.
+// Ctrl-C, which raw mode hands over as a key: in Linux mode the host's own, the way out a
+// terminal's user takes it for; DOS mode's screens keep it a key they refuse, as on DOS.
 constexpr uint8_t interrupt_ascii = 0x03;
 // What a shell reports of a program that Ctrl-C stopped: 128 + SIGINT.
 constexpr int interrupted_status = 130;
@@ -127,7 +127,7 @@ void TerminalHost::take_decoded_keys() {
     if (decoded_.empty()) return;
     if (signals_pending()) take_signals();  // whether the notice shows, as of now
     for (const BiosKey& k : decoded_) {
-        if (k.ascii == interrupt_ascii) interrupt();
+        if (k.ascii == interrupt_ascii && lfn_active()) interrupt();
         if (k.ascii == repaint_ascii) {
             repaint();
         } else if (keys_unseen()) {

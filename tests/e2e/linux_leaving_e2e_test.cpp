@@ -100,9 +100,6 @@ TEST(LeavingE2e, CtrlCEndsTheProgramFromEveryScreenAndPutsTheTerminalBack) {
         {"the help page", true, {"Esc", "h"}, "Press any key"},
         {"the report's question", true, {"Esc", "s"}, "(Y/N)"},
         {"the report's name", true, {"Esc", "s", "n"}, "ESC: Cancel"},
-        {"DOS mode's directory list", false, {}, dos_dir_list},
-        {"DOS mode's line editor", false, {"Esc", "g"}, "Enter drive:"},
-        {"DOS mode's viewer", false, {"Enter", "Enter"}, viewer},
     };
     const LeavingTree t;
     for (const Case& c : cases) {

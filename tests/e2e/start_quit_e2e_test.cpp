@@ -45,26 +45,19 @@ TEST(StartQuitE2e, MainScreenShowsFrameTitleAndMenuWithTheBar) {
     EXPECT_FALSE(s.cursor().visible);
 }
 
-TEST(StartQuitE2e, DownMovesTheBarAndCtrlCQuitsWithStatus130) {
+TEST(StartQuitE2e, DownMovesTheBarAndCtrlCOnlyBeeps) {
     PtySession s;
     ASSERT_TRUE(s.wait_until(menu_shown)) << s.dump();
     s.press({"Down"});
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 9); })) << s.dump();
     EXPECT_FALSE(menu_bar_on(s, 8));
 
-    // Raw mode hands Ctrl-C over as a key; the terminal's host takes it as the way out, in DOS
-    // mode too, the page left above the shell's prompt.
+    // Raw mode: Ctrl-C is a key like any other, and the menu does not know it.
     const int bells = s.bells();
-    s.press({"C-c"});
-    const auto status = s.wait_exit();
-    ASSERT_TRUE(status.has_value()) << s.dump();
-    EXPECT_EQ(*status, 130);
-    EXPECT_EQ(s.bells(), bells);
-    EXPECT_TRUE(s.settings_restored());
-    EXPECT_TRUE(s.cursor().visible);
-    EXPECT_EQ(s.cursor().column, 1);
-    EXPECT_EQ(s.text_cp437(26, 1, 11), "VANTRO V1.3") << s.dump();
-    EXPECT_EQ(s.background(1, 25), -1);
+    s.press({"C-c", "Up"});
+    ASSERT_TRUE(s.wait_until([](PtySession& p) { return menu_bar_on(p, 8); })) << s.dump();
+    EXPECT_EQ(s.bells(), bells + 1);
+    EXPECT_FALSE(s.wait_exit(200ms).has_value());
 }
 
 TEST(StartQuitE2e, LineEditorCursorShowsItsShapeWhereTheEditorWrites) {

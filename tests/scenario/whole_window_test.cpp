@@ -121,6 +121,10 @@ const std::vector<Screen> screens = {
     {"viewer", {key::down, key::enter, key::enter, key::down, key::right}},
     {"viewer's help", {key::down, key::enter, key::enter, key::f1}},
     {"no files box", {key::down, key::down, key::enter}},
+    {"directory list's find", {'/', 'd', '1'}},
+    {"file list's find", {key::down, key::enter, '/', 'f'}},
+    {"viewer's find", {key::down, key::enter, key::enter, '/', 'l', 'i'}},
+    {"viewer, found", {key::down, key::enter, key::enter, '/', 'l', 'i', 'n', 'e', ' ', '9', key::enter}},
     {"menu", {key::esc}},
     {"help page", {key::esc, 'h'}},
     {"scan prompt", {key::esc, 'g', key::backspace, 'x'}},
@@ -169,6 +173,11 @@ TEST(WholeWindow, EachScreenFillsTheWindow) {
         const Shot help = last_screen(tree, c, r, {key::down, key::enter, key::enter, key::f1});
         EXPECT_NE(help.line(10 + (r - 25) / 2).find("Down " + std::to_string(r - 4) + " lines"), std::string::npos)
             << help.line(10 + (r - 25) / 2);
+
+        // The directory list's find asks in the row above the header; the viewer's in its lower marker row.
+        EXPECT_NE(last_screen(tree, c, r, {'/', 'd'}).line(5).find("Find: d"), std::string::npos);
+        EXPECT_NE(last_screen(tree, c, r, {key::down, key::enter, key::enter, '/', 'l'}).line(r - 1).find("Find: l"),
+                  std::string::npos);
 
         // The menu amid the window.
         const Shot menu = last_screen(tree, c, r, {key::esc});
