@@ -128,7 +128,7 @@ const std::vector<Screen> screens = {
     {"menu", {key::esc}},
     {"help page", {key::esc, 'h'}},
     {"scan prompt", {key::esc, 'g', key::backspace, 'x'}},
-    {"refused answer", {key::esc, 'g', 'x', '?', '<', key::enter}},
+    {"refused answer", {key::esc, 'g', 'z', 'z', '/', 'q', key::enter}},
     {"completions", {key::esc, 'g', key::end, 'd', '1', '0', '0', key::tab, key::tab}},
     {"report question", {key::esc, 's'}},
     {"report file name", {key::esc, 's', 'n', key::end, 'z'}},
@@ -264,6 +264,32 @@ TEST(WholeWindow, AResizeKeepsTheSelectionAndTheViewersTopLine) {
         const int shown = highlighted_row(viewer[at], 3);
         EXPECT_GE(shown, 3) << at;
     }
+}
+
+TEST(WholeWindow, AMessageThatDropsTheKeysTypedAheadKeepsAResize) {
+    const WideTree tree;
+    const std::vector<int> keys = {key::esc, 'g', 'z', 'z', '/', 'q'};
+    HeadlessHost host;
+    host.set_window(80, 25);
+    host.use_linux_mode(tree.path());
+    std::vector<Shot> shots;
+    test_support::SteppingHost stepping(host, keys);
+    stepping.on_wait = [&] {
+        shots.push_back(shoot(host));
+        // The answer and the resize typed together, ahead of the message the answer brings.
+        if (shots.size() == keys.size() + 1) {
+            host.press(key::enter);
+            host.press(window_change(200, 60));
+        }
+    };
+    try {
+        host.run_program({tree.root()});
+    } catch (const test_support::OutOfKeys&) {
+    }
+    const Shot fresh = last_screen(tree, 200, 60, {key::esc, 'g', 'z', 'z', '/', 'q', key::enter});
+    EXPECT_NE(fresh.line(15 + 17).find("No such directory"), std::string::npos) << fresh.line(15 + 17);
+    ASSERT_EQ(shots.back().columns, 200);
+    EXPECT_EQ(shots.back().lines, fresh.lines);
 }
 
 TEST(WholeWindow, DosModeKeepsItsPageWhateverTheWindow) {
