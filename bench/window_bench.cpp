@@ -61,7 +61,8 @@ void make_fixture(const FixtureDir& tree) {
         varied += '\n';
     }
     tree.file("0_text/varied.txt", varied);
-    for (int d = 0; d < 300; ++d) tree.dir("d" + std::to_string(1000 + d));
+    // Appended rather than "d" + ...: GCC 12 warns falsely (-Wrestrict) on that form at -O2.
+    for (int d = 0; d < 300; ++d) tree.dir(std::string("d").append(std::to_string(1000 + d)));
 }
 
 struct Figures {
