@@ -9,6 +9,7 @@
 #include "ui/colours.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 
 namespace vantro::app {
 
@@ -36,7 +37,9 @@ constexpr HelpLine dos_lines[] = {
 
 constexpr HelpLine host_lines[] = {
     dos_lines[0], dos_lines[1], dos_lines[2], dos_lines[3],
+    {8, "The page fills the window and is laid out again as soon as it is resized."},
     dos_lines[4], dos_lines[5], dos_lines[6], dos_lines[7], dos_lines[8],
+    {14, "/ finds a row by its name (or path); in the viewer / ? find text, n N again."},
     {15, "In Linux mode VANTRO shows the host's own names and paths and exact totals,"},
     {16, "as many directories and files as memory holds, and every line of a file."},
     {17, "List keys: s c n sort by total, files below, path (again: reversed); a disk"},
@@ -61,12 +64,18 @@ const HelpPage dos_help_page{dos_lines, std::size(dos_lines)};
 const HelpPage host_help_page{host_lines, std::size(host_lines)};
 
 void show_help(const ProgramState& state) {
-    blank_page();
-    const HelpPage& page = *run_mode().help_page;
-    const ui::Layout& layout = ui::layout();
-    for (const HelpLine& line : std::span(page.lines, page.count))
-        ui::put_text(layout.help_text_column, line.row + layout.middle_offset.row, line.text, ui::normal_attr);
-    ui::get_key();
+    const auto put = [](const ui::Layout&) {
+        blank_page();
+        const HelpPage& page = *run_mode().help_page;
+        const ui::Layout& layout = ui::layout();
+        for (const HelpLine& line : std::span(page.lines, page.count))
+            ui::put_text(layout.help_text_column, line.row + layout.middle_offset.row, line.text, ui::normal_attr);
+    };
+    {
+        const ui::ScreenLayer layer(put);
+        put(ui::layout());
+        ui::get_key();
+    }
     blank_page();
     scan::show_summary(state.scan);
 }

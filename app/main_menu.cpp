@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::app {
@@ -52,16 +53,22 @@ constexpr MenuItem host_main_menu[main_menu_count] = {
     main_menu[4],
 };
 
+void draw_menu(const MenuItem* items, uint8_t count, int highlighted, uint8_t normal, uint8_t highlight) {
+    for (uint8_t i = 0; i < count; ++i) draw_item(items[i], i == highlighted ? highlight : normal);
+}
+
 uint8_t run_menu(const MenuItem* items, uint8_t count, uint8_t initial, uint8_t normal,
                  uint8_t highlight) {
     // No row to choose: nothing to draw and no index that would stay inside the table.
     if (count == 0) return 0;
     ui::show_cursor(0);
     if (initial > count - 1) initial = 0;
-    for (uint8_t i = 0; i < count; ++i) draw_item(items[i], i == initial ? highlight : normal);
+    draw_menu(items, count, initial, normal, highlight);
 
     int current = initial;
     int chosen = initial;
+    const auto redraw = [&](const ui::Layout&) { draw_menu(items, count, current, normal, highlight); };
+    const ui::ScreenLayer layer(redraw);
     bool done = false;
     while (!done) {
         const platform::BiosKey key = platform::bios_read_key();

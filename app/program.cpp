@@ -14,6 +14,7 @@
 #include "ui/frame.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::app {
@@ -51,21 +52,41 @@ constexpr uint8_t (*commands[main_menu_count])(ProgramState&) = {run_scan, run_v
 void refuse_without_scan() {
     ui::show_cursor(0);
     ui::beep();
+    const auto put = [](const ui::Layout&) {
+        const ui::Place at = ui::layout().no_scan_message;
+        ui::put_text(at.column, at.row, run_mode().no_scan_text, ui::normal_attr);
+    };
+    {
+        const ui::ScreenLayer layer(put);
+        put(ui::layout());
+        ui::get_key();
+    }
     const ui::Layout& page = ui::layout();
-    const ui::Place at = page.no_scan_message;
-    ui::put_text(at.column, at.row, run_mode().no_scan_text, ui::normal_attr);
-    ui::get_key();
-    ui::clear_region(page.no_scan_first_column, at.row, page.no_scan_last_column, at.row, ui::normal_attr);
+    ui::clear_region(page.no_scan_first_column, page.no_scan_message.row, page.no_scan_last_column,
+                     page.no_scan_message.row, ui::normal_attr);
     ui::show_cursor(1);
 }
 
 }  // namespace
 
 void program_main(ProgramState& state, int argc, char** argv) {
-    ui::lay_out_page(run_mode().page_columns, run_mode().page_rows);
+    if (run_mode().page_follows_window)
+        ui::lay_out_window();
+    else
+        ui::lay_out_page(run_mode().page_columns, run_mode().page_rows);
     saved_attr = pf::console_start_attr();
     ui::choose_colours(pf::bios_video_mode());
     ui::draw_frame();
+    uint8_t selection = select_scan;
+    bool menu_shown = false;
+    // Beneath every screen: the frame, the last scan's summary line, and the menu once it has
+    // shown, which stays under the commands it starts until a screen covers it.
+    const auto shell = [&](const ui::Layout&) {
+        ui::draw_frame();
+        scan::show_summary(state.scan);
+        if (menu_shown) draw_menu(run_mode().menu, main_menu_count, selection, ui::normal_attr, ui::highlight_attr);
+    };
+    const ui::ScreenLayer frame(shell);
     state.scan.scan_spec[0] = '\0';
     report::report_path[0] = '\0';
     if (argc == 2) {
@@ -76,11 +97,11 @@ void program_main(ProgramState& state, int argc, char** argv) {
         pending_scan = 1;
     }
 
-    uint8_t selection = select_scan;
     for (;;) {
         if (pending_scan != 0) {
             selection = select_scan;
         } else {
+            menu_shown = true;
             selection = run_menu(run_mode().menu, main_menu_count, selection,
                                  ui::normal_attr, ui::highlight_attr);
         }

@@ -13,6 +13,7 @@ const RunMode dos_run_mode{
     // The PC's own text page, whatever the window.
     .page_columns = platform::pc_page_columns,
     .page_rows = platform::pc_page_rows,
+    .page_follows_window = false,
     .menu = main_menu,
     .help_page = &dos_help_page,
     .no_scan_text = "Must get drive, directory before using this option.",
@@ -23,8 +24,10 @@ const RunMode host_run_mode{
     .scan = &scan::host_scan_mode,
     .views = &browse::host_view_mode,
     .report = &report::host_report_mode,
+    // The smallest page; the window's from start-up on.
     .page_columns = platform::pc_page_columns,
     .page_rows = platform::pc_page_rows,
+    .page_follows_window = true,
     .menu = host_main_menu,
     .help_page = &host_help_page,
     .no_scan_text = "Must get a directory before using this option.",

@@ -17,9 +17,10 @@ struct RunMode {
     const scan::ScanMode* scan;
     const browse::ViewMode* views;
     const report::ReportMode* report;
-    // The page's size, which the screens are laid out on.
+    // The page's size, which the screens are laid out on, unless the page follows the window.
     int page_columns;
     int page_rows;
+    bool page_follows_window;
     // The shell's own.
     const MenuItem* menu;  // main_menu_count rows
     const HelpPage* help_page;

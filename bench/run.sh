@@ -173,6 +173,8 @@ pass() {
     run "$tag-parent" "DOS walk below a parent changed every millisecond against a quiet one ($tag)" \
         "$@" "$build/bench/parent_bench" "$bushy" "$rounds"
     run "$tag-browse" "views on the headless host ($tag)" "$@" "$build/bench/browse_bench" "$rounds"
+    run "$tag-window" "Linux mode's page at 80 x 25 and at 200 x 60, on the headless host ($tag)" \
+        "$@" "$build/bench/window_bench" "$rounds"
     run "$tag-views" "Linux mode's views over 1,000,000 rows and a 1 GB file, on the headless host ($tag)" \
         "$@" "$build/bench/linux_views_bench" "$rounds"
     run "$tag-release" "a deep folder's search after the folders kept on paths were let go ($tag)" \
@@ -214,6 +216,10 @@ fi
 mkdir "$base/refresh"
 run linux-refresh "Linux mode's refresh of a folder of 1,000 subfolders in a scan of 21,000, against its own scan (one core)" \
     taskset -c 0 "$build/bench/refresh_bench" "$base/refresh" "$rounds"
+# Linux mode's finding: the viewer's search through 1 GB against grep -c, and / in a million rows.
+mkdir "$base/find"
+run linux-find "Linux mode's search for an absent text through a 1 GB file against grep -c, and / in 1,000,000 rows" \
+    "$build/bench/find_bench" "$base/find" "$rounds"
 for tree in large bare home; do
     run "linux-memory-$tree" "Linux-mode scan's peak memory, $tree tree" "$build/bench/linux_walk_bench" "$base/$tree" --memory
     check "linux-memory-$tree" "$base/$tree" linux
@@ -279,6 +285,12 @@ row "peak resident memory of the program, bushy tree (MB)" "$(across "all 2" bus
 row "peak resident memory of the program, deep tree (MB)" "$(across "all 2" deep 'peak resident memory (MB)')" "at most 8"
 row "--report - DIR > /dev/null / full-screen scan to its list" "$(across "all 2" bushy '--report - TREE / program')" \
     "at most 1.05"
+row "Linux mode, bytes of a Down step that scrolls the directory list, 200 x 60 / 80 x 25" \
+    "$(across "all 2" window 'Down step scrolling the directory list, 200 x 60 / 80 x 25')" "at most 2.5"
+row "Linux mode, bytes of a Down step that scrolls the viewer (varied lines), 200 x 60 / 80 x 25" \
+    "$(across "all 2" window 'Down step scrolling the viewer, 200 x 60 / 80 x 25')" "at most 2.5"
+row "Linux mode, a full repaint's time a cell (every screen drawn again, the diff), 200 x 60 / 80 x 25" \
+    "$(across "all 2" window "full repaint's time a cell, 200 x 60 / 80 x 25")" "at most 1.3 (linear in the cells)"
 row "bytes for a Down step that scrolls the viewer (varied lines)" \
     "$(across "all 2" browse 'bytes for a Down step that scrolls the viewer' 1)" "at most 300"
 row "deepest folder's search, folders let go / kept, us" \
@@ -320,6 +332,10 @@ row "status calls a folder of that chain, vantro / du -sb" "$(value chain-stats 
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \
     "$(value linux-memory-large 'peak memory' 1) / $(value linux-memory-bare 'peak memory' 1) | -" "at most 24; files add none"
 row "peak memory, Linux-mode scan of the home folder's shape (MB)" "$(value linux-memory-home 'peak memory' 1) | -" ""
+row "Linux mode: the viewer's search for an absent text through 1 GB / grep -c of it" \
+    "$(value linux-find 'viewer search / grep -c') | -" "at most 1.5"
+row "Linux mode: / in a directory list of 1,000,000 rows, no row holding the text, ms" \
+    "$(value linux-find '/ in a directory list of 1000000 rows, no row found') | -" "at most 50"
 for view in "directory list" "file list" "viewer"; do
     row "bytes sent, $view: repaint / Down" \
         "$(value all-browse "bytes for the $view" 1) / $(value all-browse "bytes for the $view" 3) | -" ""

@@ -12,7 +12,9 @@
 #include "ui/format.h"
 #include "ui/frame.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::browse {
@@ -101,18 +103,38 @@ void browse_dirs(DirListing& listing) {
         listing.draw(item, column, row, attr);
     };
     const auto enter = [&listing](int32_t item) { listing.enter(item); };
-    const auto keys = [&listing](int code, ui::ListState& state) { return listing.on_key(code, state); };
+    ui::ListSearch search(list_column(), last_text_column(), {list_column(), whole_path_row()},
+                          static_cast<int>(row_chars()));
+    const auto text = [&listing](int32_t item) { return listing.item_text(item); };
+    const auto keys = [&](int code, ui::ListState& state) {
+        return listing.on_key(code, state) || (listing.finds() && search.key(code, state, text));
+    };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list, marker_row()); };
     ui::show_frame_footer(listing.footer());
     ui::clear_region(list_column(), marker_row(), last_text_column(), last_list_row(), ui::normal_attr);
-    ui::browse_list({.column = static_cast<int16_t>(list_column()),
-                     .marker_row = static_cast<int16_t>(marker_row()),
-                     .height = static_cast<int16_t>(list_height()),
+    const auto redraw = [&listing](const ui::Layout&) {
+        listing.lay_out();
+        ui::show_frame_footer(listing.footer());
+        listing.put_header();
+    };
+    const ui::ScreenLayer layer(redraw);
+    const auto window = [&search] {
+        search.place(list_column(), last_text_column(), {list_column(), whole_path_row()}, static_cast<int>(row_chars()));
+        return ui::ListWindow{static_cast<int16_t>(list_column()), static_cast<int16_t>(marker_row()),
+                              static_cast<int16_t>(list_height())};
+    };
+    const ui::ListWindow at = window();
+    ui::browse_list({.column = at.column,
+                     .marker_row = at.marker_row,
+                     .height = at.height,
                      .count = listing.count(),
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = enter,
-                     .on_key = keys});
+                     .on_key = keys,
+                     .on_shown = listing.finds() ? ui::OnShown(shown) : ui::OnShown(),
+                     .place = window});
     ui::show_frame_footer("");
     // The list's rows blank again, and what the listing shows above them.
     ui::clear_region(list_column(), listing.first_blanked(), last_text_column(), last_list_row(), ui::normal_attr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "scan/dir_table.h"
 #include "ui/list_browser.h"
@@ -22,9 +23,16 @@ public:
     virtual void enter(int32_t item) = 0;
     // The listing's own keys (ui::OnKey); none by default.
     virtual bool on_key(int, ui::ListState&) { return false; }
+    // Whether `/` finds a row by its text (item_text's) and the list shows the selection's row
+    // number; neither by default.
+    virtual bool finds() const { return false; }
+    virtual std::string_view item_text(int32_t) const { return {}; }
     virtual const char* footer() const = 0;
     // The page is blanked from this row down when the list closes.
     virtual int first_blanked() const = 0;
+    // On a page laid out anew, before the header is put again: the columns taken again for its
+    // width, and what the listing shows outside the list. DOS mode's page keeps its size.
+    virtual void lay_out() {}
 };
 
 // Browses `listing` between its header and the frame's footer until Esc, then blanks its rows.

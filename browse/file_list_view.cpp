@@ -17,7 +17,9 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::browse {
@@ -38,6 +40,7 @@ constexpr std::size_t max_pattern_title_chars = 41;
 std::size_t file_row_chars() { return static_cast<std::size_t>(box_width() - 2); }
 
 constexpr char footer_text[] = "ESC: Quit  ENTER: View File";
+constexpr char find_footer_text[] = "ESC: Quit  ENTER: View File  /: Find";
 // Linux mode: the row above the box, where the highlighted file's whole name shows, across the
 // frame's inside.
 int whole_name_row() { return ui::layout().whole_path_row; }
@@ -57,15 +60,15 @@ void show_no_dos_files(const char* dir_path) {
     ui::copy_text(pattern, dir_path);
     ui::append_text(pattern, "*.*");
     ui::message_box(box_column(), box_row(), box_width(), last_chars(pattern, max_pattern_title_chars), "",
-                    no_files_text);
+                    no_files_text, ui::file_box_place);
 }
 
 void show_no_host_files(const char* dir_path) {
-    ui::host_message_box(box_column(), box_row(), box_width(), dir_path, no_files_text);
+    ui::host_message_box(box_column(), box_row(), box_width(), dir_path, no_files_text, ui::file_box_place);
 }
 
 void show_out_of_memory() {
-    ui::message_box(box_column(), box_row(), memory_box_width, "", "", ui::out_of_memory_text);
+    ui::message_box(box_column(), box_row(), memory_box_width, "", "", ui::out_of_memory_text, ui::file_box_place);
 }
 
 // ---- Linux mode's sorts ------------------------------------------------------------------------
@@ -152,35 +155,59 @@ private:
 };
 
 // The box and its list, until Esc. With the host's names the title is the folder's host path;
-// with `sorts` (none in DOS mode) the list takes its keys.
+// with `sorts` (none in DOS mode) the list takes its keys, and with `finds` its `/` and shows its
+// place. `measure` takes the columns again for a page laid out anew.
 void browse_in_box(const FileColumns& columns, int32_t count, const ui::DrawRow& draw, bool host_title,
-                   FileSorts* sorts) {
-    const int column = columns.column;
-    const int width = columns.width;
+                   FileSorts* sorts, bool finds, const ui::Action<void()>& measure) {
     // The row above the box shows the highlighted file's whole name meanwhile.
-    const std::optional<ui::SavedRegion> name_row =
+    std::optional<ui::SavedRegion> name_row =
         host_title ? std::optional<ui::SavedRegion>(std::in_place, whole_name_column(), whole_name_row(), whole_name_width(), 1)
                    : std::nullopt;
-    const ui::OpenBox box(column, box_row(), width, box_height(), host_title ? "" : last_chars(view_dir_path, max_title_chars),
-                          footer_text, ui::normal_attr);
+    ui::OpenBox box(columns.column, box_row(), columns.width, box_height(),
+                    host_title ? "" : last_chars(view_dir_path, max_title_chars), finds ? find_footer_text : footer_text,
+                    ui::normal_attr);
     if (!box.opened()) return;
-    if (host_title) ui::put_host_title(column, box_row(), width, view_dir_path);
+    const auto put_title = [&] {
+        if (host_title) ui::put_host_title(columns.column, box_row(), columns.width, view_dir_path);
+        if (sorts != nullptr) sorts->show();
+    };
+    const auto redraw = [&](const ui::Layout&) {
+        measure();
+        if (name_row) name_row->save_again(whole_name_column(), whole_name_row(), whole_name_width(), 1);
+        if (box.open_again(columns.column, box_row(), columns.width, box_height())) put_title();
+    };
+    const ui::ScreenLayer layer(redraw);
+    put_title();
     const auto view = [](int32_t item) { view_file(view_dir_path, item); };
-    const auto sort_key = [sorts](int code, ui::ListState& state) { return sorts->key(code, state); };
-    ui::OnKey on_key;
-    if (sorts != nullptr) {
-        sorts->show();
-        on_key = ui::OnKey(sort_key);
-    }
-    ui::browse_list({.column = static_cast<int16_t>(column + 1),
-                     .marker_row = static_cast<int16_t>(box_row() + 1),
-                     .height = static_cast<int16_t>(box_height() - 2),
+    ui::ListSearch search(columns.column + 1, columns.column + columns.width - 2, {whole_name_column(), whole_name_row()},
+                          whole_name_width());
+    const auto name = [](int32_t item) {
+        return scan::file_table != nullptr && item >= 0 && item < scan::file_capacity && scan::file_table[item] != nullptr
+                   ? std::string_view(scan::file_table[item]->name)
+                   : std::string_view();
+    };
+    const auto keys = [sorts, finds, &search, &name](int code, ui::ListState& state) {
+        return (sorts != nullptr && sorts->key(code, state)) || (finds && search.key(code, state, name));
+    };
+    const auto shown = [&search](const ui::ShownList& list) { search.show_place(list, box_row() + 1); };
+    const auto window = [&columns, &search] {
+        search.place(columns.column + 1, columns.column + columns.width - 2, {whole_name_column(), whole_name_row()},
+                     whole_name_width());
+        return ui::ListWindow{static_cast<int16_t>(columns.column + 1), static_cast<int16_t>(box_row() + 1),
+                              static_cast<int16_t>(box_height() - 2)};
+    };
+    const ui::ListWindow at = window();
+    ui::browse_list({.column = at.column,
+                     .marker_row = at.marker_row,
+                     .height = at.height,
                      .count = count,
                      .highlight_attr = ui::highlight_attr,
                      .normal_attr = ui::normal_attr,
                      .draw_row = draw,
                      .on_enter = view,
-                     .on_key = on_key});
+                     .on_key = sorts != nullptr || finds ? ui::OnKey(keys) : ui::OnKey(),
+                     .on_shown = finds ? ui::OnShown(shown) : ui::OnShown(),
+                     .place = window});
 }
 
 // ---- Linux mode -------------------------------------------------------------------------------
@@ -247,17 +274,18 @@ void draw_dos_file_row(const FileColumns&, int32_t item, int16_t column, int16_t
 
 }  // namespace
 
-const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false};
-const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true};
+const FileRows dos_file_rows{dos_file_columns, draw_dos_file_row, show_no_dos_files, false, false, false};
+const FileRows host_file_rows{file_columns, draw_host_file_row, show_no_host_files, true, true, true};
 
 void browse_listed_files(int32_t count, Figures figures) {
     const FileRows& rows = *view_mode().files;
-    const FileColumns columns = rows.measure(count, figures);
+    FileColumns columns = rows.measure(count, figures);
     const auto draw = [&](int32_t item, int16_t column, int16_t row, int16_t, uint8_t attr) {
         rows.draw(columns, item, column, row, attr);
     };
+    const auto measure = [&] { columns = rows.measure(count, figures); };
     FileSorts sorts(columns);
-    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr);
+    browse_in_box(columns, count, draw, rows.host_names, rows.sorts ? &sorts : nullptr, rows.finds, measure);
 }
 
 void view_files(const scan::ScanResult& result, int32_t directory_index, Figures figures) {

@@ -23,13 +23,15 @@ struct FileColumns {
 
 // How a mode's file list looks: its box and columns measured once an opening, its rows, the box
 // that says a folder has no files, and whether the title and the row above the box show the
-// host's names through the page's text cells, and whether s, m and n sort the list.
+// host's names through the page's text cells, whether s, m and n sort the list, and whether `/`
+// finds a file by its name and the list shows the selection's row number.
 struct FileRows {
     FileColumns (*measure)(int32_t count, Figures figures);
     void (*draw)(const FileColumns& columns, int32_t item, int16_t column, int16_t row, uint8_t attr);
     void (*show_no_files)(const char* dir_path);
     bool host_names;
     bool sorts;
+    bool finds;
 };
 // DOS mode's: name, extension, size, date and time in a box of fixed size.
 extern const FileRows dos_file_rows;
@@ -37,7 +39,8 @@ extern const FileRows dos_file_rows;
 // the date and time as "2023-05-25 15:54"; the box keeps its right side and grows to the left, up
 // to the frame, to give the names room; the sizes, or the disk space taken with disk usage. `s`
 // sorts by that figure, largest first, `m` by date, newest first, `n` by name (the order
-// listed); the same key again reverses, and the sort in force shows above the rows.
+// listed); the same key again reverses, and the sort in force shows above the rows. `/` finds a
+// file whose name holds a text.
 extern const FileRows host_file_rows;
 
 // Lists the files of the listed row `directory_index` afresh, then browses them (or says there

@@ -42,8 +42,8 @@ constexpr int32_t files_item = -1;
 // The folder above a wildcard scan's folders, which was not scanned itself.
 constexpr int32_t above_rows = -1;
 
-constexpr char all_footer[] = " ESC q: Quit  ENTER: Files  s c n: Sort  t: By Folder  a: Disk Usage  r: Read ";
-constexpr char folder_footer[] = "ESC q: Quit  \x1B\x1A: Up/Into  ENTER: Files  s c n: Sort  t: All  a: Disk  r: Read";
+constexpr char all_footer[] = "ESC q: Quit  ENTER: Files  s c n: Sort  t: Folders  a: Disk  r: Read  /: Find";
+constexpr char folder_footer[] = "ESC q: Quit  \x1B\x1A: Up/Into  ENTER: Files  s c n: Sort  t: All  r: Read  /: Find";
 
 enum class SortKey { path, total, files };
 
@@ -137,9 +137,26 @@ public:
         }
     }
 
+    bool finds() const override { return true; }
+    // Every folder's path, or in the folder view a subfolder's name (its files have none).
+    std::string_view item_text(int32_t item) const override {
+        if (item < 0 || item >= count()) return {};
+        const int32_t row = row_at(item);
+        if (row < 0) return {};
+        const char* path = result_.dir_table[row]->name;
+        return by_folder_ && folder_ != above_rows ? last_component(path) : std::string_view(path);
+    }
+
     const char* footer() const override { return by_folder_ ? folder_footer : all_footer; }
 
     int first_blanked() const override { return whole_path_row(); }
+
+    // The path column takes the width the numbers leave on the new page; the summary line shows
+    // the figures the list does.
+    void lay_out() override {
+        measure();
+        if (figures_ != Figures::sizes) show_summary_line(figures_);
+    }
 
 private:
     struct Order {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "browse/line_index.h"
+#include "platform/platform.h"
 
 namespace vantro::browse {
 
@@ -30,6 +31,14 @@ public:
     // fewer than before when the file was cut short since. May say on the screen what it does.
     virtual int32_t reach(int32_t wanted) = 0;
     virtual int32_t count() const = 0;  // the lines known now, without reading further
+    // Whether count() is every line of the file (as far as memory let the index go).
+    virtual bool complete() const = 0;
+    // Where line `line` begins in the file, and where the line after it does (for the last line,
+    // the file's end as it was indexed). Pre: 0 <= line < count().
+    virtual int64_t begin(int32_t line) const = 0;
+    virtual int64_t end(int32_t line) const = 0;
+    // The open file the lines are read from, borrowed for as long as the source lives.
+    virtual platform::DosFile* file() const = 0;
     // Line `line` read afresh from the file; empty text when it is not known or cannot be read.
     virtual LineText line(int32_t line, LineBuffer buffer) = 0;
     // Columns [skip, skip + columns) of a line's text, as this mode shows it, at (column, row) in

@@ -30,6 +30,7 @@ constexpr int32_t far_lines = 78 * 100;
 constexpr char reading_text[] = " Reading file ";
 constexpr char cant_open_text[] = " Can't open file ";
 constexpr char footer_text[] = "ESC: Quit  F1: Help";
+constexpr char host_footer_text[] = "ESC: Quit  F1: Help  /: Find";
 
 void put_footer(const char* footer) {
     const ui::Layout& page = ui::layout();
@@ -78,7 +79,7 @@ int index_lines(pf::DosFile* file, int64_t* offsets) {
 
 DosLines::DosLines(const char* full_name, pf::DosFile* file, const int64_t* offsets, int32_t count,
                    bool whole_file)
-    : full_name_(full_name), file_(file), offsets_(offsets), count_(count) {
+    : full_name_(full_name), file_(file), offsets_(offsets), count_(count), whole_file_(whole_file) {
     char tail[24];
     ui::format_text(tail, sizeof tail, ". 1st %d lines.", max_view_lines);
     ui::format_text(footer_, sizeof footer_, "%s%s", footer_text, whole_file ? "" : tail);
@@ -98,6 +99,13 @@ int32_t DosLines::reach(int32_t) {
     }
     count_ = within;
     return within;
+}
+
+// The offsets hold the end of the file only when the index reached it.
+int64_t DosLines::end(int32_t line) const {
+    if (line + 1 < count_) return offsets_[line + 1];
+    const int64_t size = pf::dos_file_size(file_);
+    return whole_file_ && line + 1 < max_view_lines ? offsets_[line + 1] : std::max<int64_t>(size, offsets_[line]);
 }
 
 LineText DosLines::line(int32_t line, LineBuffer buffer) {
@@ -139,7 +147,7 @@ void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLine
     const pf::HeapPtr<int64_t> offsets(
         static_cast<int64_t*>(pf::heap_alloc(max_view_lines * sizeof(int64_t))));
     if (!offsets) {
-        ui::message_box(message_column(), message_row(), message_width(), full_name, "", ui::out_of_memory_text);
+        ui::message_box(message_column(), message_row(), message_width(), full_name, "", ui::out_of_memory_text, ui::file_box_place);
         return;
     }
 
@@ -147,7 +155,7 @@ void open_dos_lines(const char* dir_path, const scan::FileEntry& entry, ViewLine
     const pf::DosFilePtr file(whole ? pf::dos_open(full_name, "rb") : nullptr);
     if (!file) {
         blank_reading_text();
-        ui::message_box(message_column(), message_row(), message_width(), full_name, "", cant_open_text);
+        ui::message_box(message_column(), message_row(), message_width(), full_name, "", cant_open_text, ui::file_box_place);
         return;
     }
     const int k = index_lines(file.get(), offsets.get());
@@ -168,7 +176,7 @@ int32_t HostLines::reach(int32_t wanted) {
     if (far) blank_reading_text();
     if (index_.out_of_memory() && !told_) {
         told_ = true;
-        ui::host_message_box(message_column(), message_row(), message_width(), path_, ui::out_of_memory_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path_, ui::out_of_memory_text, ui::file_box_place);
     }
     return known;
 }
@@ -197,24 +205,24 @@ void HostLines::put_cells(std::string_view text, int16_t column, int16_t row, in
 
 void HostLines::put_title() const { ui::put_host_title(1, 1, ui::layout().columns, path_); }
 
-const char* HostLines::footer() const { return footer_text; }
+const char* HostLines::footer() const { return host_footer_text; }
 
 void open_host_lines(const char* dir_path, const scan::FileEntry& entry, ViewLines view) {
     const pf::HeapPtr<char> path = join_path(dir_path, entry.name);
     if (!path) {
-        ui::message_box(message_column(), message_row(), message_width(), "", "", ui::out_of_memory_text);
+        ui::message_box(message_column(), message_row(), message_width(), "", "", ui::out_of_memory_text, ui::file_box_place);
         return;
     }
     put_reading_text();
     const pf::DosFilePtr file(pf::lfn_open(path.get(), "rb"));
     blank_reading_text();
     if (!file) {
-        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), cant_open_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), cant_open_text, ui::file_box_place);
         return;
     }
     HostLines lines(path.get(), file.get());
     if (!lines.start()) {
-        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), ui::out_of_memory_text);
+        ui::host_message_box(message_column(), message_row(), message_width(), path.get(), ui::out_of_memory_text, ui::file_box_place);
         return;
     }
     view(lines);

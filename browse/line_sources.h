@@ -32,6 +32,10 @@ public:
     // that still start within it.
     int32_t reach(int32_t wanted) override;
     int32_t count() const override { return count_; }
+    bool complete() const override { return whole_file_; }
+    int64_t begin(int32_t line) const override { return offsets_[line]; }
+    int64_t end(int32_t line) const override;
+    platform::DosFile* file() const override { return file_; }
     LineText line(int32_t line, LineBuffer buffer) override;
     void put_cells(std::string_view text, int16_t column, int16_t row, int16_t skip, int16_t columns,
                    uint8_t attr) const override;
@@ -43,6 +47,7 @@ private:
     platform::DosFile* file_;
     const int64_t* offsets_;
     int32_t count_;  // fewer than were indexed once the file is found cut short
+    bool whole_file_;
     char footer_[48];
 };
 
@@ -57,6 +62,10 @@ public:
     // Notes " Reading file " while it reads far ahead, and says once that the index could not grow.
     int32_t reach(int32_t wanted) override;
     int32_t count() const override { return index_.count(); }
+    bool complete() const override { return index_.complete() || index_.out_of_memory(); }
+    int64_t begin(int32_t line) const override { return index_.begin(line); }
+    int64_t end(int32_t line) const override { return index_.end(line); }
+    platform::DosFile* file() const override { return file_; }
     LineText line(int32_t line, LineBuffer buffer) override;
     void put_cells(std::string_view text, int16_t column, int16_t row, int16_t skip, int16_t columns,
                    uint8_t attr) const override;

@@ -9,12 +9,14 @@ const ViewMode dos_view_mode{view_dos_directories,
                               &dos_file_rows,
                               open_dos_lines,
                               {"Lines longer than 255 characters wrap", "to next line.  Only first 16,000 lines",
-                               "can be viewed."}};
+                               "can be viewed."},
+                              nullptr};
 const ViewMode host_view_mode{view_host_directories,
                                &host_file_rows,
                                open_host_lines,
                                {"Lines longer than 255 columns wrap to", "the next line.  Every line of the file",
-                                "can be viewed."}};
+                                "can be viewed."},
+                               "/ ? n N    Find down/up, again down/up"};
 
 namespace {
 const ViewMode* in_force = &dos_view_mode;

@@ -18,6 +18,9 @@ struct ViewMode {
     // first 16,000 lines in code page 437, or Linux mode's index of UTF-8 lines as far as shown.
     void (*open_lines)(const char* dir_path, const scan::FileEntry& entry, ViewLines view);
     std::array<const char*, 3> viewer_notes;  // what the viewer's help says of lines, one row each
+    // The viewer finds text (/ ? n N) and shows where it is in its bottom edge; the help says so
+    // on the row above the notes.
+    const char* viewer_find_help;  // null: no finding
 };
 
 extern const ViewMode dos_view_mode;

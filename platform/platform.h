@@ -24,6 +24,13 @@ void set_page_size(int columns, int rows);
 int page_columns();
 int page_rows();
 
+// A page that follows the window it is shown in, from now on: its size is the window's now, and
+// after every change of the window the next key read meets the change first and hands
+// `on_resize` the window's size, for it to set the page's (set_page_size) and draw it again,
+// before the read goes on for a key. A burst of changes comes as few calls, each with the
+// window's latest size.
+void follow_window(void (*on_resize)(int columns, int rows));
+
 // The page at segment:0000: page_columns() x page_rows() cells of a character and an attribute,
 // row-major (4,000 bytes at 80 x 25). Only the active adapter's segment (0xB800 in modes 2 and 3,
 // 0xB000 in mode 7) is the displayed page; any other segment gives a scratch page that nobody
@@ -67,6 +74,10 @@ struct BiosKey {
     uint8_t scan;
 };
 BiosKey bios_read_key();
+// INT 16h 01h: whether a key waits in the buffer, and which (`key`), without removing it or
+// waiting for one. Long work asks it to let Esc stop it; the host takes what the keyboard has
+// sent meanwhile.
+bool bios_key_ready(BiosKey& key);
 // INT 16h 01h and 00h until no key is left, as a program empties the keyboard's buffer: every
 // key typed and not yet read, the host's own that have not reached the buffer too, is dropped.
 void bios_drop_typed_keys();

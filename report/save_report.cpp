@@ -16,6 +16,7 @@
 #include "ui/layout.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::report {
@@ -100,6 +101,8 @@ void write_report_file(const scan::ScanResult& result, pf::DosFilePtr file, bool
 bool file_exists(const char* name) { return pf::DosFilePtr(report_mode().open_to_read(name)) != nullptr; }
 
 void write_report(const scan::ScanResult& result) {
+    // The questions and answers as they came, carried over to a page laid out anew.
+    const ui::KeptArea dialogue(dialogue_column(), details_row(), writing_row() - details_row() + 1);
     prompt(details_row(), "Include each file's name, size, date & time? (Y/N) ");
     const bool details = ask_yes_no() == 'Y';
 

@@ -16,6 +16,7 @@
 #include "ui/layout.h"
 #include "ui/prompt.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::scan {
@@ -28,6 +29,25 @@ namespace {
 int prompt_column() { return ui::layout().dialogue.column; }
 int message_row() { return ui::layout().dialogue.row + 1; }
 
+// What the dialogue shows at the key it waits for, to draw again on a page laid out anew.
+enum class Dialogue { question, refusal };
+
+// The dialogue at that step, and the summary line of the last scan (not of the text in the
+// field) beneath it.
+void show_dialogue(ScanResult& result, const char* saved_spec, Dialogue step) {
+    char answer[host_text_size];
+    ui::copy_text(answer, result.scan_spec);
+    ui::copy_text(result.scan_spec, saved_spec);
+    const ui::Place summary = ui::layout().summary;
+    ui::clear_region(summary.column, summary.row, ui::layout().last_text_column, summary.row, ui::normal_attr);
+    show_summary(result);
+    ui::copy_text(result.scan_spec, answer);
+    ui::put_text(prompt_column(), prompt_row(), scan_mode().prompt_text, ui::normal_attr);
+    if (step == Dialogue::question) return;
+    scan_mode().put_answer(result.scan_spec);
+    ui::put_text(prompt_column(), message_row(), scan_mode().invalid_text, ui::normal_attr);
+}
+
 // The previous scan's text and screen back.
 int16_t keep_previous(ScanResult& result, const char* saved_spec) {
     ui::copy_text(result.scan_spec, saved_spec);
@@ -37,6 +57,11 @@ int16_t keep_previous(ScanResult& result, const char* saved_spec) {
 }
 
 int16_t refuse_answer(ScanResult& result, const char* saved_spec) {
+    const auto redraw = [&](const ui::Layout&) {
+        show_dialogue(result, saved_spec, Dialogue::refusal);
+        pf::console_goto(prompt_column() + static_cast<int>(std::strlen(dos_scan_mode.invalid_text)), message_row());
+    };
+    const ui::ScreenLayer layer(redraw);
     ui::put_text(prompt_column(), message_row(), scan_mode().invalid_text, ui::normal_attr);
     // After DOS mode's message, in both modes.
     pf::console_goto(prompt_column() + static_cast<int>(std::strlen(dos_scan_mode.invalid_text)), message_row());
@@ -63,6 +88,8 @@ int16_t scan_command(ScanResult& result, bool from_command_line) {
     ui::put_text(prompt_column(), prompt_row(), mode.prompt_text, ui::normal_attr);
     pf::console_goto(field_column(), prompt_row());
     if (!from_command_line) {
+        const auto redraw = [&](const ui::Layout&) { show_dialogue(result, saved_spec, Dialogue::question); };
+        const ui::ScreenLayer layer(redraw);
         const int16_t edited = ui::edit_line(scan_spec, "", static_cast<uint16_t>(mode.longest_answer), 0,
                                              ui::mode_edit_rules(), &result.answers);
         if (edited < 0 && mode.esc_cancels) return keep_previous(result, saved_spec);

@@ -1,13 +1,16 @@
 // Pop-up boxes: the cells under a box go to a heap block and come back when it closes.
 #include "ui/box.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "ui/border.h"
 #include "ui/colours.h"
 #include "ui/host_text.h"
+#include "ui/layout.h"
 #include "ui/mode.h"
+#include "ui/screen_layers.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -62,13 +65,21 @@ uint8_t* save_region(int column, int row, int width, int height) {
 }
 
 void restore_region(uint8_t* block, int column, int row, int width, int height) {
+    restore_region_part(block, column, row, width, height, width);
+}
+
+void restore_region_part(uint8_t* block, int column, int row, int width, int height, int shown_width) {
     if (block == nullptr) return;
-    if (fits_screen(column, row, width, height)) {
+    // On a page smaller than the one the cells came from, the part that still fits.
+    shown_width = std::min({width, shown_width, pf::page_columns() - column + 1});
+    const int shown_height = std::min(height, pf::page_rows() - row + 1);
+    if (fits_screen(column, row, shown_width, shown_height)) {
         const RegionLayout layout(width, height);
-        for (int r = 0; r < height; ++r) {
+        const RegionLayout shown(shown_width, shown_height);
+        for (int r = 0; r < shown_height; ++r) {
             const auto at = static_cast<std::size_t>(r);
-            std::memcpy(cell(column, row + r), block + at * layout.line, layout.line);
-            std::memcpy(text_cell(column, row + r), block + layout.text_start + at * layout.text_line, layout.text_line);
+            std::memcpy(cell(column, row + r), block + at * layout.line, shown.line);
+            std::memcpy(text_cell(column, row + r), block + layout.text_start + at * layout.text_line, shown.text_line);
         }
     }
     pf::heap_free(block);
@@ -88,29 +99,39 @@ uint8_t* open_box(int column, int row, int width, int height, const char* title,
 
 namespace {
 
-// A message box's middle row, then the key that closes it.
-void show_message(int column, int row, int width, const char* message) {
-    put_centred(column, row + 1, width, message, ui::highlight_attr);
+// A message box's middle row, then the key that closes it. On a page laid out anew the box
+// stands where DOS puts it amid the page, and `title` (when given) puts a host title again.
+void show_message(OpenBox& box, Place at, int width, const char* message, const BoxPlace& place,
+                  void (*title)(int column, int row, int width, const char* text), const char* title_text) {
+    const auto put = [&] {
+        if (title != nullptr) title(at.column, at.row, width, title_text);
+        put_centred(at.column, at.row + 1, width, message, ui::highlight_attr);
+    };
+    const auto redraw = [&](const Layout& before) {
+        at = place ? place() : moved_since(at, before);
+        if (box.open_again(at.column, at.row, width, 3)) put();
+    };
+    const ScreenLayer layer(redraw);
+    put();
     get_message_key();
 }
 
 }  // namespace
 
 void message_box(int column, int row, int width, const char* title, const char* footer,
-                 const char* message) {
-    const OpenBox box(column, row, width, 3, title, footer, ui::normal_attr);
-    if (box.opened()) show_message(column, row, width, message);
+                 const char* message, BoxPlace place) {
+    OpenBox box(column, row, width, 3, title, footer, ui::normal_attr);
+    if (box.opened()) show_message(box, {column, row}, width, message, place, nullptr, nullptr);
 }
 
 void put_host_title(int column, int row, int width, const char* host_path) {
     put_centred_host_text(column + 2, row, width - 4, host_path, Cut::keep_end, ui::normal_attr);
 }
 
-void host_message_box(int column, int row, int width, const char* host_title, const char* message) {
-    const OpenBox box(column, row, width, 3, "", "", ui::normal_attr);
-    if (!box.opened()) return;
-    put_host_title(column, row, width, host_title);
-    show_message(column, row, width, message);
+void host_message_box(int column, int row, int width, const char* host_title, const char* message,
+                      BoxPlace place) {
+    OpenBox box(column, row, width, 3, "", "", ui::normal_attr);
+    if (box.opened()) show_message(box, {column, row}, width, message, place, put_host_title, host_title);
 }
 
 SavedRegion::SavedRegion(int column, int row, int width, int height)
@@ -118,14 +139,38 @@ SavedRegion::SavedRegion(int column, int row, int width, int height)
 
 SavedRegion::~SavedRegion() { restore_region(block_, column_, row_, width_, height_); }
 
+void SavedRegion::save_again(int column, int row, int width, int height) {
+    pf::heap_free(block_);
+    block_ = save_region(column, row, width, height);
+    column_ = column;
+    row_ = row;
+    width_ = width;
+    height_ = height;
+}
+
 OpenBox::OpenBox(int column, int row, int width, int height, const char* title,
                  const char* footer, uint8_t attr)
     : block_(open_box(column, row, width, height, title, footer, attr)),
       column_(column),
       row_(row),
       width_(width),
-      height_(height) {}
+      height_(height),
+      title_(title),
+      footer_(footer),
+      attr_(attr) {}
 
 OpenBox::~OpenBox() { restore_region(block_, column_, row_, width_, height_); }
+
+bool OpenBox::open_again(int column, int row, int width, int height) {
+    // A box that never opened has nothing under it to give back, and stays shut.
+    if (block_ == nullptr) return false;
+    pf::heap_free(block_);
+    block_ = open_box(column, row, width, height, title_, footer_, attr_);
+    column_ = column;
+    row_ = row;
+    width_ = width;
+    height_ = height;
+    return block_ != nullptr;
+}
 
 }  // namespace vantro::ui

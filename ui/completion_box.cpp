@@ -10,6 +10,7 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::ui {
@@ -37,12 +38,15 @@ Grid grid_for(std::string_view typed, int count) {
     return {cell, across, rows};
 }
 
-}  // namespace
+// The box's place and size for the grid, centred on the page and off the field's row; the footer
+// says when the page holds fewer names than there are.
+struct Placed {
+    Grid grid;
+    int column, row, width, height;
+};
 
-platform::BiosKey show_completions(std::string_view typed, int count, int field_row) {
+Placed place_box(std::string_view typed, int count, int field_row, const char* title, char (&footer)[48]) {
     const Grid grid = grid_for(typed, count);
-    char title[32], footer[48];
-    format_text(title, sizeof title, " %d folders ", count);
     if (grid.shown() < count) {
         format_text(footer, sizeof footer, " the first %d ", grid.shown());
     } else {
@@ -54,17 +58,35 @@ platform::BiosKey show_completions(std::string_view typed, int count, int field_
     const int column = (page.columns - width) / 2 + 1;
     int row = (page.rows - height) / 2 + 1;
     if (row <= field_row && field_row < row + height) row = std::max(field_row - height, 1);
+    return {grid, column, row, width, height};
+}
+
+void put_names(std::string_view typed, const Placed& box) {
+    int at = 0;
+    const auto put = [&](std::string_view name) {
+        put_host_text(box.column + 2 + at % box.grid.across * box.grid.cell, box.row + 1 + at / box.grid.across, name,
+                      box.grid.cell - 1, Cut::keep_start, ui::normal_attr);
+        return ++at < box.grid.shown();
+    };
+    list_completions(typed, put);
+}
+
+}  // namespace
+
+platform::BiosKey show_completions(std::string_view typed, int count, int field_row) {
+    char title[32], footer[48];
+    format_text(title, sizeof title, " %d folders ", count);
+    Placed at = place_box(typed, count, field_row, title, footer);
     show_cursor(0);
-    const OpenBox box(column, row, width, height, title, footer, ui::normal_attr);
-    if (box.opened()) {
-        int at = 0;
-        const auto put = [&](std::string_view name) {
-            put_host_text(column + 2 + at % grid.across * grid.cell, row + 1 + at / grid.across, name, grid.cell - 1,
-                          Cut::keep_start, ui::normal_attr);
-            return ++at < grid.shown();
-        };
-        list_completions(typed, put);
-    }
+    OpenBox box(at.column, at.row, at.width, at.height, title, footer, ui::normal_attr);
+    if (box.opened()) put_names(typed, at);
+    // On a page laid out anew: as many names as it holds, centred again, off the field's new row.
+    const auto redraw = [&](const Layout& before) {
+        field_row = moved_since({1, field_row}, before).row;
+        at = place_box(typed, count, field_row, title, footer);
+        if (box.open_again(at.column, at.row, at.width, at.height)) put_names(typed, at);
+    };
+    const ScreenLayer layer(redraw);
     return platform::bios_read_key();
 }
 

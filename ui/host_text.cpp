@@ -293,6 +293,21 @@ void put_text_columns(int column, int row, std::string_view line, int skip, int 
     pen.blanks_to(last);
 }
 
+int line_columns(std::string_view start) {
+    int column = 0;
+    for (std::size_t at = 0; at < start.size();) {
+        if (start[at] == '\t') {
+            column = (column / tab_columns + 1) * tab_columns;
+            ++at;
+            continue;
+        }
+        const HostChar piece = next_host_char(start.substr(at), Unprintable::pictured);
+        at += piece.length;
+        column += piece.width;
+    }
+    return column;
+}
+
 uint32_t escape_host_text(std::string_view text, TextSink sink) {
     std::size_t run = 0;  // where the bytes that go out as they are began
     std::size_t at = 0;

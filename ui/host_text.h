@@ -73,6 +73,9 @@ inline constexpr int tab_columns = 8;
 // multiple of tab_columns, into the page and its text cells from (column, row) in `attr`, padded
 // with blanks; a double-width character that either edge cuts shows as a blank.
 void put_text_columns(int column, int row, std::string_view line, int skip, int columns, uint8_t attr);
+// The column of a file's line where what follows its bytes `start` begins, as put_text_columns
+// lays the line out.
+int line_columns(std::string_view start);
 
 // The escaped form of `text`, handed to `sink` in pieces, for the report: no length limit.
 // Returns the columns it takes (host_text_width's answer, in the same pass).

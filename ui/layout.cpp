@@ -38,7 +38,7 @@ Layout layout_for(int columns, int rows) {
     l.dir_marker_row = 7;
     l.dir_list_height = l.last_text_row - l.dir_marker_row + 1;
 
-    l.file_box = {37 + middle.column, 6};
+    l.file_box = {columns - 43, 6};  // its right side two cells inside the frame's
     l.file_box_width = 41;
     l.file_box_height = l.last_text_row - l.file_box.row;
 
@@ -60,6 +60,8 @@ const Layout& layout() {
         current = layout_for(pf::page_columns(), pf::page_rows());
     return current;
 }
+
+Place file_box_place() { return layout().file_box; }
 
 void lay_out_page(int columns, int rows) { pf::set_page_size(columns, rows); }
 

@@ -1,7 +1,7 @@
 // Where the screens put their rows and columns, for the page's size: one rule every screen
 // reads, so that a page of another size moves what follows it and nothing else. The places
-// that follow the page are the frame, the last text column and row, the lists' heights and the
-// viewer's page; the others stand where DOS puts them on its 80 x 25 page, moved by
+// that follow the page are the frame, the last text column and row, the lists' heights, the file
+// list's box and the viewer's page; the others stand where DOS puts them on its 80 x 25 page, moved by
 // middle_offset (none on that page).
 #pragma once
 
@@ -48,7 +48,8 @@ struct Layout {
     int dir_marker_row;   // the upper "More" marker; the rows below it down to last_text_row
     int dir_list_height;  // both marker rows included: down to last_text_row
 
-    // ---- The file list's box over the directory list; the viewer's messages stand in its place
+    // ---- The file list's box over the directory list, by the page's right side; the viewer's
+    // messages stand in its place
     Place file_box;
     int file_box_width;
     int file_box_height;  // down to the row above last_text_row
@@ -69,6 +70,8 @@ Layout layout_for(int columns, int rows);
 
 // The layout of the page as it is now: the one every screen reads.
 const Layout& layout();
+// Its file_box: where the messages in the file list's place stand on a page laid out anew.
+Place file_box_place();
 
 // Sizes the PC's text page for the run's layout: called once at start-up, before anything is
 // drawn.

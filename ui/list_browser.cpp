@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/mode.h"
+#include "ui/screen_layers.h"
 #include "ui/screen.h"
 
 namespace vantro::ui {
@@ -19,6 +20,7 @@ constexpr int offset_step = 8;
 // at 0, so no index ever handed to the caller's actions lies outside 0..count-1.
 struct Browser {
     const BrowseList& list;
+    ListWindow window;
     int count, rows;
     int top = 0, selection = 0, previous = 0, offset = 0;
     bool two_row = false;
@@ -28,7 +30,7 @@ struct Browser {
     int last_item() const { return std::max(count - 1, 0); }
     int last_top() const { return std::max(count - rows, 0); }
     // A window too low for its rows still shows the selection.
-    int fitting_rows() const { return std::clamp(list.height - 2, std::min(count, 1), count); }
+    int fitting_rows() const { return std::clamp(window.height - 2, std::min(count, 1), count); }
 
     // At least `wanted` items known, or all there are. Every move asks only for what it needs to
     // decide, so a list that is read as it goes is read no further than it is shown.
@@ -78,8 +80,8 @@ struct Browser {
     }
 
     void draw(int item) const {
-        list.draw_row(static_cast<int32_t>(item), list.column,
-                      static_cast<int16_t>(list.marker_row + 1 + item - top), static_cast<int16_t>(offset),
+        list.draw_row(static_cast<int32_t>(item), window.column,
+                      static_cast<int16_t>(window.marker_row + 1 + item - top), static_cast<int16_t>(offset),
                       item == selection && item < count ? list.highlight_attr : list.normal_attr);
     }
 
@@ -91,11 +93,26 @@ struct Browser {
         } else {
             for (int k = 0; k < rows; ++k) draw(top + k);
         }
-        put_text(static_cast<uint16_t>(list.column), static_cast<uint16_t>(list.marker_row),
+        put_text(static_cast<uint16_t>(window.column), static_cast<uint16_t>(window.marker_row),
                  top > 0 ? upper_more : no_more, list.normal_attr);
-        put_text(static_cast<uint16_t>(list.column), static_cast<uint16_t>(list.marker_row + rows + 1),
+        put_text(static_cast<uint16_t>(window.column), static_cast<uint16_t>(window.marker_row + rows + 1),
                  top < last_top() ? lower_more : no_more, list.normal_attr);
+        if (list.on_shown)
+            list.on_shown({static_cast<int32_t>(selection), static_cast<int32_t>(top), static_cast<int32_t>(rows),
+                           static_cast<int32_t>(count), whole, static_cast<int16_t>(offset)});
     }
+
+    // The window where the page now puts it, as many rows as fit, drawn whole.
+    void reflow() {
+        if (list.place) window = list.place();
+        know(top + std::max(window.height - 1, 1));
+        rows = fitting_rows();
+        if (list.keeps_top && rows > 0) selection = std::clamp(selection, top, top + rows - 1);
+        place(selection, top);
+        two_row = false;
+        paint();
+    }
+    void operator()(const Layout&) { reflow(); }
 
     void enter() {
         if (count > 0 && list.on_enter) list.on_enter(static_cast<int32_t>(selection));
@@ -199,13 +216,14 @@ bool move(Browser& b, int code) {
 
 int32_t browse_list(const BrowseList& list) {
     show_cursor(0);
-    Browser b{list, std::max<int>(list.count, 0), 0};
+    Browser b{list, {list.column, list.marker_row, list.height}, std::max<int>(list.count, 0), 0};
     b.whole = !list.reach;
     // Enough items known to fill the window, and one more for the lower marker.
     b.know(std::max(list.height - 1, 1));
     b.rows = b.fitting_rows();
     // Callers start at 0; anything else is brought inside the list with the selection shown.
     b.place(list.selection, list.first_shown);
+    const ScreenLayer layer(b);
 
     for (;;) {
         b.paint();

@@ -42,7 +42,30 @@ struct ListState {
 // `reach`, its rows past the end drawn blank.
 using OnKey = Action<bool(int code, ListState& state)>;
 
+// What the window shows once it is drawn, for a view that says where the user is.
+struct ShownList {
+    int32_t selection;
+    int32_t first_shown;
+    int32_t rows;   // the window's item rows
+    int32_t count;  // the items known
+    bool whole;     // the count is all there are
+    int16_t offset;
+};
+using OnShown = Action<void(const ShownList& shown)>;
+
 inline constexpr int16_t max_offset = 177;
+
+// Where the list's window stands on the page: the column given to draw_row and the markers', the
+// upper marker's row (the first item row is the one below it), and the screen rows of the window,
+// both marker rows included.
+struct ListWindow {
+    int16_t column;
+    int16_t marker_row;
+    int16_t height;
+};
+// Where the window stands on a page laid out anew (ui/screen_layers.h), asked after each change
+// of the page's size. Empty: where it was given.
+using PlaceWindow = Action<ListWindow()>;
 
 // One list to browse. The actions are references: what they call must outlive browse_list.
 struct BrowseList {
@@ -59,9 +82,16 @@ struct BrowseList {
     OnHelp on_help = {};
     ReachItems reach = {};   // empty: `count` is the whole list
     OnKey on_key = {};       // empty: the list's own keys only
+    OnShown on_shown = {};   // after every drawing of the window; empty: nothing more shown
+    PlaceWindow place = {};
+    // On a page of a new size the first row shown stays and the selection comes inside the
+    // window (a text keeps its top line), rather than the selection staying where it is.
+    bool keeps_top = false;
 };
 
-// Returns the selection when Esc was pressed. Hides the cursor while it runs, shows it on return.
+// Returns the selection when Esc was pressed. On a page of a new size the window is drawn again
+// where `place` puts it, the selection on the same item and the first row shown moved only as
+// much as the new height needs. Hides the cursor while it runs, shows it on return.
 int32_t browse_list(const BrowseList& list);
 
 }  // namespace vantro::ui

@@ -15,6 +15,7 @@
 #include "ui/host_text.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
+#include "ui/screen_layers.h"
 #include "ui/text.h"
 
 namespace vantro::ui {
@@ -69,6 +70,7 @@ struct Field {
     bool selected = false;             // the whole text, which what is typed replaces
     bool after_tab = false;            // the key before was Tab
     std::optional<pf::BiosKey> next_key;  // the key that closed the list of folders, to act on
+    FieldPlace place = {};                // where a page laid out anew puts the field
 
     int length() const { return static_cast<int>(std::strlen(text)); }
     std::string_view view(int from, int to) const {
@@ -202,6 +204,18 @@ struct Field {
         } else {
             index = next(index);
         }
+    }
+
+    // On a page laid out anew: the field where the middle of the page has moved it, shown again.
+    void operator()(const Layout& before) {
+        const Place at = place ? place() : moved_since({column, row}, before);
+        column = at.column;
+        row = at.row;
+        room = layout().last_text_column - column + 1;
+        first = 0;
+        follow_cursor();
+        rewrite(false);
+        place_cursor(index);
     }
 
     void toggle_insert() {
@@ -345,7 +359,7 @@ uint8_t choose_key(const char* allowed) {
 }
 
 int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert, const EditRules& rules,
-                  AnswerHistory* history) {
+                  AnswerHistory* history, FieldPlace place) {
     const bool opens_selected = rules.opens_selected;
     if (opens_selected) insert = 1;
     set_edit_cursor(insert);
@@ -361,6 +375,8 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
     }
     field.rewrite(false);
     field.place_cursor(field.index);
+    field.place = place;
+    const ScreenLayer layer(field);
 
     int16_t result = 0;
     for (bool done = false; !done;) {

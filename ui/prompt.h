@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "ui/action.h"
 #include "ui/edit_rules.h"
+#include "ui/layout.h"
 
 namespace vantro::ui {
 
@@ -19,8 +21,12 @@ uint8_t choose_key(const char* allowed);
 // `rules` say what a character is, how the text shows and which keys edit it (edit_rules.h);
 // max_length counts bytes. `history`: the prompt's earlier answers, where the rules keep them
 // (Up and Down show them, and an answer accepted joins them); it outlives the edit.
+// `place`: where the field starts on a page laid out anew; empty: moved as the middle of the
+// page moves (a dialogue's field).
+using FieldPlace = Action<Place()>;
 int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16_t insert,
-                  const EditRules& rules = mode_edit_rules(), AnswerHistory* history = nullptr);
+                  const EditRules& rules = mode_edit_rules(), AnswerHistory* history = nullptr,
+                  FieldPlace place = {});
 // Pre: text has room for one more character and index <= its length.
 void insert_char(char* text, int index, char character);
 // Pre: index + count <= the text's length.

@@ -58,6 +58,12 @@ int get_key() {
     return k.ascii != 0 ? k.ascii : 256 + k.scan;
 }
 
+int waiting_key() {
+    pf::BiosKey k{};
+    if (!pf::bios_key_ready(k)) return -1;
+    return k.ascii != 0 ? k.ascii : 256 + k.scan;
+}
+
 int get_message_key() {
     if (ui_mode().messages_drop_typed_ahead) pf::bios_drop_typed_keys();
     return get_key();

@@ -46,6 +46,9 @@ void set_edit_cursor(int insert);
 void beep();
 // Waits for a key: its ASCII code, or 256 + its scan code when the ASCII code is 0.
 int get_key();
+// The code of the key that waits, without taking it, or -1 when none does: long work looks, so
+// that Esc can stop it.
+int waiting_key();
 // The key that closes a message: get_key, where the mode says so (ui_mode) after the keys typed
 // ahead are dropped.
 int get_message_key();

@@ -211,6 +211,22 @@ int64_t dos_read(DosFile* file, char* buffer, std::size_t size) {
     if (file == nullptr || file->writing || buffer == nullptr) return -1;
     std::size_t stored = 0;
     while (stored < size) {
+        // A read of a buffer's size or more skips the copy through the buffer, as stdio does:
+        // the viewer's search reads large files in large blocks.
+        if (file->pos == file->end && size - stored >= file->buffer.size()) {
+            const ssize_t got = read(file->fd.get(), buffer + stored, size - stored);
+            if (got < 0 && errno == EINTR) continue;
+            file->buffer_at += static_cast<int64_t>(file->end);
+            file->pos = file->end = 0;
+            if (got <= 0) {
+                file->at_eof = true;
+                break;
+            }
+            file->buffer_at += got;
+            stored += static_cast<std::size_t>(got);
+            host().file_buffer_moved();
+            continue;
+        }
         if (file->pos == file->end && !refill(*file)) break;
         const std::size_t run = std::min(size - stored, file->end - file->pos);
         std::memcpy(buffer + stored, file->buffer.data() + file->pos, run);

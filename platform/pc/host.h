@@ -4,16 +4,28 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace vantro::platform {
+
+struct WindowSize {
+    int columns;
+    int rows;
+};
 
 class Host {
 public:
     virtual ~Host() = default;
     // Called when the keyboard queue is empty and the program waits for a key: show the page,
-    // then block until at least one key is queued in pc().keys.
+    // then block until at least one key (or window_resized_key) is queued in pc().keys.
     virtual void wait_for_key() = 0;
-    // Moves every key typed so far into pc().keys, without waiting for one.
+    // Moves every key typed so far into pc().keys, without waiting for one (to drop them, or for
+    // long work to see an Esc).
     virtual void take_typed_keys() {}
+    // The window's size in cells, for a page that follows it: at start, and each time the
+    // program meets window_resized_key (then the size the window has come to).
+    virtual WindowSize window_size() { return {pc_page_columns, pc_page_rows}; }
+    virtual WindowSize resized_window_size() { return window_size(); }
     virtual void tone(unsigned hz) = 0;
     virtual void tone_off() = 0;
     // Show the page, then let the time pass.

@@ -14,6 +14,7 @@ namespace {
 PcModel the_pc;
 Host* installed_host = nullptr;
 void (*key_read_hook)() = nullptr;
+void (*resize_handler)(int, int) = nullptr;  // set by follow_window
 
 std::size_t cell_index(int column, int row) {
     return static_cast<std::size_t>((row - 1) * the_pc.columns + (column - 1));
@@ -57,6 +58,7 @@ PcModel& pc() { return the_pc; }
 
 void pc_reset(uint8_t video_mode) {
     the_pc = PcModel{};
+    resize_handler = nullptr;
     the_pc.video_mode = video_mode;
     the_pc.cursor_shape = start_cursor_shape(video_mode);
     blank_rows(1, the_pc.rows, 1, the_pc.columns, power_on_attr);
@@ -77,6 +79,16 @@ void set_page_size(int columns, int rows) {
     the_pc.cursor_column = std::min(the_pc.cursor_column, columns);
     the_pc.cursor_row = std::min(the_pc.cursor_row, rows);
 }
+
+void follow_window(void (*on_resize)(int, int)) {
+    resize_handler = on_resize;
+    const WindowSize window = host().window_size();
+    set_page_size(window.columns, window.rows);
+}
+
+bool page_follows_window() { return resize_handler != nullptr; }
+
+bool is_window_resized(BiosKey key) { return key.ascii == window_resized_key.ascii && key.scan == window_resized_key.scan; }
 
 int page_columns() { return the_pc.columns; }
 
@@ -122,17 +134,32 @@ void bios_scroll_up(uint8_t lines, uint8_t attr, int top, int left, int bottom, 
 
 void pc_set_key_read_hook(void (*hook)()) { key_read_hook = hook; }
 
+bool bios_key_ready(BiosKey& key) {
+    if (the_pc.keys.empty()) host().take_typed_keys();
+    if (the_pc.keys.empty()) return false;
+    key = the_pc.keys.front();
+    return true;
+}
+
 BiosKey bios_read_key() {
-    if (key_read_hook != nullptr) key_read_hook();
-    if (the_pc.keys.empty()) host().wait_for_key();
-    const BiosKey key = the_pc.keys.front();
-    the_pc.keys.pop_front();
-    return key;
+    for (;;) {
+        if (key_read_hook != nullptr) key_read_hook();
+        if (the_pc.keys.empty()) host().wait_for_key();
+        const BiosKey key = the_pc.keys.front();
+        the_pc.keys.pop_front();
+        if (!is_window_resized(key)) return key;
+        if (resize_handler == nullptr) continue;
+        const WindowSize window = host().resized_window_size();
+        resize_handler(window.columns, window.rows);
+    }
 }
 
 void bios_drop_typed_keys() {
     host().take_typed_keys();
+    // A change of the window is no key: the page must still be laid out for it.
+    const bool resized = std::any_of(the_pc.keys.begin(), the_pc.keys.end(), is_window_resized);
     the_pc.keys.clear();
+    if (resized) the_pc.keys.push_back(window_resized_key);
 }
 
 void console_goto(int column, int row) {

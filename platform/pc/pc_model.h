@@ -51,6 +51,13 @@ void pc_reset(uint8_t video_mode);
 // likes: the DOS layer lets go of the folders it must not hold meanwhile. Null for none.
 void pc_set_key_read_hook(void (*hook)());
 
+// What a host queues when the window's size changed, for a page that follows the window (one
+// at a time: a host queues none while one waits); the program never reads it as a key.
+inline constexpr BiosKey window_resized_key{0, 0xFE};
+bool is_window_resized(BiosKey key);
+// Whether the page follows the window (follow_window), so a host has a change to queue.
+bool page_follows_window();
+
 // The segment of the displayed page for a mode.
 constexpr uint16_t active_segment(uint8_t video_mode) { return video_mode == 7 ? 0xB000 : 0xB800; }
 

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -49,7 +50,13 @@ bool TerminalHost::start() {
 }
 
 void TerminalHost::draw() {
+    draw_page();
+    // From the drawing's end: a page so large that drawing it takes longer than the interval
+    // still leaves the work most of the time.
     last_draw_ = Clock::now();
+}
+
+void TerminalHost::draw_page() {
     // The size changes only with a resize, which a signal announces; a draw that comes before
     // the signal is taken already uses the new size.
     if (signals_pending()) window_ = tty_window_size();
@@ -95,10 +102,25 @@ void TerminalHost::take_signals() {
     const SignalEvents events = signals_take();
     if (events.resumed) tty_resume();
     // Whatever the terminal shows now (resized, or used by others while stopped) is unknown.
-    if (events.repaint) {
-        window_ = tty_window_size();
+    if (!events.repaint) return;
+    window_ = tty_window_size();
+    if (!page_follows_window()) {
         repaint();
+        return;
     }
+    // The program lays the page out for the new window before anything is sent: a storm of
+    // changes costs one queued change and, at the next wait, one page of the latest size.
+    shown_.reset();
+    notice_for_.reset();
+    std::deque<BiosKey>& keys = pc().keys;
+    if (std::none_of(keys.begin(), keys.end(), is_window_resized)) keys.push_back(window_resized_key);
+}
+
+WindowSize TerminalHost::window_size() { return {window_.columns, window_.rows}; }
+
+WindowSize TerminalHost::resized_window_size() {
+    if (signals_pending()) take_signals();
+    return window_size();
 }
 
 void TerminalHost::take_decoded_keys() {
@@ -108,7 +130,7 @@ void TerminalHost::take_decoded_keys() {
         if (k.ascii == interrupt_ascii && lfn_active()) interrupt();
         if (k.ascii == repaint_ascii) {
             repaint();
-        } else if (window_too_small(window_)) {
+        } else if (keys_unseen()) {
             // Nobody could see what the key did behind the notice: refused.
             ring_bell();
         } else {
@@ -116,6 +138,13 @@ void TerminalHost::take_decoded_keys() {
         }
     }
     decoded_.clear();
+}
+
+bool TerminalHost::keys_unseen() const {
+    // A page that follows the window is laid out for it before the key is read, so only a window
+    // below the smallest page hides what the key does.
+    if (!page_follows_window()) return window_too_small(window_);
+    return window_ != TerminalSize{} && (window_.columns < pc_page_columns || window_.rows < pc_page_rows);
 }
 
 bool TerminalHost::read_keys() {
@@ -134,6 +163,9 @@ bool TerminalHost::input_waiting() const {
 }
 
 void TerminalHost::wait_for_key() {
+    // A change of the window that came meanwhile is laid out first: the page is not yet its size.
+    if (signals_pending()) take_signals();
+    if (!pc().keys.empty()) return;
     draw();
     for (;;) {
         take_decoded_keys();

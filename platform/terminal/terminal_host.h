@@ -25,6 +25,8 @@ public:
     bool start();
 
     void wait_for_key() override;
+    WindowSize window_size() override;
+    WindowSize resized_window_size() override;
     void take_typed_keys() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
@@ -37,6 +39,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void draw();
+    void draw_page();
     // Everything sent again: what the terminal shows is no longer known.
     void repaint();
     void take_signals();
@@ -46,6 +49,8 @@ private:
     [[noreturn]] void interrupt();
     // The bell, unless one rang less than an interval ago.
     void ring_bell();
+    // The notice shows, or will once the page is laid out for the window.
+    bool keys_unseen() const;
     // Reads what the terminal has sent into the keyboard queue; false when it has gone away.
     bool read_keys();
     // Keys are decoded or bytes sent that are not yet in the keyboard queue.

@@ -158,10 +158,14 @@ TEST(HelpFromMenu, AnyKeyReturnsToTheMenuOnHelp) {
 TEST_F(Help, InLinuxModeThePageSaysWhatHoldsThere) {
     host.use_linux_mode(std::filesystem::temp_directory_path());
     test_support::AppSteps steps(host, {{[&] {
-                                      // The first paragraphs as in DOS mode; the limits and the
-                                      // drives' note give way to Linux mode's own.
-                                      for (int row = 1; row <= 13; ++row)
+                                      // The first paragraphs as in DOS mode, the window's rule between
+                                      // them; the limits and the drives' note give way to Linux mode's own.
+                                      for (int row = 1; row <= 13; ++row) {
+                                          if (row == 8) continue;
                                           EXPECT_EQ(host.row_text(row), help_screen[row - 1]) << row;
+                                      }
+                                      EXPECT_EQ(inside(host, 8), " The page fills the window and is laid out again as soon as it is resized.");
+                                      EXPECT_EQ(inside(host, 14), " / finds a row by its name (or path); in the viewer / ? find text, n N again.");
                                       EXPECT_EQ(inside(host, 15), " In Linux mode VANTRO shows the host's own names and paths and exact totals,");
                                       EXPECT_EQ(inside(host, 17), " List keys: s c n sort by total, files below, path (again: reversed); a disk");
                                       EXPECT_EQ(inside(host, 20), " that could not be read is marked ! and counted in the summary line.");

@@ -11,6 +11,7 @@
 #include "scan/dir_scan.h"
 #include "scan/scan_answer.h"
 #include "tests/scenario/browse_scenario.h"
+#include "tests/scenario/key_script.h"
 #include "tests/scenario/lfn_support.h"
 #include "ui/format.h"
 #include "ui/frame.h"
@@ -193,6 +194,38 @@ TEST_F(LinuxDirKeys, ReadAgainTakesInWhatChangedBelowTheFolderAndNothingElse) {
     EXPECT_EQ(total(all_again, 8), "8,518");
     EXPECT_EQ(highlighted(all_again), 0);
     EXPECT_NE(all_again.utf8(2, 4, 78).find("Dirs: 5  Files: 8  Bytes: 8,518."), std::string::npos) << all_again.utf8(2, 4, 78);
+}
+
+
+TEST_F(LinuxDirKeys, SlashFindsTheNextPathOrInTheFolderViewNameHoldingTheText) {
+    // The paths are root/, big/, big/inner/, mid/, small/; by folder big, mid, small, the files.
+    const auto script = test_support::Script()
+                            .type("/ig/\r")  // big/
+                            .type("/\r")     // big/inner/
+                            .type("/\r")     // from the top: big/ again
+                            .type("/IG/\r")  // a capital: none
+                            .key('t')
+                            .type("/m\r")  // names only: mid, not the scanned folder's path
+                            .type("/\r")   // small
+                            .type("/\r")   // from the top: mid
+                            .key(key::esc);
+    const auto screens = browse(script.codes());
+    const struct {
+        std::size_t screen;  // before that key: after the Enter before it
+        int selected;
+        const char* place;
+    } cases[] = {
+        {5, 1, " row 2 of 5 "}, {7, 2, " row 3 of 5 "}, {9, 1, " row 2 of 5 "}, {14, 1, " Not found "},
+        {18, 1, " row 2 of 4 "}, {20, 2, " row 3 of 4 "}, {22, 1, " row 2 of 4 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        EXPECT_EQ(highlighted(screens[c.screen]), c.selected);
+        std::string rows;
+        for (int row = 8; row <= 24; ++row) rows += screens[c.screen].utf8(1, row, 80);
+        EXPECT_NE(rows.find(c.place), std::string::npos) << rows;
+    }
+    EXPECT_EQ(paths(screens[18], 1)[0], "big");
 }
 
 }  // namespace

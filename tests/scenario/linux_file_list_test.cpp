@@ -13,6 +13,7 @@
 #include "scan/file_list.h"
 #include "scan/scan_command.h"
 #include "tests/scenario/browse_scenario.h"
+#include "tests/scenario/key_script.h"
 #include "tests/support/file_times.h"
 #include "tests/support/host_tables.h"
 #include "tests/support/screen_text.h"
@@ -74,7 +75,7 @@ TEST_F(LinuxFileList, ShortNamesKeepTheBoxOfDosMode) {
     EXPECT_EQ(box.utf8(37, 9, 41), "│" + file_row("caf\xc3\xa9.txt", 12, "1,234,567", 9) + "│");
     EXPECT_EQ(box.utf8(37, 10, 41), "│" + file_row("\xe6\x97\xa5\xe6\x9c\xac.txt", 12, "0", 9) + "│");
     EXPECT_EQ(box.utf8(37, 11, 41), "│" + file_row("a\\x0ab", 12, "7", 9) + "│");
-    EXPECT_EQ(box.utf8(37, 23, 41), "└" + repeat("─", 6) + "ESC: Quit  ENTER: View File" + repeat("─", 6) + "┘");
+    EXPECT_EQ(box.utf8(37, 23, 41), "└─ESC: Quit  ENTER: View File  /: Find──┘");
     EXPECT_TRUE(box.attrs_are(8, 38, 76, ui::highlight_attr));
     EXPECT_TRUE(box.attrs_are(9, 38, 76, ui::normal_attr));
     EXPECT_EQ(box.utf8(2, 5, 78), std::string(78, ' '));
@@ -227,6 +228,44 @@ TEST(LinuxFileListShortOfMemory, TheBoxSaysSoAndTheScreenComesBack) {
     const auto listed = test_support::run_keys(host, {key::esc}, [&host] { view_files(host.state.scan, 0); });
     // Read whole once there is memory, though the try that ran short had read on to its end.
     EXPECT_NE(listed[0].utf8(37, 8, 41).find("file 0 "), std::string::npos) << listed[0].utf8(37, 8, 41);
+}
+
+
+TEST_F(LinuxFileList, SlashFindsTheNextNameHoldingTheTextAndAnEmptyAnswerFindsItAgain) {
+    const std::vector<HostFile> files = {{"alpha.txt", 1}, {"beta.log", 2}, {"Gamma.txt", 3}, {"delta.txt", 4}};
+    const auto script = test_support::Script()
+                            .type("/txt\r")  // either case, from the row after the selection
+                            .type("/\r")     // the same text again
+                            .type("/\r")     // past the end: from the top
+                            .type("/G\r")    // a capital: only that case
+                            .type("/zzz\r")  // none: the selection stays
+                            .key(key::esc);
+    const auto screens = browse(files, script.codes());
+    const auto selected = [](const test_support::Screen& screen) {
+        for (int row = 8; row < 12; ++row)
+            if (screen.attr(38, row) == ui::highlight_attr) return screen.utf8(38, row, 9);
+        return std::string("none");
+    };
+    // screens[k + 1] stands before key k: each answer's Enter is the key before the next '/'.
+    const struct {
+        std::size_t screen;
+        const char* name;
+        const char* place;
+    } cases[] = {
+        {6, "Gamma.txt", " row 3 of 4 "},
+        {8, "delta.txt", " row 4 of 4 "},
+        {10, "alpha.txt", " row 1 of 4 "},
+        {13, "Gamma.txt", " row 3 of 4 "},
+        {18, "Gamma.txt", " Not found "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(selected(screens[c.screen]), c.name);
+        EXPECT_NE(screens[c.screen].utf8(38, 12, 39).find(c.place), std::string::npos) << screens[c.screen].utf8(38, 12, 39);
+    }
+    // The prompt stood on the row above the box, which came back after it.
+    EXPECT_EQ(screens[3].utf8(2, 5, 8), " Find: t");
+    EXPECT_EQ(screens[6].utf8(2, 5, 78), screens[0].utf8(2, 5, 78));
 }
 
 }  // namespace

@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "browse/file_search.h"
 #include "browse/file_viewer.h"
 #include "browse/line_index.h"
 #include "scan/file_list.h"
 #include "platform/pc/heap_control.h"
 #include "tests/scenario/browse_scenario.h"
+#include "tests/scenario/key_script.h"
 #include "tests/support/host_tables.h"
 #include "tests/support/screen_text.h"
 #include "ui/colours.h"
 #include "ui/frame.h"
 #include "ui/screen.h"
+#include "ui/text_match.h"
 
 namespace vantro::browse {
 namespace {
@@ -145,8 +148,9 @@ TEST_F(LinuxViewer, BytesShowDecodedPicturedAndTabbed) {
     EXPECT_EQ(page.utf8(2, 6, 8), "\ufffdlast   ");
     EXPECT_EQ(page.text(2, 7, 9), test_support::no_more);  // four lines: no empty one after them
     EXPECT_TRUE(page.attrs_are(3, 2, 79, ui::highlight_attr));
-    // The footer says nothing of a line limit; the title is the path.
-    EXPECT_EQ(page.utf8(1, 25, 80), "└" + repeat("─", 29) + "ESC: Quit  F1: Help" + repeat("─", 30) + "┘");
+    // The footer says nothing of a line limit, the place all four lines; the title is the path.
+    EXPECT_EQ(page.utf8(1, 25, 80),
+              "└─ESC: Quit  F1: Help  /: Find" + repeat("─", 29) + " line 1 of 4, 100% ─┘");
     EXPECT_NE(page.utf8(1, 1, 80).find("─" + folder() + "notes.txt─"), std::string::npos) << page.utf8(1, 1, 80);
 }
 
@@ -266,6 +270,142 @@ TEST_F(LinuxViewer, AFileThatCannotBeOpenedIsSaidUnderItsPath) {
     EXPECT_NE(screens[0].utf8(37, 6, 41).find("gone\\x0a.txt"), std::string::npos) << screens[0].utf8(37, 6, 41);
     EXPECT_EQ(screens[0].utf8(38, 7, 39), "            Can't open file            ");
     EXPECT_EQ(screens[1].utf8(37, 6, 41), std::string(41, ' '));
+}
+
+
+TEST(TextMatch, ALowerCaseTextMatchesEitherCaseOneWithACapitalOnlyItself) {
+    const struct {
+        const char* text;
+        const char* in;
+        std::size_t at;
+    } cases[] = {
+        {"needle", "a NeEdLe", 2},
+        {"Needle", "a needle, a Needle", 12},
+        {"Needle", "a needle", std::string_view::npos},
+        {"caf\xc3\xa9", "CAF\xc3\x89", 0},                             // é and É
+        {"\xd0\xbf\xd1\x80\xd0\xb8", "\xd0\x9f\xd0\xa0\xd0\x98", 0},     // при and ПРИ: р and Р differ in both bytes
+        {"\xd0\x9f\xd1\x80\xd0\xb8", "\xd0\xbf\xd1\x80\xd0\xb8", std::string_view::npos},  // a Cyrillic capital: only itself
+        {"\xd1\x80", "\xd1\xa0", std::string_view::npos},               // р is not the bytes of р and Р mixed (Ѡ)
+        {"stra\xc3\x9f" "e", "STRASSE Stra\xc3\x9f" "e", 8},             // ß has no capital of its own length
+        {"x", "", std::string_view::npos},
+        {"abcabd", "abcabcabd", 3},                 // a false start skipped by no more than it may
+        {"", "anything", std::string_view::npos},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::TextMatch(c.text).find(c.in), c.at) << c.text << " in " << c.in;
+    EXPECT_EQ(ui::TextMatch("ab").find_last("ab ab ab", 6), 3u);
+    EXPECT_EQ(ui::TextMatch("ab").find_last("ab ab ab", 0), std::string_view::npos);
+}
+
+TEST_F(LinuxViewer, AFileSearchFindsAcrossItsBlocksBothWaysAndRoundTheEnds) {
+    // Matches at 10, across the first block's border, and near the end of 3 MiB.
+    constexpr int64_t mib = int64_t{1} << 20;
+    std::string text(3 * mib, '.');
+    const std::string needle = "needle";
+    for (const int64_t at : {int64_t{10}, mib - 3, 3 * mib - 20}) text.replace(static_cast<std::size_t>(at), needle.size(), needle);
+    const platform::DosFilePtr file = open("BLOCKS.TXT", text);
+    const ui::TextMatch match(needle);
+    const struct {
+        const char* what;
+        int64_t from;
+        Direction direction;
+        int64_t at;
+        bool wrapped;
+    } cases[] = {
+        {"from the start", 0, Direction::forward, 10, false},
+        {"across the border", 11, Direction::forward, mib - 3, false},
+        {"past the last one: from the top", 3 * mib - 19, Direction::forward, 10, true},
+        {"back across the border", 3 * mib - 20, Direction::backward, mib - 3, false},
+        {"back from before the first one: from the end", 10, Direction::backward, 3 * mib - 20, true},
+    };
+    for (const auto& c : cases) {
+        const FileFind found = find_in_file(file.get(), match, c.from, c.direction, {});
+        EXPECT_EQ(found.outcome, FileFind::found) << c.what;
+        EXPECT_EQ(found.at, c.at) << c.what;
+        EXPECT_EQ(found.wrapped, c.wrapped) << c.what;
+    }
+    EXPECT_EQ(find_in_file(file.get(), ui::TextMatch("absent"), 5, Direction::forward, {}).outcome, FileFind::not_found);
+}
+
+// "row 0" to "row 79", with "a Needle" on row 10 and "needle" on row 40.
+std::string needle_rows() {
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "row " + std::to_string(i) + (i == 10 ? " a Needle" : i == 40 ? " needle" : "") + "\n";
+    return text;
+}
+
+TEST_F(LinuxViewer, SearchesFindForwardBackAgainRoundTheEndsAndNotAtAll) {
+    const auto script = test_support::Script()
+                            .type("/needle\r")  // either case, from the top line
+                            .type("n")          // the next one
+                            .type("n")          // past the last: from the top
+                            .type("N")          // back past the first: from the end
+                            .type("/Needle\r")  // only that case
+                            .type("?absent\r")  // not found: nothing moves
+                            .key(key::esc);
+    const auto screens = view(needle_rows(), script.codes());
+    const struct {
+        std::size_t screen;  // screens[screen]: before that key, after the one before it
+        const char* top;
+        int column, width;  // of the match's cells from column 2
+        const char* notice;
+    } cases[] = {
+        {8, "row 10 a Needle", 9, 6, " line 11"},
+        {9, "row 40 needle", 7, 6, " line 41 "},
+        {10, "row 10 a Needle", 9, 6, "went on from the top"},
+        {11, "row 40 needle", 7, 6, "went on from the end"},
+        {19, "row 10 a Needle", 9, 6, "went on from the top"},
+        {27, "row 10 a Needle", 9, 6, "Not found: absent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        const test_support::Screen& screen = screens[c.screen];
+        EXPECT_EQ(screen.utf8(2, 3, 78), test_support::padded(c.top, 78));
+        // The match in the highlight colour, the rest of its line as every other.
+        EXPECT_TRUE(screen.attrs_are(3, 2 + c.column, 1 + c.column + c.width, ui::highlight_attr));
+        EXPECT_TRUE(screen.attrs_are(3, 2, 1 + c.column, ui::normal_attr));
+        EXPECT_TRUE(screen.attrs_are(3, 2 + c.column + c.width, 79, ui::normal_attr));
+        EXPECT_NE(screen.utf8(1, 25, 80).find(c.notice), std::string::npos) << screen.utf8(1, 25, 80);
+    }
+}
+
+TEST_F(LinuxViewer, TheBottomEdgeTellsTheTopLineTheCountOnceKnownAndTheShareRead) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "row " + std::to_string(i) + "\n";
+    const auto screens = view(text, {key::pgdn, key::end, key::esc});
+    const auto share = [&text](int through_row) {
+        return std::to_string(text.find("row " + std::to_string(through_row + 1) + "\n") * 100 / text.size()) + "%";
+    };
+    EXPECT_NE(screens[0].utf8(1, 25, 80).find(" line 1, " + share(20) + " ─┘"), std::string::npos) << screens[0].utf8(1, 25, 80);
+    EXPECT_NE(screens[1].utf8(1, 25, 80).find(" line 22, " + share(41) + " ─┘"), std::string::npos) << screens[1].utf8(1, 25, 80);
+    EXPECT_NE(screens[2].utf8(1, 25, 80).find(" line 80 of 100, 100% ─┘"), std::string::npos) << screens[2].utf8(1, 25, 80);
+}
+
+TEST_F(LinuxViewer, EscStopsALongSearchWhereItIsAndItSaysHowFarItGot) {
+    // 8 MiB without the text: long enough to be watched.
+    const std::string text(std::size_t{8} << 20, 'x');
+    tree.file("notes.txt", text);
+    const scan::FileTableGuard table;
+    test_support::fill_file_table({{"notes.txt", static_cast<int64_t>(text.size())}});
+    ui::draw_frame();
+    std::string progress;
+    std::vector<test_support::Screen> screens;
+    {
+        test_support::SteppingHost stepping(host, test_support::Script().type("/absent\r").key(key::esc).codes());
+        stepping.on_wait = [&] { screens.push_back(test_support::capture(host)); };
+        stepping.on_take = [&] {
+            if (!progress.empty()) return;
+            progress = test_support::capture(host).utf8(1, 25, 80);
+            host.press(key::esc);
+        };
+        view_file(folder().c_str(), 0);
+    }
+    EXPECT_NE(progress.find(" Searching "), std::string::npos) << progress;
+    EXPECT_NE(progress.find("ESC: Stop"), std::string::npos) << progress;
+    // The Esc stopped the search, not the viewer: the script's own Esc closed it after.
+    ASSERT_EQ(screens.size(), 9u);
+    EXPECT_NE(screens[8].utf8(1, 25, 80).find(" Search stopped "), std::string::npos) << screens[8].utf8(1, 25, 80);
+    EXPECT_TRUE(screens[8].attrs_are(3, 2, 79, ui::highlight_attr));
 }
 
 }  // namespace

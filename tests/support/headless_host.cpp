@@ -40,7 +40,9 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::press(int code) {
-    if (code >= 256) {
+    if (code < 0) {
+        resize_window(-code / 1000, -code % 1000);
+    } else if (code >= 256) {
         pf::pc().keys.push_back({0, static_cast<uint8_t>(code - 256)});
     } else {
         pf::pc().keys.push_back({static_cast<uint8_t>(code), 0});
@@ -53,6 +55,19 @@ void HeadlessHost::press(std::initializer_list<int> codes) {
 
 void HeadlessHost::type(std::string_view text) {
     for (char c : text) press(static_cast<uint8_t>(c));
+}
+
+void HeadlessHost::resize_window(int columns, int rows) {
+    resizes_.push_back({columns, rows});
+    pf::pc().keys.push_back(pf::window_resized_key);
+}
+
+pf::WindowSize HeadlessHost::resized_window_size() {
+    if (!resizes_.empty()) {
+        window_ = resizes_.front();
+        resizes_.pop_front();
+    }
+    return window_;
 }
 
 std::size_t HeadlessHost::keys_left() const { return pf::pc().keys.size(); }

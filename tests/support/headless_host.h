@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -24,6 +25,9 @@ struct ProgramExit {
 };
 struct OutOfKeys {};
 
+// In a script of keys: the window's size changing to columns x rows there.
+constexpr int window_change(int columns, int rows) { return -(columns * 1000 + rows); }
+
 class HeadlessHost final : public platform::Host {
 public:
     // Power-on PC in `video_mode`, no heap budget, no drives, program state at load time.
@@ -32,11 +36,16 @@ public:
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-    // Keys, in get_key's codes: the ASCII byte, or 256 + scan code for an extended key.
+    // Keys, in get_key's codes: the ASCII byte, or 256 + scan code for an extended key; or a
+    // window_change.
     void press(int code);
     void press(std::initializer_list<int> codes);
     void type(std::string_view text);
     std::size_t keys_left() const;
+    // The window a page that follows it is shown in: its size at start, and a change of it
+    // scripted among the keys, which the program meets where it stands in the script.
+    void set_window(int columns, int rows) { window_ = {columns, rows}; }
+    void resize_window(int columns, int rows);
 
     // The displayed page, 1-based.
     std::string row_text(int row) const;  // all the row's characters, CP437 bytes as stored
@@ -87,6 +96,8 @@ public:
 
     // platform::Host
     void wait_for_key() override;
+    platform::WindowSize window_size() override { return window_; }
+    platform::WindowSize resized_window_size() override;
     void tone(unsigned hz) override;
     void tone_off() override {}
     void wait(unsigned milliseconds) override { waited_ms_ += milliseconds; }
@@ -98,6 +109,8 @@ private:
     std::vector<unsigned> tones_;
     unsigned waited_ms_ = 0;
     int console_writes_ = 0;
+    platform::WindowSize window_{platform::pc_page_columns, platform::pc_page_rows};
+    std::deque<platform::WindowSize> resizes_;  // the scripted changes not yet met, in order
 };
 
 // Where the cell at (column, row), 1-based, starts in page(): its character, then its attribute.

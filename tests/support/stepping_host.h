@@ -24,6 +24,9 @@ public:
     SteppingHost& operator=(const SteppingHost&) = delete;
 
     std::function<void()> on_wait;
+    // The program taking the keys typed so far without waiting (long work looking for Esc):
+    // `on_take` may press one, as a user would meanwhile.
+    std::function<void()> on_take;
     std::size_t waits() const { return waits_; }
 
     void wait_for_key() override {
@@ -35,10 +38,15 @@ public:
         }
         inner_.wait_for_key();  // throws OutOfKeys when the script is spent
     }
+    platform::WindowSize window_size() override { return inner_.window_size(); }
+    platform::WindowSize resized_window_size() override { return inner_.resized_window_size(); }
     void tone(unsigned hz) override { inner_.tone(hz); }
     void tone_off() override { inner_.tone_off(); }
     void wait(unsigned ms) override { inner_.wait(ms); }
     void console_written() override { inner_.console_written(); }
+    void take_typed_keys() override {
+        if (on_take) on_take();
+    }
     [[noreturn]] void exit(int status) override { inner_.exit(status); }
 
 private:
