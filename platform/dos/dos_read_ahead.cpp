@@ -41,58 +41,81 @@ namespace {
 class WalkOrder {
 public:
     WalkOrder() = default;  // the walk's first folder
-    WalkOrder(const WalkOrder&) = default;
-    WalkOrder& operator=(const WalkOrder&) = default;
-    WalkOrder(WalkOrder&&) = default;
-    WalkOrder& operator=(WalkOrder&&) = default;
-    // Freed step by step, never by recursion, however deep.
-    ~WalkOrder() {
-        while (last_ && last_.use_count() == 1) last_ = std::move(last_->above);
+    WalkOrder(const WalkOrder& other) : last_(other.last_) { hold(last_); }
+    WalkOrder& operator=(const WalkOrder& other) {
+        hold(other.last_);
+        release(last_);
+        last_ = other.last_;
+        return *this;
     }
+    WalkOrder(WalkOrder&& other) noexcept : last_(std::exchange(other.last_, nullptr)) {}
+    WalkOrder& operator=(WalkOrder&& other) noexcept {
+        if (this != &other) {
+            release(last_);
+            last_ = std::exchange(other.last_, nullptr);
+        }
+        return *this;
+    }
+    ~WalkOrder() { release(last_); }
 
-    // The order of the entry `index` of this folder's listing.
+    // The order of the entry `index` of this folder's listing. Throws std::bad_alloc.
     WalkOrder below(uint32_t index) const {
         WalkOrder child;
-        child.last_ = std::make_shared<Step>(Step{last_, index, depth() + 1});
+        child.last_ = new Step{{1}, last_, index, depth() + 1};
+        hold(last_);
         return child;
     }
     // True when this is the folder at `prefix` or one below it.
     bool within(const WalkOrder& prefix) const {
         if (depth() < prefix.depth()) return false;
-        const Step* step = last_.get();
-        while (depth_of(step) > prefix.depth()) step = step->above.get();
-        return compare_at_one_depth(step, prefix.last_.get()) == 0;
+        const Step* step = last_;
+        while (depth_of(step) > prefix.depth()) step = step->above;
+        return compare_at_one_depth(step, prefix.last_) == 0;
     }
     friend bool operator<(const WalkOrder& a, const WalkOrder& b) { return compare(a, b) < 0; }
 
 private:
+    // Owned by the orders that end in it and the steps below it; any thread may let it go.
     struct Step {
-        mutable std::shared_ptr<Step> above;  // moved out as the last owner frees it
+        std::atomic<uint32_t> owners;
+        Step* above;
         uint32_t index;
         uint32_t depth;
     };
+    static void hold(Step* step) {
+        if (step != nullptr) step->owners.fetch_add(1, std::memory_order_relaxed);
+    }
+    // One owner fewer: a step left with none is freed, and so on up, step by step (never by
+    // recursion, however deep the chain that goes at once).
+    static void release(Step* step) {
+        while (step != nullptr && step->owners.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            Step* above = step->above;
+            delete step;
+            step = above;
+        }
+    }
     static uint32_t depth_of(const Step* step) { return step != nullptr ? step->depth : 0; }
-    uint32_t depth() const { return depth_of(last_.get()); }
+    uint32_t depth() const { return depth_of(last_); }
     // Below 0 when `a` comes first, of two orders as deep as each other (pre: their depths are
     // equal, so that both reach the first folder together): the step nearest the top where they
     // differ decides.
     static int compare_at_one_depth(const Step* a, const Step* b) {
         int order = 0;
-        for (; a != b; a = a->above.get(), b = b->above.get())
+        for (; a != b; a = a->above, b = b->above)
             if (a->index != b->index) order = a->index < b->index ? -1 : 1;
         return order;
     }
     // A folder comes before everything below it; else where their paths part decides.
     static int compare(const WalkOrder& a, const WalkOrder& b) {
-        const Step* x = a.last_.get();
-        const Step* y = b.last_.get();
-        while (depth_of(x) > depth_of(y)) x = x->above.get();
-        while (depth_of(y) > depth_of(x)) y = y->above.get();
+        const Step* x = a.last_;
+        const Step* y = b.last_;
+        while (depth_of(x) > depth_of(y)) x = x->above;
+        while (depth_of(y) > depth_of(x)) y = y->above;
         if (const int parted = compare_at_one_depth(x, y); parted != 0) return parted;
         return a.depth() < b.depth() ? -1 : a.depth() > b.depth() ? 1 : 0;
     }
 
-    std::shared_ptr<Step> last_;  // null for the walk's first folder
+    Step* last_ = nullptr;  // null for the walk's first folder
 };
 
 // Folders read and not yet taken by the walk, per worker (and never fewer than this in all):
