@@ -2,8 +2,9 @@
 // pseudo-terminal on each folder's parent, from the Enter that opens the list to the list drawn
 // and the program waiting for a key again, in paired rounds, and the processor time the program
 // spent on it, beside the bare reading of the huge folder's names (getdents64 alone, the floor of
-// any listing of it). Each tree's first folder is the one opened. Usage: file_list_bench HUGE_TREE
-// SMALL_TREE [rounds [--linux]].
+// any listing of it), and with --against the huge folder's in another build of the program. Each
+// tree's first folder is the one opened.
+// Usage: file_list_bench HUGE_TREE SMALL_TREE [rounds [--linux] [--against PROGRAM]].
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,9 +36,11 @@ constexpr char file_list_footer[] = "ESC: Quit  ENTER: View File";
     std::exit(1);
 }
 
-// The program on `tree` (in Linux mode with `linux`), its selection on the tree's first folder.
-std::unique_ptr<PtySession> start_on(const std::string& tree, bool linux) {
+// The program (`program`, or the one built with the bench when empty) on `tree`, in Linux mode with
+// `linux`, its selection on the tree's first folder.
+std::unique_ptr<PtySession> start_on(const std::string& tree, bool linux, const std::string& program = "") {
     vantro::e2e::SessionOptions options;
+    options.program = program;
     options.args = {tree};
     if (linux) options.args.insert(options.args.begin(), "--linux");
     auto session = std::make_unique<PtySession>(options);
@@ -107,19 +110,37 @@ Opening open_list(PtySession& session) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: file_list_bench HUGE_TREE SMALL_TREE [rounds [--linux]]\n");
+        std::fprintf(stderr, "usage: file_list_bench HUGE_TREE SMALL_TREE [rounds [--linux] [--against PROGRAM]]\n");
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    const bool linux = argc > 4 && std::string(argv[4]) == "--linux";
+    bool linux = false;
+    std::string against;
+    for (int next = 4; next < argc; ++next) {
+        if (std::string(argv[next]) == "--linux") {
+            linux = true;
+        } else if (std::string(argv[next]) == "--against" && next + 1 < argc) {
+            against = argv[++next];
+        } else {
+            std::fprintf(stderr, "file_list_bench: %s is no option (--linux, --against PROGRAM)\n", argv[next]);
+            return 2;
+        }
+    }
     const auto huge = start_on(argv[1], linux);
     const auto small = start_on(argv[2], linux);
+    const auto other = against.empty() ? nullptr : start_on(argv[1], linux, against);
     const std::string huge_folder = first_folder(argv[1]);
-    std::vector<double> huge_ms, small_ms, huge_cpu_ms, bare_ms;
-    vantro::bench::paired_rounds(rounds, 3, true, [&](std::size_t side, bool counted) {
+    std::vector<double> huge_ms, small_ms, huge_cpu_ms, bare_ms, other_ms, other_cpu_ms;
+    vantro::bench::paired_rounds(rounds, other != nullptr ? 4 : 3, true, [&](std::size_t side, bool counted) {
         if (side == 2) {
             const double ms = bare_reading_ms(huge_folder);
             if (counted) bare_ms.push_back(ms);
+            return;
+        }
+        if (side == 3) {
+            const Opening opening = open_list(*other);
+            if (counted) other_ms.push_back(opening.ms);
+            if (counted) other_cpu_ms.push_back(opening.cpu_ms);
             return;
         }
         const Opening opening = open_list(side == 0 ? *huge : *small);
@@ -134,5 +155,11 @@ int main(int argc, char** argv) {
     std::printf("huge / small: %s\n", with_spread(vantro::bench::paired_ratios(huge_ms, small_ms), 1).c_str());
     std::printf("bare reading of the huge folder's names: %s ms\n", with_spread(bare_ms, 1).c_str());
     std::printf("huge / its bare reading: %s\n", with_spread(vantro::bench::paired_ratios(huge_ms, bare_ms)).c_str());
+    if (other == nullptr) return 0;
+    std::printf("the huge folder's in %s: %s ms, its processor time %s ms\n", against.c_str(), with_spread(other_ms, 1).c_str(),
+                with_spread(other_cpu_ms, 1).c_str());
+    std::printf("huge, this build / the other: %s; processor time: %s\n",
+                with_spread(vantro::bench::paired_ratios(huge_ms, other_ms)).c_str(),
+                with_spread(vantro::bench::paired_ratios(huge_cpu_ms, other_cpu_ms)).c_str());
     return 0;
 }
