@@ -231,7 +231,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
     level->row = row;
     level->row_index = result.dir_count - 1;
     if (level->more != 0 && level->search.denied()) row->unreadable = true;
-    if (listener != nullptr) listener->folder_entered(*row);
+    if (listener != nullptr) listener->folder_entered(*row, level->search.folder_status());
     for (;;) {
         Level& top = levels.top();
         if (top.taken) {
@@ -285,7 +285,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
         below->row = child;
         below->row_index = result.dir_count - 1;
         if (below->more != 0 && below->search.denied()) child->unreadable = true;
-        if (listener != nullptr) listener->folder_entered(*child);
+        if (listener != nullptr) listener->folder_entered(*child, below->search.folder_status());
     }
 }
 
