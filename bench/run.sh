@@ -361,7 +361,7 @@ row "--linux --report - DIR / gdu, this machine's /usr (all cores)" "$(value lin
     "at most 1.0"
 row "--linux --report - DIR / gdu, 50 folders of 1,000 empty ones (all cores)" \
     "$(value linux-empty 'whole program / gdu -n -p') | -" "at most 1.0"
-row "Linux mode: opening the file list of 200,000 files, the program's processor time, ms" \
+row "Linux mode: opening the file list of 200,000 files, the program's processor time" \
     "$(value linux-list "the program's processor time for the huge folder's") | -" "at most 30"
 row "the same, Enter to the list drawn / the bare reading of its names (getdents64 alone)" \
     "$(value linux-list 'huge / its bare reading') | -" ""
