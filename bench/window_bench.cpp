@@ -31,18 +31,7 @@ using vantro::bench::median;
 
 constexpr int scrolling_steps = 8;
 
-pf::ScreenState shown_now() {
-    const pf::PcModel& p = pf::pc();
-    pf::ScreenState s;
-    s.columns = p.columns;
-    s.rows = p.rows;
-    s.page = p.page;
-    s.text = p.text;
-    s.cursor_column = p.cursor_column;
-    s.cursor_row = p.cursor_row;
-    s.cursor_shape = p.cursor_shape;
-    return s;
-}
+pf::ScreenState shown_now() { return pf::screen_state_of(pf::pc()); }
 
 // 300 folders, more than the tallest list shows, and beside them a folder whose one file has
 // lines of 20 to 150 characters, no two alike, so that a scrolled window shares no cell with the

@@ -279,6 +279,18 @@ const ScreenState* comparable(const ScreenState* shown, const ScreenState& next)
 
 }  // namespace
 
+ScreenState screen_state_of(const PcModel& p) {
+    ScreenState s;
+    s.columns = p.columns;
+    s.rows = p.rows;
+    s.page = p.page;
+    s.text = p.text;
+    s.cursor_column = p.cursor_column;
+    s.cursor_row = p.cursor_row;
+    s.cursor_shape = p.cursor_shape;
+    return s;
+}
+
 void ScreenState::set_size(int new_columns, int new_rows) {
     columns = new_columns;
     rows = new_rows;

@@ -30,6 +30,10 @@ struct ScreenState {
     void set_size(int new_columns, int new_rows);
 };
 
+// The PC's page as it stands: its cells, text cells, size and cursor (the terminal's own
+// settings, monochrome and scroll region, as a ScreenState starts them).
+ScreenState screen_state_of(const PcModel& p);
+
 // `shown` is what the terminal shows now, or null when that is unknown (at start, after a
 // resize or a resume, or when its page had another size): then the screen is cleared and every
 // cell sent. A text cell goes as its

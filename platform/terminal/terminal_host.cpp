@@ -70,14 +70,7 @@ void TerminalHost::draw_page() {
     }
     notice_for_.reset();
     const PcModel& p = pc();
-    ScreenState next;
-    next.columns = p.columns;
-    next.rows = p.rows;
-    next.page = p.page;
-    next.text = p.text;
-    next.cursor_column = p.cursor_column;
-    next.cursor_row = p.cursor_row;
-    next.cursor_shape = p.cursor_shape;
+    ScreenState next = screen_state_of(p);
     next.monochrome = p.video_mode == 7;
     next.scroll_region = scroll_region_;
     // The console's scroll of the whole page (the quit's last line feed) is done as the
