@@ -220,6 +220,15 @@ bool lfn_active();
 // folders, never handed to the kernel whole, so no length limit of the host applies.
 
 
+// A host path's own status (of a folder or file).
+struct LfnStatus {
+    int64_t size = 0;        // st_size: a folder's own, as the host counts it
+    int64_t disk_size = 0;   // its allocated blocks, in bytes
+    int64_t write_time = 0;  // seconds since 1970
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
 // The long-name search record (INT 21h 714Eh / 714Fh). Each search site owns one; the record
 // releases its search when it goes out of scope.
 struct LfnFindRecord {
@@ -240,6 +249,10 @@ struct LfnFindRecord {
     bool special = false;
     // A file counted in what lfn_find_files gives for its folder.
     bool summed = false;
+    // After a first search that read its folder: that folder's own status, as it was when its
+    // names were read (so that a walk's writer need not ask for it again).
+    bool folder_known = false;
+    LfnStatus folder;
 
     LfnFindRecord();
     ~LfnFindRecord();
@@ -312,15 +325,8 @@ LocalStamp dos_words_local_time(uint16_t date, uint16_t time);
 // The host's clock, seconds since 1970-01-01 00:00 UTC.
 int64_t lfn_current_time();
 
-// A host path's own status, a final link not followed (a closing '/' does follow it).
-struct LfnStatus {
-    int64_t size = 0;        // st_size: a folder's own, as the host counts it
-    int64_t disk_size = 0;   // its allocated blocks, in bytes
-    int64_t write_time = 0;  // seconds since 1970
-    uint64_t device = 0;
-    uint64_t inode = 0;
-};
-// False, `status` left as it was, when `path` cannot be looked at (or is longer than the host takes).
+// `path`'s own status, a final link not followed (a closing '/' does follow it). False, `status`
+// left as it was, when `path` cannot be looked at (or is longer than the host takes).
 bool lfn_status(const char* path, LfnStatus& status);
 
 // ---- DOS files -------------------------------------------------------------------------------

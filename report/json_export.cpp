@@ -166,14 +166,15 @@ void put_folder_name(JsonOut& out, const char* path, bool start) {
     out.string(path + from, length - from);
 }
 
-// The folder's own object. Its own sizes come from its status: the readers count a folder's own
-// blocks, as they do in their own scans (0 when it cannot be looked at). `device` gets its
+// The folder's own object. Its own sizes come from its status, `own` as the walk read it or else
+// asked for now: the readers count a folder's own blocks, as they do in their own scans (0 when
+// it cannot be looked at). `device` gets its
 // device; `dev` is written at the start and wherever it changes, as the readers take it from the
 // folder above otherwise.
-void put_folder(JsonOut& out, const scan::DirEntry& row, bool start, bool details, uint64_t parent_device,
-                uint64_t& device) {
+void put_folder(JsonOut& out, const scan::DirEntry& row, const pf::LfnStatus* own, bool start, bool details,
+                uint64_t parent_device, uint64_t& device) {
     pf::LfnStatus status;
-    const bool known = pf::lfn_status(row.name, status);
+    const bool known = own != nullptr ? (status = *own, true) : pf::lfn_status(row.name, status);
     put_folder_name(out, row.name, start);
     out.field("asize", status.size);
     out.field("dsize", status.disk_size);
@@ -219,7 +220,7 @@ JsonTreeWriter::JsonTreeWriter(pf::DosFile* file, bool details) : tree_(std::mak
 JsonTreeWriter::~JsonTreeWriter() = default;
 
 // The header waits for the first folder, so that a scan that finds no start writes nothing.
-void JsonTreeWriter::folder_entered(const scan::DirEntry& row) {
+void JsonTreeWriter::folder_entered(const scan::DirEntry& row, const pf::LfnStatus* own) {
     Tree& tree = *tree_;
     if (tree.ended) return;
     if (!tree.started) {
@@ -234,7 +235,7 @@ void JsonTreeWriter::folder_entered(const scan::DirEntry& row) {
     const uint64_t parent_device = start ? 0 : tree.devices.back();
     uint64_t device = 0;
     tree.out.put(",\n[");
-    put_folder(tree.out, row, start, details_, parent_device, device);
+    put_folder(tree.out, row, own, start, details_, parent_device, device);
     tree.devices.push_back(device);
 }
 

@@ -31,7 +31,7 @@ public:
     JsonTreeWriter(const JsonTreeWriter&) = delete;
     JsonTreeWriter& operator=(const JsonTreeWriter&) = delete;
 
-    void folder_entered(const scan::DirEntry& row) override;
+    void folder_entered(const scan::DirEntry& row, const platform::LfnStatus* own) override;
     void file_met(const scan::WalkedFile& file) override;
     void folder_left(const scan::DirEntry& row) override;
     // After a walk that ended: closes the tree and sends what is held. out_of_memory when the

@@ -42,6 +42,10 @@ public:
     uint64_t device() const { return lfn_.device; }
     uint64_t inode() const { return lfn_.inode; }
     bool special() const { return lfn_.special; }  // Linux mode: neither a regular file nor a folder
+    // Linux mode, once `first` read its folder: that folder's own status as it was read; else null.
+    const platform::LfnStatus* folder_status() const {
+        return long_names_ && lfn_.folder_known ? &lfn_.folder : nullptr;
+    }
     // After -1 from first: the folder exists but could not be read (only Linux mode can tell).
     bool denied() const { return long_names_ && error() == platform::dos_error::access_denied; }
     // After -1 from first: the folder was not there (gone since it was listed, in a walk). Only

@@ -252,7 +252,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
     level->row_index = result.dir_count - 1;
     if (level->more != 0 && level->search.denied()) row->unreadable = true;
     take_folder_files(*level, result, largest, disk_usage, listener);
-    if (listener != nullptr) listener->folder_entered(*row);
+    if (listener != nullptr) listener->folder_entered(*row, level->search.folder_status());
     for (;;) {
         Level& top = levels.top();
         if (top.taken) {
@@ -307,7 +307,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
         below->row_index = result.dir_count - 1;
         if (below->more != 0 && below->search.denied()) child->unreadable = true;
         take_folder_files(*below, result, largest, disk_usage, listener);
-        if (listener != nullptr) listener->folder_entered(*child);
+        if (listener != nullptr) listener->folder_entered(*child, below->search.folder_status());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "scan/dir_table.h"
 
 namespace vantro::scan {
@@ -26,8 +27,9 @@ struct WalkedFile {
 class WalkListener {
 public:
     virtual ~WalkListener() = default;
-    // Its row is made and its search started: `unreadable` is already known.
-    virtual void folder_entered(const DirEntry& row) = 0;
+    // Its row is made and its search started: `unreadable` is already known, and `own` is the
+    // folder's own status as its reading found it (null when the walk has none: read it anew).
+    virtual void folder_entered(const DirEntry& row, const platform::LfnStatus* own) = 0;
     virtual void file_met(const WalkedFile& file) = 0;
     virtual void folder_left(const DirEntry& row) = 0;
 };

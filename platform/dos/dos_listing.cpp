@@ -332,6 +332,8 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     listing->device = folder_st.st_dev;
     listing->inode = folder_st.st_ino;
     listing->mtime_ns = to_ns(folder_st.st_mtim);
+    listing->size = static_cast<int64_t>(folder_st.st_size);
+    listing->disk_size = static_cast<int64_t>(folder_st.st_blocks) * 512;
     listing->read_at_ns = now_ns(work);
     listing->detail = detail;
     listing->naming = naming;

@@ -64,6 +64,8 @@ struct DosListing {
     dev_t device = 0;
     ino_t inode = 0;
     int64_t mtime_ns = 0;
+    int64_t size = 0;             // the folder's own st_size and blocks (in bytes) at the reading
+    int64_t disk_size = 0;
     int64_t read_at_ns = 0;       // wall-clock time at which the names were read
     ListingDetail detail = ListingDetail::names;
     ListingNames naming = ListingNames::dos;

@@ -82,6 +82,12 @@ int unread(std::string_view pattern, std::string_view last, LfnFindRecord& recor
     return fail(record, error);
 }
 
+// Whole seconds at or before `ns`, as st_mtim's tv_sec gives them.
+int64_t seconds_of(int64_t ns) {
+    constexpr int64_t second = 1'000'000'000;
+    return ns >= 0 ? ns / second : -((-ns + second - 1) / second);
+}
+
 int first(const char* pattern, uint8_t mask, LfnFindRecord& record, WalkAhead* walk) {
     if (pattern == nullptr) return fail(record, lfn_error::path_not_found);
     DosFolder folder;
@@ -93,6 +99,9 @@ int first(const char* pattern, uint8_t mask, LfnFindRecord& record, WalkAhead* w
     auto listing = dos_folder_search(folder, false, walk);
     if (!listing) return unread(pattern, last, record, dos_error_of(errno, lfn_error::access_denied));
     auto search = std::make_unique<LfnSearchState>();
+    record.folder = {listing->size, listing->disk_size, seconds_of(listing->mtime_ns),
+                     static_cast<uint64_t>(listing->device), static_cast<uint64_t>(listing->inode)};
+    record.folder_known = true;
     search->cursor.folder = folder.handle;
     search->cursor.listing = std::move(listing);
     search->cursor.walk = walk;
@@ -107,6 +116,7 @@ int first(const char* pattern, uint8_t mask, LfnFindRecord& record, WalkAhead* w
 
 int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record, ScanReadAhead* walk) {
     record.state.reset();
+    record.folder_known = false;
     WalkAhead* ahead = walk != nullptr ? walk->ahead() : nullptr;
     return dos_search_step([&] { return first(pattern, mask, record, ahead); },
                            [&](int error) { return fail(record, error); });

@@ -39,7 +39,8 @@ def folder(node, path):
     me = node[0]
     files = [e for e in node[1:] if isinstance(e, dict)]
     print('D', hexed(path), len(files), sum(f.get('asize', 0) for f in files),
-          int(me.get('read_error', False)), len(node) - 1, me.get('asize', 0), me.get('dsize', 0), sep='\t')
+          int(me.get('read_error', False)), len(node) - 1, me.get('asize', 0), me.get('dsize', 0),
+          me.get('mtime', -1), sep='\t')
     for f in files:
         print('F', hexed(path + f['name']), f.get('asize', 0), f.get('dsize', 0), f.get('mtime', -1), f.get('ino', 0),
               f.get('nlink', 1), int(f.get('hlnkc', False)), int(f.get('notreg', False)), sep='\t')
@@ -149,6 +150,7 @@ TEST(LinuxJsonE2e, EveryFolderAndFileAsAnIndependentCountHasThem) {
         ASSERT_EQ(::lstat(path.c_str(), &own), 0);
         EXPECT_EQ(found->second[4], std::to_string(own.st_size)) << path;
         EXPECT_EQ(found->second[5], std::to_string(own.st_blocks * 512)) << path;
+        EXPECT_EQ(found->second[6], std::to_string(own.st_mtim.tv_sec)) << path;
     }
     for (const auto& [name, text] : odd_names) {
         const auto file = back.files.find(root + "files/" + text);
@@ -225,8 +227,10 @@ TEST(LinuxJsonE2e, OtherToolsReadTheExportAsTheirOwnScan) {
     if (ncdu) {
         const fs::path again = tree.out() / "again.json";
         ASSERT_EQ(std::system(("ncdu -f " + file + " -o '" + again.string() + "' 2>/dev/null").c_str()), 0);
-        const ReadBack ours = read_back(tree.out() / "tools.json", tree.out());
-        const ReadBack theirs = read_back(again, tree.out());
+        ReadBack ours = read_back(tree.out() / "tools.json", tree.out());
+        ReadBack theirs = read_back(again, tree.out());
+        for (ReadBack* back : {&ours, &theirs})
+            for (auto& [path, fields] : back->folders) fields.pop_back();  // ncdu keeps no mtime without -e
         EXPECT_EQ(ours.folders, theirs.folders);
         ASSERT_EQ(ours.files.size(), theirs.files.size());
         for (const auto& [path, fields] : ours.files)

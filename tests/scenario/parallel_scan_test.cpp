@@ -365,7 +365,7 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
 
 // Told every folder and file: the walk then steps each file instead of taking a folder's at once.
 struct EveryFileListener final : scan::WalkListener {
-    void folder_entered(const scan::DirEntry&) override {}
+    void folder_entered(const scan::DirEntry&, const pf::LfnStatus*) override {}
     void file_met(const scan::WalkedFile&) override { ++files; }
     void folder_left(const scan::DirEntry&) override {}
     int64_t files = 0;
