@@ -137,6 +137,8 @@ constexpr std::size_t room_a_worker = 32;
 // Ready folders next in the walk's order handed to the walk with the one it takes, so that it takes
 // them without the lock: at most this many, and an eighth of the window.
 constexpr std::size_t handed_most = 16;
+// A worker tries the read-ahead's lock this many times before it sleeps on it.
+constexpr int tries_before_sleeping = 1000;
 // With processors to spare, the walk waiting for a folder being read looks this many times before
 // it sleeps.
 constexpr int looks_before_sleeping = 64;
@@ -197,6 +199,19 @@ void spin_before_sleeping(std::mutex& fresh) {
     pthread_mutexattr_settype(&brief, PTHREAD_MUTEX_ADAPTIVE_NP);
     pthread_mutex_init(fresh.native_handle(), &brief);
     pthread_mutexattr_destroy(&brief);
+}
+
+// Takes `lock`'s mutex, trying again a while before sleeping on it: every worker takes it once a
+// folder, for a moment, and the adaptive kind gives up (and sleeps, to be woken) sooner than the
+// holder lets it go when many wait.
+void lock_soon(std::unique_lock<std::mutex>& lock) {
+    for (int tries = 0; tries < tries_before_sleeping; ++tries) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
 }
 
 // A thread more in `threads`, for a reading of `naming`; false when the system has none to give,
@@ -489,7 +504,7 @@ void ReadAhead::serve_with(ListingWork& work) {
         if (split != splits_.end()) {
             if (owes()) {
                 pay(lock);
-                lock.lock();
+                lock_soon(lock);
                 continue;
             }
             take_part(lock, **split);
@@ -510,7 +525,7 @@ void ReadAhead::serve_with(ListingWork& work) {
                 reading.short_of_means = true;
             }
             // Published and the next folder taken in one hold of the lock.
-            lock.lock();
+            lock_soon(lock);
             publish(*kept, reading);
             walk_waits = walk_waits_;
             keep(released, std::move(kept));
@@ -518,7 +533,7 @@ void ReadAhead::serve_with(ListingWork& work) {
         }
         if (owes()) {
             pay(lock);
-            lock.lock();
+            lock_soon(lock);
             continue;
         }
         ++idle_;
