@@ -385,6 +385,14 @@ private:
         lock.unlock();
         for (; owed > 0; --owed) work_ready_.notify_one();
     }
+    // The walk's thread: the lock, tried a while first where more than two processors share it
+    // (on two, the walk trying took 1.04 of the time: the holder is more often waiting for one).
+    void lock_for_walk(std::unique_lock<std::mutex>& lock) {
+        if (processors_ > 2)
+            lock_soon(lock);
+        else
+            lock.lock();
+    }
     std::size_t room() const { return window_ - std::min(in_window_, window_); }
     void wake_for_room() {
         if (!queued_.empty()) wake(room());
@@ -653,7 +661,8 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     mounts_ = dos_mount_changes();
     if (take_handed(Key{listing.get(), index}, taken)) return true;
     Released released;  // let go once the lock is
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    lock_for_walk(lock);
     in_window_ -= std::exchange(handed_done_, 0);
     if (failure_) std::rethrow_exception(failure_);
     const auto found = by_entry_.find(Key{listing.get(), index});
@@ -719,7 +728,8 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     }
     if (place != nullptr) drop_handed(place->order, true);
     Released released;  // let go once the lock is
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    lock_for_walk(lock);
     in_window_ -= std::exchange(handed_done_, 0);
     if (failure_) std::rethrow_exception(failure_);
     const bool full = in_window_ >= window_;
