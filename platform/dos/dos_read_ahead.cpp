@@ -778,15 +778,17 @@ void ReadAhead::hand_ready() {
     handed_.clear();
     handed_next_ = 0;
     const std::size_t most = std::min(handed_most, window_ / 8);
+    // Room for the whole run first, so that no folder is moved out and then lost to a failed push.
+    try {
+        handed_.reserve(most);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     while (handed_.size() < most && !folders_.empty() &&
            folders_.begin()->second->state == AheadFolder::State::ready) {
         const auto at = folders_.begin();
         AheadFolder& folder = *at->second;
-        try {
-            handed_.push_back(Handed{at->second, std::move(folder.handle), std::move(folder.listing)});
-        } catch (const std::bad_alloc&) {
-            return;
-        }
+        handed_.push_back(Handed{at->second, std::move(folder.handle), std::move(folder.listing)});
         // Out of the read-ahead's lists, but in the window's count until the walk is done with it.
         folder.state = AheadFolder::State::let_go;
         by_entry_.erase(Key{folder.above.get(), folder.index});
