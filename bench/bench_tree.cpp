@@ -92,6 +92,18 @@ void make_chain_tree(const fs::path& root, int depth) {
     ::close(folder_fd);
 }
 
+void make_usr_tree(const fs::path& root) { make_tree(root, 17000, 9); }
+
+void make_empty_folders(const fs::path& root) {
+    constexpr int folders = 50, subfolders = 1000;
+    char name[16];
+    for (int k = 0; k < folders; ++k) {
+        std::snprintf(name, sizeof name, "e%02d", k);
+        make_folder(root / name, 0);
+        make_tree(root / name, subfolders, 0, subfolders);  // every one below the folder itself
+    }
+}
+
 void make_home_tree(const fs::path& root) {
     // Project trees and dot-folders of small folders: 40 bushy trees of 400, up to 8 files each.
     const char* const kinds[] = {".config-%02d", "src/projet-%02d", "Documents/R\xC3\xA9sum\xC3\xA9s %02d"};

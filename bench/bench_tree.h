@@ -27,4 +27,11 @@ void make_chain_tree(const std::filesystem::path& root, int depth);
 // of 12,000 files each; about 17,000 folders and 100,000 files.
 void make_home_tree(const std::filesystem::path& root);
 
+// The shape of a system's /usr below `root`: 17,000 folders of ten entries on average (nine files
+// each, and the subfolders of a bushy tree).
+void make_usr_tree(const std::filesystem::path& root);
+
+// 50 folders below `root`, each with 1,000 empty subfolders.
+void make_empty_folders(const std::filesystem::path& root);
+
 }  // namespace vantro::bench

@@ -3,9 +3,9 @@
 // rounds of the same run (`du -sb`, du, unless `gdu -n -p`, gdu, is named too), or with --whole
 // the whole program's `PROGRAM --linux --report - TREE` against them, and with --format NAME (one
 // or more) its `--format NAME` export of the tree as sides of the same rounds, each against the
-// plain report; with --memory, one scan and the process's peak resident memory once its table
-// stands.
-// Usage: linux_walk_bench TREE [rounds [--whole PROGRAM [--format NAME]...] [du|gdu]...]
+// plain report; with --cold, the caches dropped before every run of each side (root only); with
+// --memory, one scan and the process's peak resident memory once its table stands.
+// Usage: linux_walk_bench TREE [rounds [--cold] [--whole PROGRAM [--format NAME]...] [du|gdu]...]
 //        | linux_walk_bench TREE --memory
 #include <algorithm>
 #include <cstdio>
@@ -75,8 +75,11 @@ int main(int argc, char** argv) {
     const char* whole = nullptr;
     std::vector<std::string> formats;
     std::vector<const vantro::bench::Peer*> peers;
+    bool cold = false;
     for (int next = 3; next < argc; ++next) {
-        if (std::string(argv[next]) == "--whole" && next + 1 < argc) {
+        if (std::string(argv[next]) == "--cold") {
+            cold = true;
+        } else if (std::string(argv[next]) == "--whole" && next + 1 < argc) {
             whole = argv[++next];
         } else if (std::string(argv[next]) == "--format" && next + 1 < argc) {
             formats.emplace_back(argv[++next]);
@@ -99,7 +102,9 @@ int main(int argc, char** argv) {
     // The sides: the peers, then each export, then the program's own report or scan.
     const std::size_t first_format = peers.size();
     const std::size_t own_side = first_format + formats.size();
-    vantro::bench::paired_rounds(rounds, own_side + 1, true, [&](std::size_t side, bool counted) {
+    // A cold round needs no warm-up before it.
+    vantro::bench::paired_rounds(rounds, own_side + 1, !cold, [&](std::size_t side, bool counted) {
+        if (cold) vantro::bench::drop_caches("linux_walk_bench");
         double ms = 0;
         if (side >= first_format && side < own_side) {
             ms = vantro::bench::command_ms("linux_walk_bench", {whole, "--linux", "--report", "-", "--format",

@@ -1,11 +1,13 @@
 // Makes a benchmark tree once, for every measurement of a run to share.
-// Usage: make_tree FOLDER folders files-per-folder [bushy|deep], make_tree FOLDER home, or
-// make_tree FOLDER chain DEPTH (FOLDER must exist and be empty). bushy and deep are trees for DOS mode, which must reach every folder
+// Usage: make_tree FOLDER folders files-per-folder [bushy|deep], make_tree FOLDER home|usr|empty,
+// or make_tree FOLDER chain DEPTH (FOLDER must exist and be empty). bushy and deep are trees for DOS mode, which must reach every folder
 // below FOLDER as the program will name it: a deep tree's chains go as deep as DOS can reach, and a
 // bushy one is refused when its deepest folders would lie beyond. Without either word the tree is
-// for Linux mode, where no such limit holds; home is the shape of a home folder, and chain one chain
-// of folders DEPTH deep.
+// for Linux mode, where no such limit holds; home is the shape of a home folder, usr that of /usr,
+// empty 50 folders of 1,000 empty ones, and chain one chain of folders DEPTH deep.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,13 +37,21 @@ constexpr int chain_link_room = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool home = argc == 3 && std::strcmp(argv[2], "home") == 0;
+    // The shapes named by one word.
+    const struct {
+        const char* word;
+        void (*make)(const std::filesystem::path&);
+    } shapes[] = {{"home", vantro::bench::make_home_tree}, {"usr", vantro::bench::make_usr_tree},
+                  {"empty", vantro::bench::make_empty_folders}};
+    const auto named = std::find_if(std::begin(shapes), std::end(shapes),
+                                    [&](const auto& s) { return argc == 3 && std::strcmp(argv[2], s.word) == 0; });
+    const bool one_word = named != std::end(shapes);
     const bool chain = argc == 4 && std::strcmp(argv[2], "chain") == 0 && std::atoi(argv[3]) > 0;
     const char* const shape = argc == 5 ? argv[4] : "";
     const bool deep = std::strcmp(shape, "deep") == 0;
     const bool bushy = std::strcmp(shape, "bushy") == 0;
-    if (!home && !chain && ((argc != 4 && !deep && !bushy) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
-        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [bushy|deep] | make_tree FOLDER home | make_tree FOLDER chain DEPTH\n");
+    if (!one_word && !chain && ((argc != 4 && !deep && !bushy) || std::atoi(argv[2]) < 1 || std::atoi(argv[3]) < 0)) {
+        std::fprintf(stderr, "usage: make_tree FOLDER folders files-per-folder [bushy|deep] | make_tree FOLDER home|usr|empty | make_tree FOLDER chain DEPTH\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];
@@ -50,8 +60,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_tree: %s is not an empty folder\n", argv[1]);
         return 1;
     }
-    if (home) {
-        vantro::bench::make_home_tree(root);
+    if (one_word) {
+        named->make(root);
         return 0;
     }
     if (chain) {

@@ -37,12 +37,16 @@ bare="$base/bare"
 home="$base/home"
 chain2000="$base/chain2000"
 chain4000="$base/chain4000"
-mkdir "$bushy" "$deep" "$huge" "$few" "$large" "$bare" "$home" "$chain2000" "$chain4000"
+usr_shape="$base/usr"
+empty="$base/empty"
+big_folder="$base/big-folder"
+mkdir "$bushy" "$deep" "$huge" "$few" "$large" "$bare" "$home" "$chain2000" "$chain4000" "$usr_shape" "$empty" "$big_folder"
 
 echo "machine: $(nproc) cores, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "trees in $base: $folders folders with $files files each (bushy, deep), a folder of 30,000 files (huge),"
 echo "  one of 50 (few); for Linux mode 50,000 folders with 20 files each (large), with none (bare), a home folder's shape,"
-echo "  and chains of 2,000 and 4,000 folders with a file each"
+echo "  /usr's shape (17,000 folders of ten entries), 50 folders of 1,000 empty ones, a folder of 200,000 files,"
+echo "  and chains of 2,000 and 4,000 folders with a file each; and this machine's own /usr"
 trees_start=$SECONDS
 "$build/bench/make_tree" "$bushy" "$folders" "$files" bushy
 deep_line="$("$build/bench/make_tree" "$deep" "$folders" "$files" deep)"
@@ -54,11 +58,15 @@ echo "$deep_line"
 "$build/bench/make_tree" "$home" home
 "$build/bench/make_tree" "$chain2000" chain 2000
 "$build/bench/make_tree" "$chain4000" chain 4000
+"$build/bench/make_tree" "$usr_shape" usr
+"$build/bench/make_tree" "$empty" empty
+"$build/bench/make_tree" "$big_folder" 1 200000
 
-# What each tree holds, counted by find: its folders (itself among them), files and bytes.
+# What each tree holds, counted by find: its folders (itself among them), files and bytes; as in
+# Linux mode's totals, an entry that is no folder (a link in /usr) counts as a file of its size.
 declare -A holds
-for tree in "$bushy" "$deep" "$huge" "$large" "$bare" "$home" "$chain2000" "$chain4000"; do
-    holds[$tree]="$(find "$tree" -printf '%y %s\n' | awk '$1 == "d" { d++ } $1 == "f" { f++; b += $2 } END { printf "%d %d %.0f", d, f, b }')"
+for tree in "$bushy" "$deep" "$huge" "$large" "$bare" "$home" "$chain2000" "$chain4000" "$usr_shape" "$empty" /usr; do
+    holds[$tree]="$(find "$tree" -printf '%y %s\n' | awk '$1 == "d" { d++ } $1 != "d" { f++; b += $2 } END { printf "%d %d %.0f", d, f, b }')"
 done
 
 # The folders, files and bytes of the first line of log $1 that shows them, as the program
@@ -115,6 +123,9 @@ report_check report-deep "$deep" dos
 report_check report-huge "$huge" dos
 report_check report-large "$large" linux --linux
 report_check report-chain "$chain4000" linux --linux
+report_check report-usr-shape "$usr_shape" linux --linux
+report_check report-empty "$empty" linux --linux
+report_check report-usr /usr linux --linux
 echo "checked: the program's reports of the trees give the folders, files and bytes find counts ($(( SECONDS - trees_start )) s with the trees made)"
 
 # The report's bytes against an earlier revision's build (bench/same_report.sh), before the
@@ -159,6 +170,10 @@ if [ "$(id -u)" -eq 0 ] && { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/
     run cold-bushy-2 "cold cache: whole program against gdu, bushy tree (2 cores)" \
         taskset -c 0,1 "$build/bench/program_bench" "$bushy" "$cold_rounds" --cold gdu
     check cold-bushy-2 "$bushy" dos
+    run cold-linux-large "cold cache: vantro --linux --report - TREE against gdu, 50,000 folders and 1,000,000 files (all cores)" \
+        "$build/bench/linux_walk_bench" "$large" "$cold_rounds" --cold --whole "$build/vantro" gdu
+    run cold-linux-home "cold cache: vantro --linux --report - TREE against gdu, home folder's shape (all cores)" \
+        "$build/bench/linux_walk_bench" "$home" "$cold_rounds" --cold --whole "$build/vantro" gdu
 else
     cold="not run: dropping the caches (/proc/sys/vm/drop_caches) needs root"
     echo "cold cache rows $cold"
@@ -202,6 +217,15 @@ for depth in 2000 4000; do
     run "chain-$depth" "vantro --linux --report - TREE against du -sb, a chain of $depth folders (all cores)" \
         "$build/bench/linux_walk_bench" "$base/chain$depth" "$rounds" --whole "$build/vantro" du
 done
+# The trees of many small folders against gdu on every core: /usr's shape, this machine's own /usr
+# and folders of empty folders.
+for tree in usr-shape:"$usr_shape" usr:/usr empty:"$empty"; do
+    run "linux-${tree%%:*}" "vantro --linux --report - TREE against gdu, ${tree#*:} (all cores)" \
+        "$build/bench/linux_walk_bench" "${tree#*:}" "$rounds" --whole "$build/vantro" gdu
+done
+# The file list of a folder of 200,000 files against one of 50 in Linux mode (all cores).
+run linux-list "Linux mode: opening the file list of 200,000 files against one of 50, in a pseudo-terminal (all cores)" \
+    "$build/bench/file_list_bench" "$big_folder" "$few" "$rounds" --linux
 stats_a_folder() {
     strace -f -qq -c -o "$logs/strace" "$@" >/dev/null 2>&1 || true
     awk '$NF ~ /^(newfstatat|fstatat64|fstat|statx|lstat|stat)$/ { n += $4 } END { printf "%.1f", n / 2001 }' "$logs/strace"
@@ -272,6 +296,10 @@ if [ "$cold" = ran ]; then
     row "cold cache, bushy tree / gdu" "$(value cold-bushy 'program / gdu -n -p') | $(value cold-bushy-2 'program / gdu -n -p') | -" \
         "at most 0.80"
     row "cold cache, deep tree / gdu" "$(value cold-deep 'program / gdu -n -p') | - | -" "at most 0.80"
+    row "cold cache, --linux --report - DIR / gdu, 50,000 folders, 1,000,000 files" \
+        "$(value cold-linux-large 'whole program / gdu -n -p') | - | -" "at most 0.80"
+    row "cold cache, --linux --report - DIR / gdu, home folder's shape" "$(value cold-linux-home 'whole program / gdu -n -p') | - | -" \
+        "at most 0.80"
 else
     row "cold cache rows" "$cold | - | -" ""
 fi
@@ -327,6 +355,16 @@ row "--linux --report - DIR / du -sb, a chain of 2,000 folders (all cores)" "$(v
 chain_ms() { value "chain-$1" '--linux --report - TREE' 1; }
 row "the same, a chain of 4,000 / of 2,000 (medians, ms)" \
     "$(awk -v a="$(chain_ms 4000)" -v b="$(chain_ms 2000)" 'BEGIN { printf "%.2f (%s / %s) | -", a / b, a, b }')" "at most 2.2"
+row "--linux --report - DIR / gdu, /usr's shape, 17,000 folders of ten entries (all cores)" \
+    "$(value linux-usr-shape 'whole program / gdu -n -p') | -" "at most 1.0"
+row "--linux --report - DIR / gdu, this machine's /usr (all cores)" "$(value linux-usr 'whole program / gdu -n -p') | -" \
+    "at most 1.0"
+row "--linux --report - DIR / gdu, 50 folders of 1,000 empty ones (all cores)" \
+    "$(value linux-empty 'whole program / gdu -n -p') | -" "at most 1.0"
+row "Linux mode: opening the file list of 200,000 files, the program's processor time" \
+    "$(value linux-list "the program's processor time for the huge folder's") | -" "at most 30"
+row "the same, Enter to the list drawn / the bare reading of its names (getdents64 alone)" \
+    "$(value linux-list 'huge / its bare reading') | -" ""
 row "status calls a folder of that chain, vantro / du -sb" "$(value chain-stats 'status calls a folder, chain of 2000' 1) | -" \
     "du's and a few"
 row "peak memory, Linux-mode scan of 50,000 folders: 1,000,000 files / none (MB)" \

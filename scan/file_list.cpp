@@ -1,6 +1,7 @@
 // One directory's files, read afresh through the mode's search into the shared file table.
 #include "scan/file_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,7 +109,11 @@ int list_files(const char* dir_path, int32_t& count) {
     }
     // A search cut short for want of memory (or descriptors) is no list of the folder's files.
     if (found.out_of_memory() || found.out_of_descriptors()) return -1;
-    if (count > 0) std::qsort(file_table, static_cast<std::size_t>(count), sizeof(FileEntry*), compare_file_entries);
+    // Linux mode's searches return a folder's names in this order already: a large folder is then
+    // checked once instead of sorted. Names are unique, so skipping the sort changes nothing.
+    const auto before = [](const FileEntry* left, const FileEntry* right) { return compare_file_names(*left, *right) < 0; };
+    if (!std::is_sorted(file_table, file_table + count, before))
+        std::qsort(file_table, static_cast<std::size_t>(count), sizeof(FileEntry*), compare_file_entries);
     return 0;
 }
 

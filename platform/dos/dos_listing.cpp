@@ -87,8 +87,23 @@ bool before_in_byte_order(const std::string& store, const ListedName& a, const L
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
     if (a.length <= prefix_bytes || b.length <= prefix_bytes) return a.length < b.length;
-    const int order = std::memcmp(store.data() + a.at + prefix_bytes, store.data() + b.at + prefix_bytes,
-                                  std::min(a.length, b.length) - prefix_bytes);
+    // Names of a large folder often share more than the prefix ("IMG_2023..."): a word at a time
+    // within both names, before a call for the rest.
+    const char* left = store.data() + a.at + prefix_bytes;
+    const char* right = store.data() + b.at + prefix_bytes;
+    std::size_t common = std::min(a.length, b.length) - prefix_bytes;
+    for (; common >= sizeof(uint64_t); common -= sizeof(uint64_t), left += sizeof(uint64_t), right += sizeof(uint64_t)) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, left, sizeof x);
+        std::memcpy(&y, right, sizeof y);
+        if (x == y) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            x = __builtin_bswap64(x);
+            y = __builtin_bswap64(y);
+        }
+        return x < y;
+    }
+    const int order = std::memcmp(left, right, common);
     return order != 0 ? order < 0 : a.length < b.length;
 }
 

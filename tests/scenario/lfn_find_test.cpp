@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -58,6 +59,22 @@ TEST_F(LfnFind, EntriesComeInByteOrderOfTheirHostNamesDotsFirstButAtTheRoot) {
     ASSERT_FALSE(at_root.empty());
     EXPECT_NE(at_root.front(), ".");
     EXPECT_NE(std::find(at_root.begin(), at_root.end(), "tmp"), at_root.end());
+}
+
+TEST_F(LfnFind, NamesSharingLongStemsComeInByteOrderWhereverTheyDiffer) {
+    // 16 bytes shared, then a difference in the first word past them, in a later one, in the
+    // bytes after the last whole word, a high byte against a low one, and a name that begins another.
+    const std::string stem = "IMG_20230525_1554";
+    Names names;
+    for (const char* tail :
+         {"01.jpg", "02.jpg", "01.jpeg", "01.jpg.bak", "0123456789abcdef", "0123456789abcdeg", "01234567z",
+          "01234567\xC3\xA9", "0123456789abcdefgh", "0123456789abcdefgH", "", "\xFF", "a"}) {
+        names.push_back(stem + tail);
+        fixture.file(names.back(), "");
+    }
+    std::sort(names.begin(), names.end());  // std::string compares its bytes unsigned
+    names.insert(names.begin(), {".", ".."});
+    EXPECT_EQ(lfn_found(root + "*"), names);
 }
 
 TEST_F(LfnFind, MasksChooseEntriesAsDosDoes) {
