@@ -247,6 +247,8 @@ struct LfnFindRecord {
     uint64_t inode = 0;
     // Neither a regular file nor a folder: a symbolic link, FIFO, socket or device.
     bool special = false;
+    // A file counted in what lfn_find_files gives for its folder.
+    bool summed = false;
     // After a first search that read its folder: that folder's own status, as it was when its
     // names were read (so that a walk's writer need not ask for it again).
     bool folder_known = false;
@@ -267,6 +269,22 @@ struct LfnFindRecord {
 // with `record.error` saying why. `walk`: as for dos_find_first.
 int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record, ScanReadAhead* walk = nullptr);
 int lfn_find_next(LfnFindRecord& record);
+
+// The files of a search's folder, summed as it was read: how many, their bytes and their disk
+// space.
+struct LfnFolderFiles {
+    int64_t count = 0;
+    int64_t bytes = 0;
+    int64_t disk_size = 0;
+};
+// After a first search of every entry ("*", hidden and system ones too) that found one: the files
+// of its folder, each marked `summed` when the search returns it. False when they cannot all be
+// summed: one of them has several names, whose disk space counts at its first name met (unless
+// `with_disk_size` is false, when that does not matter).
+bool lfn_find_files(const LfnFindRecord& record, bool with_disk_size, LfnFolderFiles& files);
+// lfn_find_next passing over the files lfn_find_files summed: the next folder, or an entry that
+// was listed as one and is not any more.
+int lfn_find_next_folder(LfnFindRecord& record);
 
 // INT 21h 7160h: `path` as a full host path into `out` of `capacity` bytes: "~" and "~user" at
 // its start expanded as a shell does, a relative path put after the current directory, "." and

@@ -20,6 +20,14 @@ public:
     // A walk's search is given the walk's read-ahead, which outlives the search.
     int first(const char* pattern, uint8_t mask, platform::ScanReadAhead* walk = nullptr);
     int next();
+    // Linux mode, after a first search of every entry that found one: the files of the folder,
+    // summed as it was read, which next_folder then passes over. False when they are to be taken
+    // one by one (DOS mode; a file of several names, when `with_disk_size`).
+    bool folder_files(bool with_disk_size, platform::LfnFolderFiles& files) const {
+        return long_names_ && platform::lfn_find_files(lfn_, with_disk_size, files);
+    }
+    int next_folder() { return platform::lfn_find_next_folder(lfn_); }
+    bool summed() const { return long_names_ && lfn_.summed; }  // the entry is in folder_files'
 
     const char* name() const { return long_names_ ? lfn_.name : dos_.name; }  // until the next call
     uint8_t attrib() const { return long_names_ ? lfn_.attrib : dos_.attrib; }

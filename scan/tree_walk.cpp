@@ -49,6 +49,7 @@ struct Level {
     FolderSearch search;
     int more = -1;        // 0 while the search holds an entry not yet taken
     bool taken = false;   // its entry was taken: the search moves on when the walk is back here
+    bool summed = false;  // its files were taken at once: its search steps only its folders
 };
 
 // The levels from the start down: a block of them in place, and further blocks (Linux mode's
@@ -83,6 +84,7 @@ public:
         level.path_length = 0;
         level.more = -1;
         level.taken = false;
+        level.summed = false;
         return &level;
     }
     // Pre: the top level's search has ended (and let go of its folder), as it has once it
@@ -179,6 +181,24 @@ bool add_disk_usage(const FolderSearch& search, DirEntry& row, ScanResult& resul
     return true;
 }
 
+// The files of the folder whose search `level` has just started, taken at once when its reading
+// summed them: with no listener to tell each file, and none of several names whose disk space
+// only the walk's order can place.
+void take_folder_files(Level& level, ScanResult& result, const SumLimits& largest, bool disk_usage,
+                       const WalkListener* listener) {
+    pf::LfnFolderFiles files;
+    if (listener != nullptr || level.more != 0 || !level.search.folder_files(disk_usage, files)) return;
+    level.summed = true;
+    DirEntry& row = *level.row;
+    row.files = add_capped(row.files, files.count, largest.files);
+    row.bytes = add_capped(row.bytes, files.bytes, largest.bytes);
+    result.total_files = add_capped(result.total_files, files.count, largest.files);
+    result.total_bytes = add_capped(result.total_bytes, files.bytes, largest.bytes);
+    if (!disk_usage) return;
+    row.disk_bytes = add_capped(row.disk_bytes, files.disk_size, largest.bytes);
+    result.total_disk = add_capped(result.total_disk, files.disk_size, largest.bytes);
+}
+
 // How the search of a folder started.
 enum class Started {
     searched,                 // its entries are being taken (or it had none, or it is unreadable)
@@ -231,11 +251,12 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
     level->row = row;
     level->row_index = result.dir_count - 1;
     if (level->more != 0 && level->search.denied()) row->unreadable = true;
+    take_folder_files(*level, result, largest, disk_usage, listener);
     if (listener != nullptr) listener->folder_entered(*row, level->search.folder_status());
     for (;;) {
         Level& top = levels.top();
         if (top.taken) {
-            top.more = top.search.next();
+            top.more = top.summed ? top.search.next_folder() : top.search.next();
             top.taken = false;
             if (top.more != 0 && top.search.out_of_memory()) return walk_out_of_memory;
             if (top.more != 0 && top.search.out_of_descriptors()) return walk_out_of_descriptors;
@@ -252,7 +273,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
         }
         top.taken = true;
         const char* name = top.search.name();
-        if (is_dot_entry(name)) continue;
+        if (is_dot_entry(name) || (top.summed && top.search.summed())) continue;
         if (!top.search.is_directory()) {
             const int64_t size = top.search.size();
             top.row->files = add_capped(top.row->files, 1, largest.files);
@@ -285,6 +306,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
         below->row = child;
         below->row_index = result.dir_count - 1;
         if (below->more != 0 && below->search.denied()) child->unreadable = true;
+        take_folder_files(*below, result, largest, disk_usage, listener);
         if (listener != nullptr) listener->folder_entered(*child, below->search.folder_status());
     }
 }

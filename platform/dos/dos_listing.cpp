@@ -275,6 +275,21 @@ bool read_entries(int folder_fd, DosListing& listing, std::size_t first, Listing
     return true;
 }
 
+// Sums the files whose statuses the listing holds (see DosListing::files).
+void sum_files(DosListing& listing) {
+    const auto add = [](int64_t& sum, int64_t value) {
+        if (__builtin_add_overflow(sum, value, &sum)) sum = INT64_MAX;
+    };
+    DosListing::FileSums& files = listing.files;
+    for (const DosEntry& entry : listing.entries) {
+        if (entry.status_pending || (entry.attrib & dos_attr::directory) != 0 || entry.is_dots()) continue;
+        ++files.count;
+        add(files.bytes, entry.size);
+        add(files.disk, entry.disk_size);
+        files.linked = files.linked || entry.links > 1;
+    }
+}
+
 }  // namespace
 
 // A folder's time is taken from the kernel's coarse clock, which moves once a tick, and kept as
@@ -387,6 +402,7 @@ std::shared_ptr<DosListing> dos_listing_read_with(ListingReader& reader, int fol
     if (!read_entries(folder_fd, *listing, first, detail, days, work.present, reader.split, reader.lazy_files,
                       name_entries))
         return nullptr;
+    if (detail == ListingDetail::status && naming == ListingNames::host) sum_files(*listing);
     return listing;
 }
 

@@ -77,6 +77,16 @@ struct DosListing {
     // Read ahead of a Linux-mode walk: its folder's status after the reading proved it one whole
     // reading (as dos_listing_unchanged proves it), which that walk takes without proving again.
     bool read_whole = false;
+    // A listing of statuses: its files (every entry that is neither a folder nor "." or "..",
+    // and whose status was read), summed where the statuses were read, so that a walk can take a
+    // folder's files at once. `linked`: one of them has several names, whose disk space only the
+    // walk's order can count. Sums stop at INT64_MAX.
+    struct FileSums {
+        int64_t count = 0;
+        int64_t bytes = 0;
+        int64_t disk = 0;
+        bool linked = false;
+    } files;
     NameBlock host_names;         // every host name; the entries point here
     std::vector<DosEntry> entries;
 

@@ -134,6 +134,11 @@ constexpr std::size_t descriptors_a_thread = 2;
 constexpr std::size_t split_part = 512;
 // Room in the window for this many folders wakes one worker waiting for it.
 constexpr std::size_t room_a_worker = 32;
+// Ready folders next in the walk's order handed to the walk with the one it takes, so that it takes
+// them without the lock: at most this many, and an eighth of the window.
+constexpr std::size_t handed_most = 16;
+// A worker tries the read-ahead's lock this many times before it sleeps on it.
+constexpr int tries_before_sleeping = 1000;
 // With processors to spare, the walk waiting for a folder being read looks this many times before
 // it sleeps.
 constexpr int looks_before_sleeping = 64;
@@ -194,6 +199,19 @@ void spin_before_sleeping(std::mutex& fresh) {
     pthread_mutexattr_settype(&brief, PTHREAD_MUTEX_ADAPTIVE_NP);
     pthread_mutex_init(fresh.native_handle(), &brief);
     pthread_mutexattr_destroy(&brief);
+}
+
+// Takes `lock`'s mutex, trying again a while before sleeping on it: every worker takes it once a
+// folder, for a moment, and the adaptive kind gives up (and sleeps, to be woken) sooner than the
+// holder lets it go when many wait.
+void lock_soon(std::unique_lock<std::mutex>& lock) {
+    for (int tries = 0; tries < tries_before_sleeping; ++tries) {
+        if (lock.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    lock.lock();
 }
 
 // A thread more in `threads`, for a reading of `naming`; false when the system has none to give,
@@ -287,6 +305,14 @@ public:
     bool stop();
 
 private:
+    // A ready folder taken out of the read-ahead for the walk, which takes it without the lock.
+    // It stays in the window's count until the walk next holds the lock.
+    struct Handed {
+        std::shared_ptr<AheadFolder> folder;
+        std::shared_ptr<const FolderFd> handle;
+        std::shared_ptr<DosListing> listing;
+    };
+
     // One large folder's statuses being read in parts. In splits_ while a part is left to take;
     // the caller of run leaves it once no part is left and none is running.
     struct Split {
@@ -329,6 +355,13 @@ private:
     void let_go_before(const WalkOrder& order);
     void let_go_below(const WalkOrder& order);
     void let_go(std::map<WalkOrder, std::shared_ptr<AheadFolder>>::iterator at);
+    // The walk's thread: the folder of `key`, if handed to it before; those before it, which the
+    // walk has passed, let go.
+    bool take_handed(const Key& key, AheadTaken& taken);
+    // The walk's thread: the handed folders before `order` (and with `below`, those below it) let go.
+    void drop_handed(const WalkOrder& order, bool below);
+    // Under the lock, on the walk's thread: the ready folders next in order handed to it.
+    void hand_ready();
     // Under the lock: as many idle workers to wake as there is new work for, and no more, so that
     // a folder queued does not wake them all. unlock_and_wake wakes them once the lock is let go,
     // so that none wakes only to find it still held.
@@ -351,6 +384,14 @@ private:
         std::size_t owed = std::exchange(owed_, 0);
         lock.unlock();
         for (; owed > 0; --owed) work_ready_.notify_one();
+    }
+    // The walk's thread: the lock, tried a while first where more than two processors share it
+    // (on two, the walk trying took 1.04 of the time: the holder is more often waiting for one).
+    void lock_for_walk(std::unique_lock<std::mutex>& lock) {
+        if (processors_ > 2)
+            lock_soon(lock);
+        else
+            lock.lock();
     }
     std::size_t room() const { return window_ - std::min(in_window_, window_); }
     void wake_for_room() {
@@ -416,6 +457,9 @@ private:
     std::vector<Split*> splits_;
     Released released_;  // let go under the lock, to be freed (and closed) without it
     Released left_;      // the walk's thread's alone: what its path let go, for released_
+    std::vector<Handed> handed_;    // the walk's thread's alone, in the walk's order
+    std::size_t handed_next_ = 0;   // of handed_, the first not taken or let go
+    std::size_t handed_done_ = 0;   // taken or let go since the lock was last held: out of the window
 };
 
 namespace {
@@ -468,7 +512,7 @@ void ReadAhead::serve_with(ListingWork& work) {
         if (split != splits_.end()) {
             if (owes()) {
                 pay(lock);
-                lock.lock();
+                lock_soon(lock);
                 continue;
             }
             take_part(lock, **split);
@@ -489,7 +533,7 @@ void ReadAhead::serve_with(ListingWork& work) {
                 reading.short_of_means = true;
             }
             // Published and the next folder taken in one hold of the lock.
-            lock.lock();
+            lock_soon(lock);
             publish(*kept, reading);
             walk_waits = walk_waits_;
             keep(released, std::move(kept));
@@ -497,7 +541,7 @@ void ReadAhead::serve_with(ListingWork& work) {
         }
         if (owes()) {
             pay(lock);
-            lock.lock();
+            lock_soon(lock);
             continue;
         }
         ++idle_;
@@ -614,14 +658,22 @@ void ReadAhead::let_go_below(const WalkOrder& order) {
 bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const DosEntry& entry, AheadTaken& taken) {
     const auto index = static_cast<uint32_t>(&entry - listing->entries.data());
     if (index >= listing->entries.size()) return false;
-    Released released;  // let go once the lock is
-    std::unique_lock lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
     mounts_ = dos_mount_changes();
+    if (take_handed(Key{listing.get(), index}, taken)) return true;
+    Released released;  // let go once the lock is
+    std::unique_lock lock(mutex_, std::defer_lock);
+    lock_for_walk(lock);
+    in_window_ -= std::exchange(handed_done_, 0);
+    if (failure_) std::rethrow_exception(failure_);
     const auto found = by_entry_.find(Key{listing.get(), index});
-    if (found == by_entry_.end()) return false;
+    if (found == by_entry_.end()) {
+        if (!queued_.empty()) wake(room() / room_a_worker);
+        unlock_and_wake(lock);
+        return false;
+    }
     const auto at = folders_.find(found->second->order);
     std::shared_ptr<AheadFolder> folder = at->second;
+    drop_handed(folder->order, false);
     let_go_before(folder->order);
     if (folder->state == AheadFolder::State::queued) {
         // Not started: the walk reads it now, sooner than a worker could.
@@ -652,6 +704,7 @@ bool ReadAhead::take(const std::shared_ptr<const DosListing>& listing, const Dos
     }
     // Taken: no longer the read-ahead's, though its subfolders stay queued by their order.
     let_go(folders_.find(folder->order));
+    if (ready) hand_ready();
     // Workers waiting for room are woken one for each several folders of room, not one a folder
     // taken: a worker woken reads on while there is room, and each wake costs the walk a call.
     if (!queued_.empty()) wake(room() / room_a_worker);
@@ -673,8 +726,11 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
         // No memory to queue them: the walk reads them itself.
         below = Batch{};
     }
+    if (place != nullptr) drop_handed(place->order, true);
     Released released;  // let go once the lock is
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    lock_for_walk(lock);
+    in_window_ -= std::exchange(handed_done_, 0);
     if (failure_) std::rethrow_exception(failure_);
     const bool full = in_window_ >= window_;
     if (place != nullptr) let_go_below(place->order);
@@ -683,6 +739,61 @@ void ReadAhead::expand(const std::shared_ptr<AheadFolder>& place, const std::sha
     if (full) wake_for_room();
     hand_over_released(released);
     unlock_and_wake(lock);
+}
+
+bool ReadAhead::take_handed(const Key& key, AheadTaken& taken) {
+    for (std::size_t i = handed_next_; i < handed_.size(); ++i) {
+        AheadFolder& folder = *handed_[i].folder;
+        if (folder.above.get() != key.first || folder.index != key.second) continue;
+        drop_handed(folder.order, false);
+        Handed& handed = handed_[handed_next_++];
+        taken.place = std::move(handed.folder);
+        taken.handle = std::move(handed.handle);
+        taken.opened = taken.place->opened;
+        taken.mounts_seen = taken.place->mounts_seen;
+        taken.listing = std::move(handed.listing);
+        ++handed_done_;
+        return true;
+    }
+    return false;
+}
+
+void ReadAhead::drop_handed(const WalkOrder& order, bool below) {
+    const auto dropped = [&](const AheadFolder& folder) {
+        return folder.order < order || (below && folder.order.within(order));
+    };
+    for (std::size_t i = handed_next_; i < handed_.size() && dropped(*handed_[i].folder); ++i) {
+        // Closed and freed by a worker, as what the walk's path lets go.
+        Handed& handed = handed_[handed_next_++];
+        keep(left_, std::move(handed.handle));
+        keep(left_, std::move(handed.listing));
+        keep(left_, std::move(handed.folder));
+        ++handed_done_;
+    }
+}
+
+void ReadAhead::hand_ready() {
+    // Only once every folder handed before is taken or let go: they are then one run in order.
+    if (handed_next_ < handed_.size()) return;
+    handed_.clear();
+    handed_next_ = 0;
+    const std::size_t most = std::min(handed_most, window_ / 8);
+    // Room for the whole run first, so that no folder is moved out and then lost to a failed push.
+    try {
+        handed_.reserve(most);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    while (handed_.size() < most && !folders_.empty() &&
+           folders_.begin()->second->state == AheadFolder::State::ready) {
+        const auto at = folders_.begin();
+        AheadFolder& folder = *at->second;
+        handed_.push_back(Handed{at->second, std::move(folder.handle), std::move(folder.listing)});
+        // Out of the read-ahead's lists, but in the window's count until the walk is done with it.
+        folder.state = AheadFolder::State::let_go;
+        by_entry_.erase(Key{folder.above.get(), folder.index});
+        folders_.erase(at);
+    }
 }
 
 // Under the lock: one part of `split` taken and read without the lock. After a part failed, no
@@ -760,6 +871,9 @@ bool ReadAhead::stop() {
     folders_.clear();
     released_.clear();
     left_.clear();
+    handed_.clear();
+    handed_next_ = 0;
+    handed_done_ = 0;
     in_window_ = 0;
     return true;
 }

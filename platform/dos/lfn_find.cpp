@@ -43,15 +43,24 @@ bool wanted(const LfnSearchState& search, const DosEntry& entry) {
 int fail(LfnFindRecord& record, int error) {
     record.state.reset();
     record.name = "";
+    record.summed = false;
     record.error = error;
     return -1;
 }
 
-int advance(LfnFindRecord& record, int error_at_end) {
+// A file whose status its listing holds: in the listing's sums.
+bool summed(const DosEntry& entry) {
+    return !entry.status_pending && (entry.attrib & dos_attr::directory) == 0 && !entry.is_dots();
+}
+
+int advance(LfnFindRecord& record, int error_at_end, bool past_summed = false) {
     LfnSearchState* search = record.state.get();
     if (search == nullptr) return fail(record, lfn_error::no_more_files);
-    const DosEntry* entry = search->cursor.advance([search](const DosEntry& e) { return wanted(*search, e); });
+    const DosEntry* entry = search->cursor.advance(
+        [search, past_summed](const DosEntry& e) { return !(past_summed && summed(e)) && wanted(*search, e); });
     if (entry == nullptr) return fail(record, error_at_end);
+    // What the cursor completed is a copy: a folder read when it was returned, in no sum.
+    record.summed = entry != &search->cursor.completed && summed(*entry);
     record.attrib = entry->attrib;
     record.size = entry->size;
     record.write_time = entry->write_time;
@@ -115,6 +124,23 @@ int lfn_find_first(const char* pattern, uint8_t mask, LfnFindRecord& record, Sca
 
 int lfn_find_next(LfnFindRecord& record) {
     return dos_search_step([&] { return advance(record, lfn_error::no_more_files); },
+                           [&](int error) { return fail(record, error); });
+}
+
+bool lfn_find_files(const LfnFindRecord& record, bool with_disk_size, LfnFolderFiles& files) {
+    const LfnSearchState* search = record.state.get();
+    constexpr uint8_t every_kind = dos_attr::hidden | dos_attr::system;
+    if (search == nullptr || !search->takes_all || (search->mask & every_kind) != every_kind) return false;
+    const DosListing& listing = *search->cursor.listing;
+    if (listing.detail != ListingDetail::status || listing.naming != ListingNames::host ||
+        (with_disk_size && listing.files.linked))
+        return false;
+    files = {listing.files.count, listing.files.bytes, listing.files.disk};
+    return true;
+}
+
+int lfn_find_next_folder(LfnFindRecord& record) {
+    return dos_search_step([&] { return advance(record, lfn_error::no_more_files, true); },
                            [&](int error) { return fail(record, error); });
 }
 

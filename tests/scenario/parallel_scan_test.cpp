@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -29,6 +31,7 @@
 #include "platform/platform.h"
 #include "scan/dir_table.h"
 #include "scan/tree_walk.h"
+#include "scan/walk_listener.h"
 #include "tests/scenario/faults_support.h"
 #include "tests/scenario/lfn_support.h"
 #include "tests/support/file_times.h"
@@ -358,6 +361,65 @@ TEST(ParallelScan, EachFolderShowsOneReadingOfItWhileTheTreeChanges) {
     }
     stop = true;
     changer.join();
+}
+
+// Told every folder and file: the walk then steps each file instead of taking a folder's at once.
+struct EveryFileListener final : scan::WalkListener {
+    void folder_entered(const scan::DirEntry&, const pf::LfnStatus*) override {}
+    void file_met(const scan::WalkedFile&) override { ++files; }
+    void folder_left(const scan::DirEntry&) override {}
+    int64_t files = 0;
+};
+
+// Linux mode's totals of each row and of the scan, taken a folder at once as its reading summed
+// them, are those of stepping every file (a listener's walk), with any threads: a file of several
+// names counts its disk space once, at its first name in walk order, whether its names share a
+// folder, lie in folders before and after it or in a folder that holds files of one name too.
+TEST(ParallelScan, AFoldersFilesTakenAtOnceGiveTheTotalsOfEveryFileSteppedThrough) {
+    FixtureDir tree;
+    const std::string block(10000, 'x');
+    for (const char* name : {"a/one", "a/.hidden", "b/c/two", "b/c/three", "b/shared", "d/alone", "top"})
+        tree.file(name, block.substr(0, 1000 + std::strlen(name) * 997));
+    fs::create_hard_link(tree / "b/shared", tree / "a/shared too");     // met first in a/
+    fs::create_hard_link(tree / "b/shared", tree / "b/shared again");  // and twice in b/
+    fs::create_hard_link(tree / "d/alone", tree / "d/alone twice");   // both names in d/
+    fs::create_hard_link(tree / "top", tree / "b/c/top below");        // the start's own file
+    fs::create_symlink("one", tree / "a/link");
+    ASSERT_EQ(mkfifo((tree / "b/fifo").c_str(), 0644), 0);
+    fs::create_directories(tree / "empty");
+    age_folders(tree.path());
+    struct Totals {
+        std::vector<std::array<int64_t, 6>> rows;
+        std::array<int64_t, 3> scan{};
+        bool operator==(const Totals&) const = default;
+    };
+    const auto walk = [&](int jobs, scan::WalkListener* listener) {
+        HeadlessHost host;
+        host.use_linux_mode(tree.path());
+        pf::dos_set_scan_jobs(jobs);
+        Totals totals;
+        EXPECT_TRUE(host.state.scan.allocate_dir_table());
+        const std::string start = host_folder(tree.path());
+        const int32_t last = scan::walk_directory(start.c_str(), host.state.scan, {}, listener);
+        EXPECT_EQ(last, 5);
+        for (int32_t i = 0; i <= last; ++i) {
+            const scan::DirEntry& row = *host.state.scan.dir_table[i];
+            totals.rows.push_back(
+                {row.files, row.bytes, row.disk_bytes, row.files_below, row.bytes_below, row.disk_below});
+        }
+        totals.scan = {host.state.scan.total_files, host.state.scan.total_bytes, host.state.scan.total_disk};
+        host.state.scan.free_rows();
+        return totals;
+    };
+    EveryFileListener listener;
+    const Totals stepped = walk(1, &listener);
+    ASSERT_EQ(listener.files, 13);
+    EXPECT_EQ(stepped.scan[0], 13);
+    EXPECT_GT(stepped.scan[2], 0);
+    for (const int jobs : {1, 2, 16}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        EXPECT_TRUE(walk(jobs, nullptr) == stepped);
+    }
 }
 
 // By default a worker for each processor the process may run on, beside the walk's own thread;
