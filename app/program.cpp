@@ -73,7 +73,7 @@ void program_main(ProgramState& state, int argc, char** argv) {
     if (run_mode().page_follows_window)
         ui::lay_out_window();
     else
-        ui::lay_out_page(run_mode().page_columns, run_mode().page_rows);
+        ui::lay_out_page();
     saved_attr = pf::console_start_attr();
     ui::choose_colours(pf::bios_video_mode());
     ui::draw_frame();

@@ -1,7 +1,6 @@
 // The two modes, each of its layers' parts, and the choice between them.
 #include "app/run_mode.h"
 
-#include "platform/platform.h"
 
 namespace vantro::app {
 
@@ -11,8 +10,6 @@ const RunMode dos_run_mode{
     .views = &browse::dos_view_mode,
     .report = &report::dos_report_mode,
     // The PC's own text page, whatever the window.
-    .page_columns = platform::pc_page_columns,
-    .page_rows = platform::pc_page_rows,
     .page_follows_window = false,
     .menu = main_menu,
     .help_page = &dos_help_page,
@@ -24,9 +21,7 @@ const RunMode host_run_mode{
     .scan = &scan::host_scan_mode,
     .views = &browse::host_view_mode,
     .report = &report::host_report_mode,
-    // The smallest page; the window's from start-up on.
-    .page_columns = platform::pc_page_columns,
-    .page_rows = platform::pc_page_rows,
+    // The window's size from start-up on.
     .page_follows_window = true,
     .menu = host_main_menu,
     .help_page = &host_help_page,

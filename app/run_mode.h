@@ -17,9 +17,7 @@ struct RunMode {
     const scan::ScanMode* scan;
     const browse::ViewMode* views;
     const report::ReportMode* report;
-    // The page's size, which the screens are laid out on, unless the page follows the window.
-    int page_columns;
-    int page_rows;
+    // The page is the window's size (else the PC's own 80 x 25, whatever the window).
     bool page_follows_window;
     // The shell's own.
     const MenuItem* menu;  // main_menu_count rows

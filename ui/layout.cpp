@@ -63,6 +63,6 @@ const Layout& layout() {
 
 Place file_box_place() { return layout().file_box; }
 
-void lay_out_page(int columns, int rows) { pf::set_page_size(columns, rows); }
+void lay_out_page() { pf::set_page_size(pf::pc_page_columns, pf::pc_page_rows); }
 
 }  // namespace vantro::ui

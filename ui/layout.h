@@ -73,8 +73,8 @@ const Layout& layout();
 // Its file_box: where the messages in the file list's place stand on a page laid out anew.
 Place file_box_place();
 
-// Sizes the PC's text page for the run's layout: called once at start-up, before anything is
-// drawn.
-void lay_out_page(int columns, int rows);
+// Gives the run the PC's own page, 80 x 25, whatever the window: called once at start-up,
+// before anything is drawn.
+void lay_out_page();
 
 }  // namespace vantro::ui

@@ -99,7 +99,7 @@ struct Browser {
                  top < last_top() ? lower_more : no_more, list.normal_attr);
         if (list.on_shown)
             list.on_shown({static_cast<int32_t>(selection), static_cast<int32_t>(top), static_cast<int32_t>(rows),
-                           static_cast<int32_t>(count), whole, static_cast<int16_t>(offset)});
+                           static_cast<int32_t>(count), static_cast<int16_t>(offset)});
     }
 
     // The window where the page now puts it, as many rows as fit, drawn whole.

@@ -48,7 +48,6 @@ struct ShownList {
     int32_t first_shown;
     int32_t rows;   // the window's item rows
     int32_t count;  // the items known
-    bool whole;     // the count is all there are
     int16_t offset;
 };
 using OnShown = Action<void(const ShownList& shown)>;

@@ -23,8 +23,8 @@ constexpr char not_found_text[] = " Not found ";
 // The lower marker's cells, which the place never covers.
 constexpr int marker_cells = 9;
 
-}  // namespace
-
+// The first item after `from` (from the list's start after its last item, `from` itself last)
+// whose text holds `match`; -1 when none does. Pre: 0 <= from < count, or count is 0.
 int32_t find_item(const TextMatch& match, int32_t count, int32_t from, ItemText text) {
     for (int32_t step = 1; step <= count; ++step) {
         const auto item = static_cast<int32_t>((int64_t{from} + step) % count);
@@ -32,6 +32,8 @@ int32_t find_item(const TextMatch& match, int32_t count, int32_t from, ItemText 
     }
     return -1;
 }
+
+}  // namespace
 
 int ask_find_text(const PlaceFindPrompt& where, const char* label, char* text) {
     FindPrompt prompt = where();

@@ -21,10 +21,6 @@ inline constexpr char nothing_to_find_text[] = " Nothing to find yet ";
 // The text of `item` a find looks in: a name or a path, living until the next call at least.
 using ItemText = Action<std::string_view(int32_t item)>;
 
-// The first item after `from` (from the list's start after its last item, `from` itself last)
-// whose text holds `match`; -1 when none does. Pre: 0 <= from < count, or count is 0.
-int32_t find_item(const TextMatch& match, int32_t count, int32_t from, ItemText text);
-
 // Where a find's prompt stands: its first cell, and its width in cells.
 struct FindPrompt {
     Place at;

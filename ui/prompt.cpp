@@ -289,7 +289,7 @@ struct Field {
         if (size == 0 && found.count > 1 && listing) {
             const pf::BiosKey closing = show_completions(view(0, index), found.count, row);
             set_edit_cursor(insert ? 1 : 0);
-            const int code = closing.ascii != 0 ? closing.ascii : 256 + closing.scan;
+            const int code = key_code(closing.ascii, closing.scan);
             // Esc and Tab only close the list; any other key goes on with the edit.
             if (code != key::esc && code != key::tab) next_key = closing;
             return;
@@ -381,7 +381,7 @@ int16_t edit_line(char* buffer, const char* allowed, uint16_t max_length, uint16
     int16_t result = 0;
     for (bool done = false; !done;) {
         const pf::BiosKey key = field.next();
-        const int code = key.ascii != 0 ? key.ascii : 256 + key.scan;
+        const int code = key_code(key.ascii, key.scan);
         const EditKey* bound = find_key(rules.extra_keys, code);
         if (bound == nullptr) bound = find_key(editor_keys, code);
         // A character broken off by an editing key or the edit's end is dropped; a refused byte

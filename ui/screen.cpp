@@ -53,15 +53,17 @@ void beep() {
     pf::speaker_off();
 }
 
+int key_code(uint8_t ascii, uint8_t scan) { return ascii != 0 ? ascii : 256 + scan; }
+
 int get_key() {
     const pf::BiosKey k = pf::bios_read_key();
-    return k.ascii != 0 ? k.ascii : 256 + k.scan;
+    return key_code(k.ascii, k.scan);
 }
 
 int waiting_key() {
     pf::BiosKey k{};
     if (!pf::bios_key_ready(k)) return -1;
-    return k.ascii != 0 ? k.ascii : 256 + k.scan;
+    return key_code(k.ascii, k.scan);
 }
 
 int get_message_key() {

@@ -44,7 +44,9 @@ void show_cursor(int visible);
 void set_edit_cursor(int insert);
 // 120 Hz for 100 ms: the answer to every refused key.
 void beep();
-// Waits for a key: its ASCII code, or 256 + its scan code when the ASCII code is 0.
+// A BIOS key as the key codes above: its ASCII code, or 256 + its scan code when that is 0.
+int key_code(uint8_t ascii, uint8_t scan);
+// Waits for a key and gives its code.
 int get_key();
 // The code of the key that waits, without taking it, or -1 when none does: long work looks, so
 // that Esc can stop it.

@@ -20,7 +20,6 @@ public:
     explicit TextMatch(std::string_view text);
 
     std::size_t length() const { return length_; }
-    bool folds() const { return folds_; }
     // The first match starting at or after `from`; npos when none lies wholly in `text`. An empty
     // text matches nowhere.
     std::size_t find(std::string_view text, std::size_t from = 0) const;
