@@ -1,7 +1,6 @@
 // The two modes, each of its layers' parts, and the choice between them.
 #include "app/run_mode.h"
 
-
 namespace vantro::app {
 
 const RunMode dos_run_mode{
