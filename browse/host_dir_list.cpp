@@ -166,10 +166,13 @@ private:
 
     // ---- What is shown
 
+    int32_t selected_row(const ui::ListState& state) const {
+        return state.count > 0 ? row_at(state.selection) : files_item;
+    }
+
     // The row of the item: in the list of every folder, the listed row in the order shown.
     int32_t row_at(int32_t item) const {
-        if (by_folder_) return items_.get()[item];
-        return sorted_ ? items_.get()[item] : result_.listed[item];
+        return items_ ? items_.get()[item] : result_.listed[item];
     }
 
     // The columns of the list of every folder: the numbers as wide as their widest, the path
@@ -235,7 +238,7 @@ private:
             ui::put_host_text(column + 1, row, shown, name, ui::Cut::keep_start, attr);
         }
         const ItemFigures figures = figures_of(item);
-        const int64_t whole = folder_total();
+        const int64_t whole = folder_bytes_;
         const double share = whole > 0 ? 100.0 * static_cast<double>(figures.total) / static_cast<double>(whole) : 0.0;
         char bar[bar_cells + 1];
         const int filled = std::clamp(static_cast<int>(share / 100.0 * bar_cells + 0.5), 0, bar_cells);
@@ -259,22 +262,26 @@ private:
         ui::put_text(column, row, tail, attr);
     }
 
-    int64_t folder_total() const {
-        if (folder_ != above_rows) return scan::bytes_below(*result_.dir_table[folder_], figures_);
+    // The folder view's totals, taken when its folder or the figures change rather than for
+    // every row drawn: above a wildcard scan's starts they are a sum over all of them.
+    void take_folder_totals() {
+        folder_files_ = 0;
         int64_t sum = 0;
-        for (int32_t i = 0; i < count_; ++i) sum += figures_of(items_.get()[i]).total;
-        return sum;
+        for (int32_t i = 0; i < count_; ++i) {
+            const ItemFigures figures = figures_of(items_.get()[i]);
+            folder_files_ += figures.files;
+            sum += figures.total;
+        }
+        folder_bytes_ = folder_ != above_rows ? scan::bytes_below(*result_.dir_table[folder_], figures_) : sum;
     }
 
     // The folder shown and its totals, on the row above the header.
     void put_folder_line() {
         const char* path = folder_ == above_rows ? result_.scan_spec : result_.dir_table[folder_]->name;
-        int64_t files = 0;
-        for (int32_t i = 0; i < count_; ++i) files += figures_of(items_.get()[i]).files;
         ui::NumberText total_text, files_text;
         char tail[2 * sizeof(ui::NumberText) + 32];
-        ui::format_text(tail, sizeof tail, "  Files: %s  Total: %s", ui::format_thousands(files, files_text),
-                        ui::format_thousands(folder_total(), total_text));
+        ui::format_text(tail, sizeof tail, "  Files: %s  Total: %s", ui::format_thousands(folder_files_, files_text),
+                        ui::format_thousands(folder_bytes_, total_text));
         const int room = static_cast<int>(row_chars()) - 1 - static_cast<int>(std::strlen(tail));
         const int shown = std::clamp(static_cast<int>(ui::host_text_width(path)), 1, std::max(1, room));
         ui::put_text(list_column(), whole_path_row(), " ", ui::normal_attr);
@@ -325,7 +332,7 @@ private:
     static Order next_order(Order now, SortKey key) { return {key, now.key == key && !now.reversed}; }
 
     bool sort(SortKey key, ui::ListState& state) {
-        const int32_t selected = state.count > 0 ? row_at(state.selection) : files_item;
+        const int32_t selected = selected_row(state);
         if (by_folder_) {
             folder_order_ = next_order(folder_order_, key);
             order_items(items_.get(), count_, folder_order_);
@@ -344,7 +351,6 @@ private:
     bool sort_all(Order order) {
         if (order.key == SortKey::path && !order.reversed) {
             items_.reset();
-            sorted_ = false;
             return true;
         }
         const int32_t count = result_.listed_count;
@@ -356,8 +362,15 @@ private:
             return false;
         }
         items_ = std::move(items);
-        sorted_ = true;
         return true;
+    }
+
+    // The list of every folder in its order, or in path order (which takes no room) when the
+    // heap has none for a sort.
+    void sort_all_or_path() {
+        if (sort_all(all_order_)) return;
+        all_order_ = {SortKey::path, false};
+        sort_all(all_order_);
     }
 
     // A million rows sorted by one figure: each row's figure and its place in path order taken
@@ -396,16 +409,16 @@ private:
     }
 
     bool switch_figures(ui::ListState& state) {
-        const int32_t selected = state.count > 0 ? row_at(state.selection) : files_item;
+        const int32_t selected = selected_row(state);
         figures_ = figures_ == Figures::sizes ? Figures::disk_usage : Figures::sizes;
         show_summary_line(figures_);
         measure();
         // An order by the figures changes with them.
         if (by_folder_) {
+            take_folder_totals();
             order_items(items_.get(), count_, folder_order_);
-        } else if (all_order_.key != SortKey::path && !sort_all(all_order_)) {
-            all_order_ = {SortKey::path, false};
-            sort_all(all_order_);
+        } else if (all_order_.key != SortKey::path) {
+            sort_all_or_path();
         }
         select_row(selected, state);
         put_header();
@@ -456,6 +469,7 @@ private:
         count_ = count;
         folder_ = folder;
         order_items(items_.get(), count_, folder_order_);
+        take_folder_totals();
         return true;
     }
 
@@ -466,20 +480,15 @@ private:
     }
 
     bool switch_view(ui::ListState& state) {
-        const int32_t selected = state.count > 0 ? row_at(state.selection) : files_item;
+        const int32_t selected = selected_row(state);
         if (by_folder_) {
             const int32_t shown = folder_;
             by_folder_ = false;
-            if (!sort_all(all_order_)) {
-                all_order_ = {SortKey::path, false};
-                sort_all(all_order_);
-            }
+            sort_all_or_path();
             count_ = 0;
             select_row(shown != above_rows ? shown : selected, state);
         } else {
             if (!index_siblings()) return beep_used();
-            // Sorting aside, the items now hold the folder's rows.
-            sorted_ = false;
             by_folder_ = true;
             const int32_t start = start_folder();
             if (!show_folder(start)) {
@@ -554,9 +563,8 @@ private:
         if (by_folder_) {
             const int32_t shown = gone && folder_ == row ? parent : folder_;
             if (!index_siblings() || !show_folder(shown == scan::no_parent ? above_rows : shown)) return leave_folder_view(state);
-        } else if (!sort_all(all_order_)) {
-            all_order_ = {SortKey::path, false};
-            sort_all(all_order_);
+        } else {
+            sort_all_or_path();
         }
         state.count = count();
         select_row(selected, state);
@@ -592,10 +600,13 @@ private:
     Order all_order_{SortKey::path, false};
     Order folder_order_{SortKey::total, false};
     bool by_folder_ = false;
-    bool sorted_ = false;             // the list of every folder is items_, not the listed order
-    pf::HeapPtr<int32_t> items_;      // rows in the order shown (files_item for a folder's files)
+    // Rows in the order shown (files_item for a folder's files); in the list of every folder,
+    // null while that is the listed rows' own order.
+    pf::HeapPtr<int32_t> items_;
     int32_t count_ = 0;               // the folder view's items
     int32_t folder_ = above_rows;     // the folder view's folder
+    int64_t folder_files_ = 0;        // and its totals, in the figures shown
+    int64_t folder_bytes_ = 0;
     pf::HeapPtr<int32_t> next_sibling_;
     int path_width_ = narrowest_path;
     int files_width_ = files_heading;

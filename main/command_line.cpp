@@ -113,7 +113,6 @@ CommandLine mistake(std::string line) {
     return wrong;
 }
 
-// An option's value: after its "=", or else the next argument, which it then takes.
 // The form --format names; false for one there is none of.
 bool read_format(std::string_view name, report::ReportFormat& format) {
     constexpr struct {
@@ -128,6 +127,7 @@ bool read_format(std::string_view name, report::ReportFormat& format) {
     return false;
 }
 
+// An option's value: after its "=", or else the next argument, which it then takes.
 std::string_view value_of(std::string_view argument, std::size_t equals, int& i, int argc, char** argv) {
     if (equals != std::string_view::npos) return argument.substr(equals + 1);
     if (i + 1 < argc) return argv[++i];

@@ -21,10 +21,7 @@ constexpr uint32_t narrowest_bytes = 4;  // "Size", "Disk"
 constexpr uint32_t narrowest_total = 5;  // "Total"
 constexpr uint32_t narrowest_files_below = 11;  // "Files below"
 
-// What the header and the headings call the byte figures of each kind.
-
 uint32_t thousands_width(int64_t value) { return static_cast<uint32_t>(ui::thousands_width(value)); }
-
 
 // The name or path that ends a row, and the row's end.
 int write_last(pf::DosFile* file, std::string_view text) {
