@@ -67,6 +67,11 @@ TEST(CommandLineE2e, AMistakeGivesOneLineAndTheHintOnStandardErrorAndStatusTwo) 
         {{"--disk-usage", "-l", "."}, "--disk-usage goes with --report"},
         // DOS gives no file's allocated blocks.
         {{"--report", "-", "--disk-usage", "."}, "--disk-usage needs Linux mode (-l)"},
+        {{"--report", "-", "--format", "json", "."}, "--format json needs Linux mode (-l)"},
+        {{"--format", "tsv", "."}, "--format goes with --report"},
+        {{"--report", "-", "--format=csv", "."}, "--format takes report, tsv or json, not 'csv'"},
+        {{"--report", "-", "--format"}, "--format takes report, tsv or json"},
+        {{"-l", "--report", "-", "--format", "tsv", "--format=json", "."}, "--format is given twice"},
         // An option where FILE belongs, not a file to be made under its name.
         {{"--report", "--details", "."}, "--report needs a file name, not '--details' (write ./--details for a file of that name)"},
         {{"--report=-x"}, "--report needs a file name, not '-x' (write ./-x for a file of that name)"},

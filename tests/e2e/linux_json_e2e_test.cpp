@@ -229,6 +229,9 @@ TEST(LinuxJsonE2e, OtherToolsReadTheExportAsTheirOwnScan) {
         ASSERT_EQ(std::system(("ncdu -f " + file + " -o '" + again.string() + "' 2>/dev/null").c_str()), 0);
         ReadBack ours = read_back(tree.out() / "tools.json", tree.out());
         ReadBack theirs = read_back(again, tree.out());
+        // A reader that failed on either file prints nothing: two empty read-backs would agree.
+        ASSERT_FALSE(ours.folders.empty());
+        ASSERT_FALSE(theirs.folders.empty());
         for (ReadBack* back : {&ours, &theirs})
             for (auto& [path, fields] : back->folders) fields.pop_back();  // ncdu keeps no mtime without -e
         EXPECT_EQ(ours.folders, theirs.folders);

@@ -1,6 +1,6 @@
 // Leaving in a real terminal: q goes back one screen at a time in Linux mode as Esc does and quits
-// at the menu; Ctrl-C ends the program from any screen of either mode with status 130, the
-// terminal as it was found. And the prompt's shell keys as the terminal sends them, and what is
+// at the menu; Ctrl-C ends it from any screen with status 130, the terminal as it was found (DOS
+// mode's screens refuse Ctrl-C: see start_quit_e2e_test.cpp). And the prompt's shell keys as the terminal sends them, and what is
 // typed ahead of a refusal.
 #include <gtest/gtest.h>
 
@@ -85,27 +85,26 @@ TEST(LeavingE2e, InDosModeQInTheListsChangesNothing) {
 TEST(LeavingE2e, CtrlCEndsTheProgramFromEveryScreenAndPutsTheTerminalBack) {
     struct Case {
         const char* screen;
-        bool linux_mode;
         std::vector<std::string> keys;  // from the directory list the scan ends in
         const char* shown;              // once the screen is up
     };
     const Case cases[] = {
-        {"the directory list", true, {}, dir_list},
-        {"the folder view", true, {"t"}, "(files in this folder)"},
-        {"the file list", true, {"Enter"}, file_list},
-        {"the viewer", true, {"Enter", "Enter"}, viewer},
-        {"the viewer's help", true, {"Enter", "Enter", "F1"}, "Home"},
-        {"the main menu", true, {"Esc"}, "Quit Program"},
-        {"the scan prompt", true, {"Esc", "g"}, "Enter directory:"},
-        {"the help page", true, {"Esc", "h"}, "Press any key"},
-        {"the report's question", true, {"Esc", "s"}, "(Y/N)"},
-        {"the report's name", true, {"Esc", "s", "n"}, "ESC: Cancel"},
+        {"the directory list", {}, dir_list},
+        {"the folder view", {"t"}, "(files in this folder)"},
+        {"the file list", {"Enter"}, file_list},
+        {"the viewer", {"Enter", "Enter"}, viewer},
+        {"the viewer's help", {"Enter", "Enter", "F1"}, "Home"},
+        {"the main menu", {"Esc"}, "Quit Program"},
+        {"the scan prompt", {"Esc", "g"}, "Enter directory:"},
+        {"the help page", {"Esc", "h"}, "Press any key"},
+        {"the report's question", {"Esc", "s"}, "(Y/N)"},
+        {"the report's name", {"Esc", "s", "n"}, "ESC: Cancel"},
     };
     const LeavingTree t;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        PtySession s(t.options(c.linux_mode));
-        ASSERT_TRUE(s.wait_for_text(c.linux_mode ? dir_list : dos_dir_list, 20s)) << s.dump();
+        PtySession s(t.options(true));
+        ASSERT_TRUE(s.wait_for_text(dir_list, 20s)) << s.dump();
         for (const std::string& key : c.keys) s.press({key});
         ASSERT_TRUE(s.wait_for_text(c.shown)) << s.dump();
         s.press({"C-c"});
