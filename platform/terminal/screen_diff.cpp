@@ -121,10 +121,6 @@ struct RowView {
     std::array<TextCell::Kind, max_page_columns> kinds;  // the first `columns` of them
 };
 
-bool same_row(const ScreenState& a, int row_a, const ScreenState& b, int row_b) {
-    return RowView(a, row_a).same_row(RowView(b, row_b));
-}
-
 // The cells of a row to send, into `send`: those that changed, and with a double-width character
 // on either side both its columns, since writing over either half of one blanks the other.
 void cells_to_send(const RowView& was, const RowView& now, bool known, RowCells& send) {
@@ -193,16 +189,30 @@ struct Scroll {
 std::vector<Scroll> scroll_candidates(const ScreenState& shown, const ScreenState& next, std::size_t most) {
     std::vector<Scroll> found;
     const int rows = next.rows;
+    // Each row's view made once, and whether it changed in place: the search below compares
+    // rows some rows x rows times, and a view costs a pass over its row's cells.
+    std::vector<RowView> now_rows, was_rows;
+    std::vector<bool> changed(static_cast<std::size_t>(rows) + 1);
+    now_rows.reserve(static_cast<std::size_t>(rows));
+    was_rows.reserve(static_cast<std::size_t>(rows));
+    for (int row = 1; row <= rows; ++row) {
+        now_rows.emplace_back(next, row);
+        was_rows.emplace_back(shown, row);
+        changed[static_cast<std::size_t>(row)] = !now_rows.back().same_row(was_rows.back());
+    }
+    const auto same = [&](int row, int from) {
+        return now_rows[static_cast<std::size_t>(row - 1)].same_row(was_rows[static_cast<std::size_t>(from - 1)]);
+    };
     for (int distance = 1; distance < rows; ++distance) {
         for (const int way : {1, -1}) {
             Scroll best;
             Scroll run;
             for (int row = 1; row <= rows + 1; ++row) {
                 const int from = row + way * distance;
-                if (row <= rows && from >= 1 && from <= rows && same_row(next, row, shown, from)) {
+                if (row <= rows && from >= 1 && from <= rows && same(row, from)) {
                     if (run.rows == 0) run = {row, row, way * distance, 0};
                     run.bottom = row;
-                    if (!same_row(next, row, shown, row)) ++run.gain;
+                    if (changed[static_cast<std::size_t>(row)]) ++run.gain;
                     continue;
                 }
                 if (run.gain > best.gain) best = run;
