@@ -65,11 +65,6 @@ public:
 
     bool empty() const { return top_block_ == &first_ && used_ == 0; }
     Level& top() { return top_block_->levels[used_ - 1]; }
-    // The level below the top one; null when the top is the walk's start.
-    Level* below_top() {
-        if (used_ > 1) return &top_block_->levels[used_ - 2];
-        return top_block_->below != nullptr ? &top_block_->below->levels[levels_in_place - 1] : nullptr;
-    }
     // A fresh level on top; null when the heap has no room for another block.
     Level* push() {
         if (used_ == levels_in_place) {
@@ -136,15 +131,15 @@ DirEntry* record_row(const char* path, std::size_t length, ScanResult& result, i
 
 // A folder's walk is over: what lies below it is its own and its subfolders', which its parent's
 // walk takes in turn.
-void close_row(Level& done, Level* parent, const SumLimits& largest) {
-    DirEntry& row = *done.row;
+void close_row(DirEntry& row, ScanResult& result, const SumLimits& largest) {
     row.files_below = add_capped(row.files_below, row.files, largest.files);
     row.bytes_below = add_capped(row.bytes_below, row.bytes, largest.bytes);
     row.disk_below = add_capped(row.disk_below, row.disk_bytes, largest.bytes);
-    if (parent == nullptr) return;
-    parent->row->files_below = add_capped(parent->row->files_below, row.files_below, largest.files);
-    parent->row->bytes_below = add_capped(parent->row->bytes_below, row.bytes_below, largest.bytes);
-    parent->row->disk_below = add_capped(parent->row->disk_below, row.disk_below, largest.bytes);
+    if (row.parent == no_parent) return;
+    DirEntry& parent = *result.dir_table[row.parent];
+    parent.files_below = add_capped(parent.files_below, row.files_below, largest.files);
+    parent.bytes_below = add_capped(parent.bytes_below, row.bytes_below, largest.bytes);
+    parent.disk_below = add_capped(parent.disk_below, row.disk_below, largest.bytes);
 }
 
 // The files of several names a scan has met, by device and inode, so that the disk space of each
@@ -264,7 +259,7 @@ int32_t walk_tree(const char* path, ScanResult& result, const WalkProgress& prog
         if (top.more != 0) {
             const int32_t counter = result.dir_count - 1;
             if (counter % 4 == 1) show_progress(progress, counter);
-            close_row(top, levels.below_top(), largest);
+            close_row(*top.row, result, largest);
             if (listener != nullptr) listener->folder_left(*top.row);
             levels.pop();
             if (levels.empty()) return counter;

@@ -282,7 +282,7 @@ void sum_files(DosListing& listing) {
     };
     DosListing::FileSums& files = listing.files;
     for (const DosEntry& entry : listing.entries) {
-        if (entry.status_pending || (entry.attrib & dos_attr::directory) != 0 || entry.is_dots()) continue;
+        if (!in_file_sums(entry)) continue;
         ++files.count;
         add(files.bytes, entry.size);
         add(files.disk, entry.disk_size);

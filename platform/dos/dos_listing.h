@@ -21,6 +21,7 @@
 #include "platform/dos/dos_name_memory.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_naming_tables.h"
+#include "platform/platform.h"
 
 namespace vantro::platform {
 
@@ -60,6 +61,11 @@ enum class ListingDetail { names, status };
 // alone (the long-name services, which need neither DOS names nor DOS words).
 enum class ListingNames { dos, host };
 
+// An entry a listing's file sums hold: a file (no folder, no dot entry) whose status was read.
+inline bool in_file_sums(const DosEntry& entry) {
+    return !entry.status_pending && (entry.attrib & dos_attr::directory) == 0 && !entry.is_dots();
+}
+
 struct DosListing {
     dev_t device = 0;
     ino_t inode = 0;
@@ -80,7 +86,7 @@ struct DosListing {
     // A listing of statuses: its files (every entry that is neither a folder nor "." or "..",
     // and whose status was read), summed where the statuses were read, so that a walk can take a
     // folder's files at once. `linked`: one of them has several names, whose disk space only the
-    // walk's order can count. Sums stop at INT64_MAX.
+    // walk's order can count. Sums stop at INT64_MAX. Which entries they hold: in_file_sums.
     struct FileSums {
         int64_t count = 0;
         int64_t bytes = 0;

@@ -48,19 +48,14 @@ int fail(LfnFindRecord& record, int error) {
     return -1;
 }
 
-// A file whose status its listing holds: in the listing's sums.
-bool summed(const DosEntry& entry) {
-    return !entry.status_pending && (entry.attrib & dos_attr::directory) == 0 && !entry.is_dots();
-}
-
 int advance(LfnFindRecord& record, int error_at_end, bool past_summed = false) {
     LfnSearchState* search = record.state.get();
     if (search == nullptr) return fail(record, lfn_error::no_more_files);
     const DosEntry* entry = search->cursor.advance(
-        [search, past_summed](const DosEntry& e) { return !(past_summed && summed(e)) && wanted(*search, e); });
+        [search, past_summed](const DosEntry& e) { return !(past_summed && in_file_sums(e)) && wanted(*search, e); });
     if (entry == nullptr) return fail(record, error_at_end);
     // What the cursor completed is a copy: a folder read when it was returned, in no sum.
-    record.summed = entry != &search->cursor.completed && summed(*entry);
+    record.summed = entry != &search->cursor.completed && in_file_sums(*entry);
     record.attrib = entry->attrib;
     record.size = entry->size;
     record.write_time = entry->write_time;
