@@ -25,10 +25,23 @@
 #include <utility>
 #include <vector>
 
+#include "scan/dir_scan.h"
+#include "scan/scan_answer.h"
 #include "tests/support/deep_chain.h"
 #include "tests/support/headless_host.h"
+#include "ui/text.h"
 
 namespace vantro::test_support {
+
+// The scan of `answer` as the scan prompt takes it: normalised, started and walked into `result`;
+// no_table when the answer is refused.
+inline scan::ScanOutcome scan_answer(scan::ScanResult& result, const std::string& answer) {
+    ui::copy_text(result.scan_spec, answer.c_str());
+    scan::ScanStart start;
+    if (!scan::normalise_scan_spec(result.scan_spec) || !scan::find_scan_start(result.scan_spec, start))
+        return scan::ScanOutcome::no_table;
+    return scan::build_dir_table(result, start);
+}
 
 // The folder's real path with its closing '/', as the long-name services name it.
 inline std::string host_folder(const std::filesystem::path& folder) {

@@ -28,6 +28,7 @@ namespace vantro::scan {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::scan_answer;
 using test_support::FixtureDir;
 using test_support::HeadlessHost;
 
@@ -69,13 +70,6 @@ std::vector<std::string> listed_paths(const ScanResult& result) {
 }
 
 bool starts_with(const std::string& path, const std::string& prefix) { return path.compare(0, prefix.size(), prefix) == 0; }
-
-ScanOutcome scan(ScanResult& result, const std::string& answer) {
-    ui::copy_text(result.scan_spec, answer.c_str());
-    ScanStart start;
-    if (!normalise_scan_spec(result.scan_spec) || !find_scan_start(result.scan_spec, start)) return ScanOutcome::no_table;
-    return build_dir_table(result, start);
-}
 
 int32_t row_named(const ScanResult& result, const std::string& path) {
     for (int32_t i = 0; i < result.dir_count; ++i)
@@ -176,7 +170,7 @@ struct ScannedTree {
         make_start_tree(tree);
         host.use_linux_mode(tree.path());
         root = test_support::host_folder(tree.path());
-        outcome = scan(host.state.scan, root + answer);
+        outcome = scan_answer(host.state.scan, root + answer);
     }
     HeadlessHost host;
     FixtureDir tree;
@@ -282,7 +276,7 @@ TEST(SubtreeRefresh, TheFolderIsReadAgainAndNothingElse) {
         ScanResult fresh;
         const bool tree_left = fs::exists(tree.path());
         if (tree_left) {
-            ASSERT_EQ(scan(fresh, root + c.answer), ScanOutcome::listed);
+            ASSERT_EQ(scan_answer(fresh, root + c.answer), ScanOutcome::listed);
         }
         EXPECT_EQ(rows_of(result), spliced(before, rows_of(fresh), root + c.folder));
         if (c.outcome == RefreshOutcome::refreshed) {
@@ -366,7 +360,7 @@ TEST(SubtreeRefresh, RunningOutOfMemoryLeavesTheScanAsItWas) {
         }
         EXPECT_GT(failures, 2);
         ScanResult fresh;
-        ASSERT_EQ(scan(fresh, root), ScanOutcome::listed);
+        ASSERT_EQ(scan_answer(fresh, root), ScanOutcome::listed);
         expect_same_scan(result, fresh);
     }
 }
@@ -406,11 +400,11 @@ TEST(SubtreeRefresh, DosModesFilteredAndCappedScansRefreshAsAFreshScanFinds) {
         c.before_scan(tree);
         host.mount('D', tree.path());
         ScanResult& result = host.state.scan;
-        ASSERT_EQ(scan(result, c.answer), ScanOutcome::listed);
+        ASSERT_EQ(scan_answer(result, c.answer), ScanOutcome::listed);
         c.change(tree);
         ASSERT_EQ(refresh_subtree(result, row_named(result, "D:\\A\\"), {}), RefreshOutcome::refreshed);
         ScanResult fresh;
-        ASSERT_EQ(scan(fresh, c.answer), ScanOutcome::listed);
+        ASSERT_EQ(scan_answer(fresh, c.answer), ScanOutcome::listed);
         expect_same_scan(result, fresh);
         if (c.answer[3] != '\0') {
             EXPECT_LT(result.listed_count, result.dir_count);  // only A's rows pass the filter

@@ -30,6 +30,7 @@ namespace vantro::scan {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::scan_answer;
 using test_support::DiskCount;
 using test_support::TreeCount;
 
@@ -122,13 +123,6 @@ void expect_rows_match(const ScanResult& result, const TreeCount& count, char se
     }
 }
 
-ScanOutcome scan(ScanResult& result, const std::string& answer) {
-    ui::copy_text(result.scan_spec, answer.c_str());
-    ScanStart start;
-    if (!normalise_scan_spec(result.scan_spec) || !find_scan_start(result.scan_spec, start)) return ScanOutcome::no_table;
-    return build_dir_table(result, start);
-}
-
 // In both modes, on trees of every seed, small and huge: each row against the count of its folder
 // on the host. In DOS mode the tree is drive D:, and D:\SRC\A\ is the host's <root>SRC/A/.
 TEST(SubtreeTotals, EachRowSumsWhatLiesBelowItUpToTheModesLargestValues) {
@@ -146,7 +140,7 @@ TEST(SubtreeTotals, EachRowSumsWhatLiesBelowItUpToTheModesLargestValues) {
                 } else {
                     host.mount('D', tree.path());
                 }
-                ASSERT_EQ(scan(host.state.scan, linux_mode ? root : "D:\\"), ScanOutcome::listed);
+                ASSERT_EQ(scan_answer(host.state.scan, linux_mode ? root : "D:\\"), ScanOutcome::listed);
                 const auto host_path = [&](const std::string& path) {
                     if (linux_mode) return path;
                     std::string on_host = root + path.substr(3);
@@ -263,7 +257,7 @@ TEST(SubtreeTotals, DiskUsageCountsEachFileOnceAtItsFirstNameAndTheReportShowsBo
             TreeCount count;
             {
                 const test_support::WithoutRootRights user;
-                ASSERT_EQ(scan(result, wildcard ? root + "*A*" : root), ScanOutcome::listed);
+                ASSERT_EQ(scan_answer(result, wildcard ? root + "*A*" : root), ScanOutcome::listed);
                 // "*A*" takes A and DATA of the top folders, in that order, and all below them.
                 std::vector<std::string> starts{root};
                 if (wildcard) starts = {root + "A/", root + "DATA/"};
@@ -321,7 +315,7 @@ TEST(SubtreeTotals, DiskUsageCountsEachFileOnceAtItsFirstNameAndTheReportShowsBo
     make_tree(tree.path(), 1, false);
     add_disk_cases(tree.path(), 1);
     host.mount('D', tree.path());
-    ASSERT_EQ(scan(host.state.scan, "D:\\"), ScanOutcome::listed);
+    ASSERT_EQ(scan_answer(host.state.scan, "D:\\"), ScanOutcome::listed);
     EXPECT_EQ(host.state.scan.total_disk, 0);
     for (int32_t i = 0; i < host.state.scan.dir_count; ++i) {
         EXPECT_EQ(host.state.scan.dir_table[i]->disk_bytes, 0);
