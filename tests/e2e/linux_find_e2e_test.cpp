@@ -92,8 +92,9 @@ TEST(LinuxFindE2e, SlashFindsARowInEachListAndAgainWithAnEmptyAnswer) {
     ASSERT_TRUE(s.wait_for_text("ENTER: Files", 20s)) << s.dump();
     EXPECT_TRUE(s.screen_has(" row 1 of 4 ")) << s.dump();
 
-    // Every folder by its path.
-    s.send("/ta/\r");
+    // Every folder by its path. The texts hold whole components between slashes, so that the
+    // tree's random folder name above them can never hold one too.
+    s.send("//beta/\r");
     ASSERT_TRUE(s.wait_for_text(" row 3 of 4 ", 10s)) << s.dump();
     EXPECT_TRUE(highlighted(s, 3, 10, 10)) << s.dump();
     s.send("/\r");
@@ -106,7 +107,7 @@ TEST(LinuxFindE2e, SlashFindsARowInEachListAndAgainWithAnEmptyAnswer) {
     ASSERT_TRUE(s.wait_until([](PtySession& p) { return p.screen_has(" row ") && !p.screen_has(" row 1 of "); })) << s.dump();
     s.send("t");
     ASSERT_TRUE(s.wait_for_text("ENTER: Files", 10s)) << s.dump();
-    s.send("/beta\r");
+    s.send("//beta/\r");
     ASSERT_TRUE(s.wait_for_text(" row 3 of 4 ", 10s)) << s.dump();
     s.press({"Enter"});
     ASSERT_TRUE(s.wait_for_text("ENTER: View File", 10s)) << s.dump();

@@ -199,11 +199,13 @@ TEST_F(LinuxDirKeys, ReadAgainTakesInWhatChangedBelowTheFolderAndNothingElse) {
 
 TEST_F(LinuxDirKeys, SlashFindsTheNextPathOrInTheFolderViewNameHoldingTheText) {
     // The paths are root/, big/, big/inner/, mid/, small/; by folder big, mid, small, the files.
+    // The texts on paths hold whole components between slashes, which the random name of the
+    // root above them can never hold.
     const auto script = test_support::Script()
-                            .type("/ig/\r")  // big/
-                            .type("/\r")     // big/inner/
-                            .type("/\r")     // from the top: big/ again
-                            .type("/IG/\r")  // a capital: none
+                            .type("//big/\r")  // big/
+                            .type("/\r")       // big/inner/
+                            .type("/\r")       // from the top: big/ again
+                            .type("//BIG/\r")  // a capital: none
                             .key('t')
                             .type("/m\r")  // names only: mid, not the scanned folder's path
                             .type("/\r")   // small
@@ -215,8 +217,8 @@ TEST_F(LinuxDirKeys, SlashFindsTheNextPathOrInTheFolderViewNameHoldingTheText) {
         int selected;
         const char* place;
     } cases[] = {
-        {5, 1, " row 2 of 5 "}, {7, 2, " row 3 of 5 "}, {9, 1, " row 2 of 5 "}, {14, 1, " Not found "},
-        {18, 1, " row 2 of 4 "}, {20, 2, " row 3 of 4 "}, {22, 1, " row 2 of 4 "},
+        {7, 1, " row 2 of 5 "}, {9, 2, " row 3 of 5 "}, {11, 1, " row 2 of 5 "}, {18, 1, " Not found "},
+        {22, 1, " row 2 of 4 "}, {24, 2, " row 3 of 4 "}, {26, 1, " row 2 of 4 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -225,7 +227,7 @@ TEST_F(LinuxDirKeys, SlashFindsTheNextPathOrInTheFolderViewNameHoldingTheText) {
         for (int row = 8; row <= 24; ++row) rows += screens[c.screen].utf8(1, row, 80);
         EXPECT_NE(rows.find(c.place), std::string::npos) << rows;
     }
-    EXPECT_EQ(paths(screens[18], 1)[0], "big");
+    EXPECT_EQ(paths(screens[22], 1)[0], "big");
 }
 
 }  // namespace
